@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+
+namespace velorith {
+
+// A bar on a 0 to 100 scale that the engine moves; positions outside that range are clamped.
+class ProgressTarget {
+  public:
+    virtual ~ProgressTarget() = default;
+    virtual int Position() const = 0;
+    virtual void SetPosition(int position) = 0;
+    // Called after every change the engine makes, so percent labels can follow the bar.
+    virtual void RefreshPercentLabels() {}
+};
+
+// How a long operation reaches the window that started it.
+class ConversionHost {
+  public:
+    virtual ~ConversionHost() = default;
+    // Lets the window handle waiting input, painting and commands, then returns.
+    virtual void ProcessPendingEvents() = 0;
+    virtual bool StopRequested() const = 0;
+    // The bar to move, or null when the caller shows no progress.
+    virtual ProgressTarget* Progress() = 0;
+};
+
+// A plain clamped bar, for callers without a window and for tests.
+class ProgressBarState : public ProgressTarget {
+  public:
+    int Position() const override { return position_; }
+    void SetPosition(int position) override {
+        position_ = position < 0 ? 0 : (position > 100 ? 100 : position);
+    }
+
+  private:
+    int position_ = 0;
+};
+
+// A host without a window: the pump calls an optional hook, the stop flag is a plain field.
+class BasicConversionHost : public ConversionHost {
+  public:
+    void ProcessPendingEvents() override {
+        if (OnPump)
+            OnPump();
+    }
+    bool StopRequested() const override { return Stop; }
+    ProgressTarget* Progress() override { return Target; }
+
+    bool Stop = false;
+    ProgressTarget* Target = nullptr;
+    std::function<void()> OnPump;
+};
+
+}  // namespace velorith

@@ -1,0 +1,252 @@
+#include "core/FileIo.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace velorith {
+
+namespace {
+
+void SetError(std::string* error, std::string text) {
+    if (error)
+        *error = std::move(text);
+}
+
+std::string ErrnoText(int code) {
+    return std::strerror(code);
+}
+
+// Follows a link at path so that the replace writes the file it points to, not over the link.
+std::string ResolveWriteTarget(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        fs::path target = fs::read_symlink(path, ec);
+        if (!ec) {
+            if (target.is_relative())
+                target = fs::path(path).parent_path() / target;
+            return target.string();
+        }
+    }
+    return path;
+}
+
+// Streams pieces into a temporary file beside the target, then renames it into place.
+class AtomicFileWriter {
+  public:
+    explicit AtomicFileWriter(const std::string& path) : target_(ResolveWriteTarget(path)) {}
+    ~AtomicFileWriter() { Abandon(); }
+
+    bool Open(std::string* error) {
+        if (target_.empty()) {
+            SetError(error, "no file name");
+            return false;
+        }
+        if (IsExistingFolder(target_)) {
+            SetError(error, "is a folder");
+            return false;
+        }
+#ifndef _WIN32
+        const fs::path target(target_);
+        std::string pattern =
+            (target.has_parent_path() ? target.parent_path().string() + "/" : "") + "." +
+            target.filename().string() + ".tmp-XXXXXX";
+        fd_ = ::mkstemp(pattern.data());
+        if (fd_ < 0) {
+            SetError(error, ErrnoText(errno));
+            return false;
+        }
+        temp_ = pattern;
+        // Keep the mode of a file we replace; a new file gets the usual mode under the umask.
+        struct stat st {};
+        mode_t mode;
+        if (::stat(target_.c_str(), &st) == 0) {
+            mode = st.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        ::fchmod(fd_, mode);
+        file_ = ::fdopen(fd_, "wb");
+        if (!file_) {
+            SetError(error, ErrnoText(errno));
+            return false;
+        }
+#else
+        temp_ = target_ + ".tmp-velorith";
+        file_ = std::fopen(temp_.c_str(), "wb");
+        if (!file_) {
+            SetError(error, ErrnoText(errno));
+            return false;
+        }
+#endif
+        return true;
+    }
+
+    bool Write(std::string_view data) {
+        if (data.empty())
+            return true;
+        return std::fwrite(data.data(), 1, data.size(), file_) == data.size();
+    }
+
+    bool Commit(std::string* error) {
+        bool ok = std::fflush(file_) == 0;
+        int code = ok ? 0 : errno;
+#ifndef _WIN32
+        if (ok && ::fsync(::fileno(file_)) != 0) {
+            ok = false;
+            code = errno;
+        }
+#endif
+        if (std::fclose(file_) != 0 && ok) {
+            ok = false;
+            code = errno;
+        }
+        file_ = nullptr;
+        fd_ = -1;
+        if (!ok) {
+            SetError(error, ErrnoText(code));
+            return false;
+        }
+        std::error_code ec;
+        fs::rename(temp_, target_, ec);
+        if (ec) {
+            SetError(error, ec.message());
+            return false;
+        }
+        temp_.clear();
+        return true;
+    }
+
+    void Abandon() {
+        if (file_) {
+            std::fclose(file_);
+            file_ = nullptr;
+        }
+        if (!temp_.empty()) {
+            std::remove(temp_.c_str());
+            temp_.clear();
+        }
+    }
+
+  private:
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace
+
+bool IsExistingFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+bool IsExistingFolder(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path.empty() ? std::string(".") : path, ec);
+}
+
+std::int64_t FileSizeOf(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    return ec ? -1 : static_cast<std::int64_t>(size);
+}
+
+bool ReadFileWhole(const std::string& path, std::string& data, std::string* error) {
+    data.clear();
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        SetError(error, "is a folder");
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        SetError(error, ErrnoText(errno));
+        return false;
+    }
+    const auto size = fs::file_size(path, ec);
+    if (!ec && size > 0)
+        data.reserve(static_cast<std::size_t>(size));
+    char buffer[1 << 16];
+    bool ok = true;
+    while (true) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        data.append(buffer, got);
+        if (got < sizeof buffer) {
+            if (std::ferror(file)) {
+                ok = false;
+                SetError(error, ErrnoText(errno));
+            }
+            break;
+        }
+    }
+    std::fclose(file);
+    if (!ok)
+        data.clear();
+    return ok;
+}
+
+bool ReadLinesFile(const std::string& path, LineList& lines, std::string* error) {
+    std::string data;
+    if (!ReadFileWhole(path, data, error))
+        return false;
+    AppendTextLines(data, lines);
+    return true;
+}
+
+bool WriteFileWhole(const std::string& path, std::string_view data, std::string* error) {
+    AtomicFileWriter writer(path);
+    if (!writer.Open(error))
+        return false;
+    if (!writer.Write(data)) {
+        SetError(error, ErrnoText(errno));
+        return false;
+    }
+    return writer.Commit(error);
+}
+
+bool WriteLinesFile(const std::string& path, const LineList& lines, std::string* error) {
+    AtomicFileWriter writer(path);
+    if (!writer.Open(error))
+        return false;
+    // Lines are gathered into a buffer so that many short lines cost few writes.
+    std::string buffer;
+    constexpr std::size_t kFlushAt = 1 << 20;
+    buffer.reserve(kFlushAt + 4096);
+    for (const auto& line : lines) {
+        buffer += line;
+        buffer += "\r\n";
+        if (buffer.size() >= kFlushAt) {
+            if (!writer.Write(buffer)) {
+                SetError(error, ErrnoText(errno));
+                return false;
+            }
+            buffer.clear();
+        }
+    }
+    if (!writer.Write(buffer)) {
+        SetError(error, ErrnoText(errno));
+        return false;
+    }
+    return writer.Commit(error);
+}
+
+bool DeleteFileAt(const std::string& path) {
+    std::error_code ec;
+    return fs::remove(path, ec) && !ec;
+}
+
+}  // namespace velorith

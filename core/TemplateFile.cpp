@@ -1,0 +1,121 @@
+#include "core/TemplateFile.h"
+
+#include <unordered_map>
+
+#include "core/FileIo.h"
+
+namespace velorith {
+
+namespace {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// Replaces every non-overlapping from, left to right, with to.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    for (std::size_t at = text.find(from); at != std::string_view::npos;
+         at = text.find(from, start)) {
+        out.append(text.substr(start, at - start));
+        out.append(to);
+        start = at + from.size();
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
+using KeyTable = std::unordered_map<std::string_view, std::string_view>;
+
+std::string ValueOf(const KeyTable& keys, const std::string& key) {
+    const auto it = keys.find(key);
+    return it == keys.end() ? std::string() : std::string(it->second);
+}
+
+// Joins the chunks stem0, stem1, ... and stops at the first missing number.
+std::string JoinChunks(const KeyTable& keys, const std::string& stem) {
+    std::string joined;
+    for (std::size_t n = 0;; ++n) {
+        const auto it = keys.find(stem + std::to_string(n));
+        if (it == keys.end())
+            break;
+        joined.append(it->second);
+    }
+    return joined;
+}
+
+}  // namespace
+
+bool IsTemplateHeader(std::string_view line) {
+    return EqualsNoCase(line, kTemplateHeader) || EqualsNoCase(line, kLegacyTemplateHeader);
+}
+
+std::string DecodeLineBreaks(std::string_view text) {
+    return ReplaceAll(ReplaceAll(text, "&&&&", "\r"), "%%%%", "\n");
+}
+
+std::string EncodeLineBreaks(std::string_view text) {
+    return ReplaceAll(ReplaceAll(text, "\r", "&&&&"), "\n", "%%%%");
+}
+
+bool ParseTemplateLines(const LineList& lines, ScriptTemplate& script, std::string* reason) {
+    auto fail = [reason](const char* why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (lines.empty())
+        return fail("the file is empty");
+    if (!IsTemplateHeader(lines[0]))
+        return fail("the first line is not [VRT:TEMPLATE]");
+    if (lines.size() < kTemplateMinLines)
+        return fail("a template file has at least 20 lines");
+
+    KeyTable keys;
+    keys.reserve(lines.size());
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos)
+            continue;
+        keys.emplace(line.substr(0, eq), line.substr(eq + 1));  // the first occurrence stays
+    }
+
+    ScriptTemplate loaded;
+    loaded.FileExt = ValueOf(keys, "FileExt");
+    loaded.StringBefore = ValueOf(keys, "StringBefore");
+    loaded.StringAfter = ValueOf(keys, "StringAfter");
+    loaded.BeforeComment = ValueOf(keys, "BeforeComment");
+    loaded.AddTop = DecodeLineBreaks(JoinChunks(keys, "AddTop"));
+    loaded.AddBottom = DecodeLineBreaks(JoinChunks(keys, "AddBottom"));
+    loaded.AddToFile = ValueOf(keys, "AddToFile").starts_with('1');
+    loaded.AddToBlock = ValueOf(keys, "AddToBlock").starts_with('1');
+    for (int k = 0; k < ScriptTemplate::kPairCount; ++k) {
+        loaded.Find[k] = ValueOf(keys, "Find" + std::to_string(k + 1));
+        loaded.Repl[k] = ValueOf(keys, "Repl" + std::to_string(k + 1));
+    }
+    script = std::move(loaded);
+    return true;
+}
+
+bool LoadTemplateFile(const std::string& path, ScriptTemplate& script, std::string* reason) {
+    LineList lines;
+    if (!ReadLinesFile(path, lines, reason))
+        return false;
+    return ParseTemplateLines(lines, script, reason);
+}
+
+}  // namespace velorith

@@ -1,0 +1,169 @@
+#include "config/UiStrings.h"
+
+namespace velorith {
+
+namespace {
+
+constexpr std::array<std::string_view, UiStrings::kLastShownKey> kEnglishDefaults{
+    "File",                                                                   // 001
+    "Open File",                                                              // 002
+    "Save File as...",                                                        // 003
+    "Add Files",                                                              // 004
+    "Add Folder",                                                             // 005
+    "Remove from List",                                                       // 006
+    "Options",                                                                // 007
+    "Start Conversion",                                                       // 008
+    "Stop Conversion",                                                        // 009
+    "Script Templates Editor",                                                // 010
+    "Exit",                                                                   // 011
+    "Edit",                                                                   // 012
+    "Select All",                                                             // 013
+    "Cut",                                                                    // 014
+    "Copy",                                                                   // 015
+    "Paste",                                                                  // 016
+    "Delete",                                                                 // 017
+    "Undo",                                                                   // 018
+    "Redo",                                                                   // 019
+    "View",                                                                   // 020
+    "Word Wrap",                                                              // 021
+    "Font",                                                                   // 022
+    "Line Numbers",                                                           // 023
+    "Help",                                                                   // 024
+    "Help Topics",                                                            // 025
+    "About Program",                                                          // 026
+    "Show Next Tip",                                                          // 027
+    "Single File",                                                            // 028
+    "Input HTML File:",                                                       // 029
+    "Output Script File:",                                                    // 030
+    "Tip of the Day",                                                         // 031
+    "Files List",                                                             // 032
+    "Filename",                                                               // 033
+    "Path",                                                                   // 034
+    "Size",                                                                   // 035
+    "Text Block",                                                             // 036
+    "Input HTML Code:",                                                       // 037
+    "Output Script Code:",                                                    // 038
+    "Email To JavaScript",                                                    // 039
+    "Your Email Address:",                                                    // 040
+    "Your Link Text:",                                                        // 041
+    "Your Message Subject:",                                                  // 042
+    "Add <NOSCRIPT> Tag",                                                     // 043
+    "[optional]",                                                             // 044
+    "Get HTML Code",                                                          // 045
+    "Incorrect E-mail Address!",                                              // 046
+    "Too Long Message Subject!",                                              // 047
+    "Too Long Link Text!",                                                    // 048
+    "Too Long E-mail Address!",                                               // 049
+    "Converting:",                                                            // 050
+    "Copied to Clipboard",                                                    // 051
+    "Listed Files:",                                                          // 052
+    "Open",                                                                   // 053
+    "Output:",                                                                // 054
+    "Program Settings",                                                       // 055
+    "Remember Last Opened Tab on Exit",                                       // 056
+    "Remember Input Directory Address (for Single File Only)",                // 057
+    "Remember Output Directory Address (for Single File Only)",               // 058
+    "Copy Output Code To Clipboard Automatically (for Text Blocks Only)",     // 059
+    "Processing",                                                             // 060
+    "Remove Unnecessary Spaces and Empty Rows",                               // 061
+    "Remove HTML Comments",                                                   // 062
+    "Clear Email Addresses List:",                                            // 063
+    "Clear",                                                                  // 064
+    "Interface Language",                                                     // 065
+    "Languages:",                                                             // 066
+    "By Default",                                                             // 067
+    "Cancel",                                                                 // 068
+    "File Extension:",                                                        // 069
+    "String Formatting",                                                      // 070
+    "Insert Before HTML String:",                                             // 071
+    "Insert After HTML String:",                                              // 072
+    "Insert Before Comment:",                                                 // 073
+    "Add Script Identificators",                                              // 074
+    "Add to Top:",                                                            // 075
+    "Add to Bottom:",                                                         // 076
+    "Add To Files",                                                           // 077
+    "Add To Blocks",                                                          // 078
+    "Replace",                                                                // 079
+    "Find:",                                                                  // 080
+    "Replace With:",                                                          // 081
+    "New",                                                                    // 082
+    "Save",                                                                   // 083
+    "Save as",                                                                // 084
+    "Save changes to \"$\"?",                                                 // 085
+    "Target file exists!",                                                    // 086
+    "File with filename \"$\" already exists! Do you want to overwrite it?",  // 087
+    "Overwrite",                                                              // 088
+    "Overwrite All",                                                          // 089
+    "Skip",                                                                   // 090
+    "Skip All",                                                               // 091
+    "Rename",                                                                 // 092
+    "Cancel All",                                                             // 093
+    "Rename Output File",                                                     // 094
+    "New Script Language Name",                                               // 095
+    "Are you sure you want to send \"$\" to the Recycle Bin?",                // 096
+    "File with filename \"$\" not found!",                                    // 097
+    "Visit Tamberlin Web Site to find out more our Products:",                // 098
+    "File format does not appear to be a valid Velorith Template!",           // 099
+};
+
+const std::string kEmpty;
+
+}  // namespace
+
+void UiStrings::ResetUiStrings() {
+    for (int key = 1; key <= kLastShownKey; ++key)
+        texts_[key] = std::string(kEnglishDefaults[key - 1]);
+}
+
+int UiStrings::KeyNumber(std::string_view key) {
+    if (key.size() != 3)
+        return 0;
+    int number = 0;
+    for (char c : key) {
+        if (c < '0' || c > '9')
+            return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number >= kFirstKey && number <= kLastKey ? number : 0;
+}
+
+std::string_view UiStrings::EnglishDefault(int key) {
+    return key >= 1 && key <= kLastShownKey ? kEnglishDefaults[key - 1] : std::string_view{};
+}
+
+const std::string& UiStrings::Text(int key) const {
+    return key >= kFirstKey && key <= kLastKey ? texts_[key] : kEmpty;
+}
+
+const std::string& UiStrings::Text(std::string_view key) const {
+    return Text(KeyNumber(key));
+}
+
+bool UiStrings::SetText(int key, std::string text) {
+    if (key < kFirstKey || key > kLastKey)
+        return false;
+    texts_[key] = std::move(text);
+    return true;
+}
+
+bool UiStrings::SetText(std::string_view key, std::string text) {
+    return SetText(KeyNumber(key), std::move(text));
+}
+
+std::string PutNameInText(std::string_view text, std::string_view name,
+                          NameWithoutPlaceholder withoutPlaceholder) {
+    std::string out;
+    const std::size_t dollar = text.find('$');
+    if (dollar == std::string_view::npos) {
+        if (withoutPlaceholder == NameWithoutPlaceholder::Before) {
+            out.append(name).append(text);
+        } else {
+            out.append(text).append(name);
+        }
+        return out;
+    }
+    out.append(text.substr(0, dollar)).append(name).append(text.substr(dollar + 1));
+    return out;
+}
+
+}  // namespace velorith

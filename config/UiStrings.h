@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace velorith {
+
+// The table of interface texts under the keys "001" to "111". Keys "001" to "099" carry the
+// English defaults and are the only ones shown; a language file may also set "100" to "102".
+class UiStrings {
+  public:
+    static constexpr int kFirstKey = 1;
+    static constexpr int kLastKey = 111;
+    static constexpr int kLastShownKey = 99;
+
+    UiStrings() { ResetUiStrings(); }
+
+    // Puts the English defaults into keys "001" to "099"; later keys are left as they are.
+    void ResetUiStrings();
+
+    // The text under a key given as a number (1 to 111); an unknown key reads as empty.
+    const std::string& Text(int key) const;
+    // The text under a three-digit key such as "087"; anything else reads as empty.
+    const std::string& Text(std::string_view key) const;
+
+    // Sets the text under a key; false (nothing changed) for a key outside "001" to "111".
+    bool SetText(int key, std::string text);
+    bool SetText(std::string_view key, std::string text);
+
+    // The number of a three-digit key "001" to "111", or 0 when key is not one.
+    static int KeyNumber(std::string_view key);
+    // The English default of a shown key (1 to 99), empty for others.
+    static std::string_view EnglishDefault(int key);
+
+  private:
+    std::array<std::string, kLastKey + 1> texts_{};  // index 0 stays empty
+};
+
+// Where a text holds no "$", the name goes in front of it or after it, as the caller decides.
+enum class NameWithoutPlaceholder { Before, After };
+
+// Puts name in place of the first "$" of text; later "$" stay. Without a "$" the name is
+// joined to the whole text on the side the caller names.
+std::string PutNameInText(std::string_view text, std::string_view name,
+                          NameWithoutPlaceholder withoutPlaceholder);
+
+}  // namespace velorith

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "config/UiStrings.h"
+
+using namespace velorith;
+
+namespace {
+
+TEST(UiStringsTest, EnglishDefaultsBeforeAnyLanguage) {
+    const UiStrings texts;
+    EXPECT_EQ(texts.Text("001"), "File");
+    EXPECT_EQ(texts.Text("050"), "Converting:");
+    EXPECT_EQ(texts.Text("087"),
+              "File with filename \"$\" already exists! Do you want to overwrite it?");
+    EXPECT_EQ(texts.Text("099"), "File format does not appear to be a valid Velorith Template!");
+    for (int key = 1; key <= 99; ++key)
+        EXPECT_FALSE(texts.Text(key).empty()) << key;
+    for (int key = 100; key <= 111; ++key)
+        EXPECT_TRUE(texts.Text(key).empty()) << key;
+}
+
+TEST(UiStringsTest, ResetRestoresShownKeysOnly) {
+    UiStrings texts;
+    ASSERT_TRUE(texts.SetText("028", "Einzelne Datei"));
+    ASSERT_TRUE(texts.SetText("100", "stored"));
+    texts.ResetUiStrings();
+    EXPECT_EQ(texts.Text("028"), "Single File");
+    EXPECT_EQ(texts.Text("100"), "stored");
+}
+
+TEST(UiStringsTest, KeysOutsideTheTableAreRejected) {
+    UiStrings texts;
+    for (const char* key : {"000", "112", "01", "0010", "abc", "", "1 2"}) {
+        EXPECT_FALSE(texts.SetText(key, "x")) << key;
+        EXPECT_EQ(texts.Text(key), "") << key;
+    }
+}
+
+TEST(PutNameInTextTest, FirstPlaceholderOnly) {
+    EXPECT_EQ(PutNameInText("File \"$\" and $", "a.js", NameWithoutPlaceholder::Before),
+              "File \"a.js\" and $");
+    EXPECT_EQ(PutNameInText("no marker", "a.js", NameWithoutPlaceholder::Before), "a.jsno marker");
+    EXPECT_EQ(PutNameInText("no marker", "a.js", NameWithoutPlaceholder::After), "no markera.js");
+    EXPECT_EQ(PutNameInText("$", "", NameWithoutPlaceholder::After), "");
+}
+
+}  // namespace

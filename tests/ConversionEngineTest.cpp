@@ -303,8 +303,11 @@ TEST(ConvertLinesStopTest, EveryPumpOfAPlainRun) {
 
 TEST(ConvertLinesStopTest, EveryPumpOfAWhitespaceRun) {
     std::vector<StopCase> cases;
-    for (int pump = 1; pump <= 11; ++pump)
+    // Up to the last stop test of the second collapse, the text is lost and only the framing
+    // and the comment line are written; then the line checkpoints stop before any output.
+    for (int pump = 1; pump <= 10; ++pump)
         cases.push_back({pump, Outcome::FramingOnly});
+    cases.push_back({11, Outcome::Unchanged});
     cases.push_back({12, Outcome::Unchanged});
     cases.push_back({13, Outcome::Unchanged});
     for (int pump = 14; pump <= 16; ++pump)

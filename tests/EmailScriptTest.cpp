@@ -61,8 +61,9 @@ TEST(ScriptNamesTest, EveryClashTheDrawsCanMakeIsResolved) {
         const ScriptNames names = MakeScriptNames(c.Draws);
         EXPECT_EQ(names[c.Index], c.Resolved) << c.Drawn;
         for (int i = 0; i < 5; ++i) {
-            if (i != c.Index)
+            if (i != c.Index) {
                 EXPECT_EQ(names[i], drawn[i]) << c.Drawn << " name " << i + 1;
+            }
         }
     }
 }

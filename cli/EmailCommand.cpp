@@ -1,0 +1,154 @@
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/CliCommon.h"
+#include "config/UiStrings.h"
+#include "core/EmailScript.h"
+#include "core/Lines.h"
+#include "core/RandomGenerator.h"
+
+namespace velorith::cli {
+
+namespace {
+
+constexpr const char* kEmailUsage =
+    "usage: velorith-cli email [--link-text TEXT] [--subject TEXT] [--noscript] [--seed N] "
+    "ADDRESS\n"
+    "\n"
+    "Prints an HTML fragment whose script assembles a mailto link to ADDRESS from pieces, so\n"
+    "the page source never holds the address or the word mailto in one piece.\n"
+    "\n"
+    "options:\n"
+    "  --link-text TEXT  the link's visible text (default: the address)\n"
+    "  --subject TEXT    the message subject the mail program is given\n"
+    "  --noscript        add a NOSCRIPT line that spells the address out with \"at\" and \"dot\"\n"
+    "  --seed N          start the variable-name draws from state N (0 to 4294967295) for a\n"
+    "                    reproducible fragment; without it the clock seeds them\n"
+    "  -h, --help        show this help\n"
+    "\n"
+    "Limits: address 50 bytes, link text and subject 100 bytes each.\n";
+
+struct EmailOptions {
+    EmailScriptRequest Request;
+    bool HasSeed = false;
+    std::uint32_t Seed = 0;
+    std::vector<std::string> Addresses;
+};
+
+bool ParseSeed(const std::string& text, std::uint32_t& seed) {
+    if (text.empty() || text.size() > 10)
+        return false;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (value > UINT32_MAX)
+        return false;
+    seed = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+bool TakeSeed(const std::string& text, EmailOptions& options) {
+    if (!ParseSeed(text, options.Seed)) {
+        PrintError("--seed needs a whole number from 0 to 4294967295, not '" + text + "'");
+        return false;
+    }
+    options.HasSeed = true;
+    return true;
+}
+
+// Parses the arguments; returns -1 to go on, or the exit status to end with.
+int ParseOptions(const std::vector<std::string>& args, EmailOptions& options) {
+    bool onlyAddresses = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](const char* name) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                PrintError(std::string("option ") + name + " needs a value");
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (onlyAddresses || arg.empty() || arg[0] != '-') {
+            options.Addresses.push_back(arg);
+        } else if (arg == "--") {
+            onlyAddresses = true;
+        } else if (arg == "-h" || arg == "--help") {
+            std::fputs(kEmailUsage, stdout);
+            return kExitOk;
+        } else if (arg == "--link-text") {
+            const std::string* v = value("--link-text");
+            if (!v)
+                return kExitUsage;
+            options.Request.LinkText = *v;
+        } else if (arg.starts_with("--link-text=")) {
+            options.Request.LinkText = arg.substr(12);
+        } else if (arg == "--subject") {
+            const std::string* v = value("--subject");
+            if (!v)
+                return kExitUsage;
+            options.Request.Subject = *v;
+        } else if (arg.starts_with("--subject=")) {
+            options.Request.Subject = arg.substr(10);
+        } else if (arg == "--noscript") {
+            options.Request.AddNoScript = true;
+        } else if (arg == "--seed") {
+            const std::string* v = value("--seed");
+            if (!v)
+                return kExitUsage;
+            if (!TakeSeed(*v, options))
+                return kExitUsage;
+        } else if (arg.starts_with("--seed=")) {
+            if (!TakeSeed(arg.substr(7), options))
+                return kExitUsage;
+        } else {
+            PrintError("unknown option '" + arg + "'");
+            std::fputs(kEmailUsage, stderr);
+            return kExitUsage;
+        }
+    }
+    if (options.Addresses.size() != 1) {
+        PrintError(options.Addresses.empty() ? "no ADDRESS given" : "give exactly one ADDRESS");
+        std::fputs(kEmailUsage, stderr);
+        return kExitUsage;
+    }
+    // The page's link text box holds one line; a line break would split the script's string.
+    if (options.Request.LinkText.find_first_of("\r\n") != std::string::npos) {
+        PrintError("--link-text must be a single line");
+        return kExitUsage;
+    }
+    options.Request.Address = options.Addresses.front();
+    return -1;
+}
+
+}  // namespace
+
+int RunEmailCommand(const CliContext& context) {
+    EmailOptions options;
+    if (const int status = ParseOptions(context.Args, options); status >= 0)
+        return status;
+
+    RandomGenerator random =
+        options.HasSeed ? RandomGenerator(options.Seed) : RandomGenerator::SeededFromClock();
+    const UiStrings texts;
+    LineList lines;
+    // No box shows a placeholder here, so every non-empty text counts as given.
+    const EmailScriptFailure failure = GenerateEmailScript(options.Request, "", random, lines);
+    if (failure != EmailScriptFailure::None) {
+        PrintError(texts.Text(EmailScriptFailureKey(failure)));
+        return kExitFailed;
+    }
+    const std::string text = LinesToText(lines);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+        PrintError("standard output: write failed");
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace velorith::cli

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/UiStrings.h"
+#include "core/EmailCheck.h"
+#include "core/Lines.h"
+#include "core/RandomGenerator.h"
+
+namespace velorith {
+
+// Addresses used before, most recent first, no two equal; the settings keep it as Email1...
+using EmailHistory = std::vector<std::string>;
+
+// The longest box texts a generation accepts, in bytes of the raw text.
+inline constexpr std::size_t kLongestEmailAddress = 50;
+inline constexpr std::size_t kLongestLinkText = 100;
+inline constexpr std::size_t kLongestMessageSubject = 100;
+
+// The script's five variables: "mai", "lto:", the address in pieces, the link text, the
+// subject query. Each name is three characters.
+using ScriptNames = std::array<std::string, 5>;
+
+// The names the draws give before clashes are resolved.
+ScriptNames ScriptNamesFromDraws(const ScriptNameDraws& draws);
+
+// Refuses a name equal (ignoring ASCII case) to an earlier one or found inside
+// "for,int,new,try,var", replacing its last character by "a".."z", "0".."9" in turn until it
+// passes, so the script never reuses a variable or trips over a keyword.
+void ResolveScriptNameClashes(ScriptNames& names);
+
+// The five names of one generation, clashes resolved.
+ScriptNames MakeScriptNames(const ScriptNameDraws& draws);
+
+// Puts a backslash before every ' and " so the text fits a quoted script string; existing
+// backslashes stay single.
+std::string EscapeScriptQuotes(std::string_view text);
+
+// Percent-encodes what would break or cut the subject inside a double-quoted mailto link:
+// " % & # < > and bytes below 32 as %XX (upper-case hex). Spaces and all else stay.
+std::string EncodeMailSubject(std::string_view subject);
+
+// An optional box counts when its text is not empty and not exactly the placeholder text
+// (case-sensitive, untrimmed: spaces count as given).
+bool IsOptionalBoxGiven(std::string_view text, std::string_view placeholder);
+
+// What goes into one script, after the checks.
+struct EmailScriptContent {
+    EmailAddressParts Parts;
+    std::optional<std::string> LinkText;  // as typed; absent when not given
+    std::optional<std::string> Subject;   // as typed; absent when not given
+    bool AddNoScript = false;
+};
+
+// The fragment's lines (each to be followed by CR LF): the script block that assembles the
+// link from the named pieces, then the NOSCRIPT line when asked for.
+LineList AssembleEmailScript(const ScriptNames& names, const EmailScriptContent& content);
+
+// The raw texts of the page's boxes.
+struct EmailScriptRequest {
+    std::string Address;
+    std::string LinkText;
+    std::string Subject;
+    bool AddNoScript = false;
+};
+
+// Why a generation was refused, in the order the checks run.
+enum class EmailScriptFailure {
+    None,
+    AddressTooLong,
+    LinkTextTooLong,
+    SubjectTooLong,
+    IncorrectAddress
+};
+
+// The boxes of the page that take the focus after a refusal.
+enum class EmailBox { Address, LinkText, Subject };
+
+// Runs the length limits, then the address check (which makes the name draws), and on
+// success fills lines with the fragment. Yields None on success; lines is untouched otherwise.
+EmailScriptFailure GenerateEmailScript(const EmailScriptRequest& request,
+                                       std::string_view placeholder, RandomGenerator& random,
+                                       LineList& lines);
+
+// The interface text key of a refusal's message ("046" to "049"); 0 for None.
+int EmailScriptFailureKey(EmailScriptFailure failure);
+
+// The box a refusal is about.
+EmailBox EmailScriptFailureBox(EmailScriptFailure failure);
+
+// Moves address to the top: an equal entry (exact comparison) is taken out first.
+void UpdateEmailHistory(EmailHistory& history, const std::string& address);
+
+// What the "Email To JavaScript" page does on screen; the main window implements it, tests
+// record the calls.
+class EmailPageView {
+  public:
+    virtual ~EmailPageView() = default;
+
+    // Raw texts of the address, link text and subject boxes, and the NOSCRIPT check mark.
+    virtual std::string AddressText() const = 0;
+    virtual std::string LinkText() const = 0;
+    virtual std::string SubjectText() const = 0;
+    virtual bool NoScriptChecked() const = 0;
+
+    // Modal message box captioned with the program's title, error icon, OK button.
+    virtual void ShowErrorMessage(const std::string& text) = 0;
+    // Gives the box the keyboard focus and selects all of its text.
+    virtual void FocusAndSelectAll(EmailBox box) = 0;
+    // Replaces the output editor's whole text, selects all of it and focuses the editor.
+    virtual void ShowOutputSelected(const std::string& text) = 0;
+    // Copies the output editor's text to the clipboard as plain text; failures stay silent.
+    virtual void CopyOutputToClipboard() = 0;
+    // Text in the first panel of the status bar.
+    virtual void ShowStatusText(const std::string& text) = 0;
+    // Starts the one-shot 400 ms copy notice timer.
+    virtual void StartCopyNoticeTimer() = 0;
+    // Refills the address box's drop-down list with the history and selects its first entry.
+    virtual void ShowAddressHistory(const EmailHistory& history) = 0;
+    // Enables the Cut and Copy commands (toolbar buttons and menu items).
+    virtual void EnableCutAndCopy() = 0;
+    // Enables or disables Start Conversion (toolbar button and menu item).
+    virtual void SetStartConversionEnabled(bool enabled) = 0;
+};
+
+// Start Conversion on the e-mail page: checks the boxes, shows the fragment selected in the
+// output editor, copies it when autoCopyToClipboard is on, and records the address (as typed)
+// in the history. A refusal shows its message and selects the box; nothing else changes.
+void BuildEmailScript(EmailPageView& view, const UiStrings& texts, bool autoCopyToClipboard,
+                      RandomGenerator& random, EmailHistory& history);
+
+// After an edit of the address box, a pick from its list, or entering the page: disables
+// Start Conversion, then enables it again when the address box's text is ready for a script.
+void RefreshEmailStartCommand(EmailPageView& view);
+
+// The entry the Up (up = true) or Down key selects in a list of count entries, wrapping at
+// both ends; selected is -1 for none. Yields -1 when the list has fewer than two entries, in
+// which case the key keeps its ordinary behaviour.
+int StepEmailHistoryEntry(int selected, int count, bool up);
+
+}  // namespace velorith

@@ -1,0 +1,540 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config/UiStrings.h"
+#include "core/EmailScript.h"
+#include "core/Lines.h"
+#include "core/RandomGenerator.h"
+
+using namespace velorith;
+
+namespace {
+
+// ---- Variable names ----
+
+struct NamesCase {
+    ScriptNameDraws Draws;
+    ScriptNames Names;
+};
+
+TEST(ScriptNamesTest, TableOfCharacters) {
+    const NamesCase cases[] = {
+        {{0, 0, 0, 0}, {"ac0", "ki2", "m0g", "d1c", "i01"}},
+        {{4, 4, 1, 11}, {"eg1", "om3", "qqk", "hqg", "m1l"}},
+        {{11, 15, 21, 19}, {"pnw", "vxy", "xyv", "syn", "tvu"}},
+        // the thresholds: R3 8/9 and 6/7 and 9/10, R4 7/8 and 9/10
+        {{1, 2, 8, 7}, {"cd8", "lkl", "n7i", "f8d", "j88"}},
+        {{1, 2, 9, 9}, {"cdk", "lkm", "n9i", "fod", "j9j"}},
+        {{1, 2, 10, 10}, {"cdl", "lkn", "npi", "fpd", "jkl"}},
+        {{1, 2, 6, 8}, {"cd6", "lk8", "n8i", "fnd", "j6i"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScriptNamesFromDraws(c.Draws), c.Names)
+            << c.Draws.R1 << ' ' << c.Draws.R2 << ' ' << c.Draws.R3 << ' ' << c.Draws.R4;
+    }
+}
+
+struct ClashCase {
+    ScriptNameDraws Draws;
+    int Index;  // 0-based name number
+    const char* Drawn;
+    const char* Resolved;
+};
+
+TEST(ScriptNamesTest, EveryClashTheDrawsCanMakeIsResolved) {
+    const ClashCase cases[] = {
+        {{11, 8, 18, 0}, 0, "int", "ina"},                                    // name 1 is a keyword
+        {{2, 13, 21, 0}, 0, "new", "nea"}, {{9, 9, 21, 0}, 1, "try", "tra"},  // name 2 is a keyword
+        {{0, 0, 13, 18}, 4, "int", "ina"},                                    // name 5 is a keyword
+        {{8, 15, 7, 18}, 3, "sxk", "sxa"},  // name 4 equals name 2 ("sxk")
+        {{7, 12, 13, 8}, 4, "pnj", "pna"},  // name 5 equals name 4 ("pnj")
+    };
+    for (const auto& c : cases) {
+        const ScriptNames drawn = ScriptNamesFromDraws(c.Draws);
+        EXPECT_EQ(drawn[c.Index], c.Drawn) << c.Drawn;
+        const ScriptNames names = MakeScriptNames(c.Draws);
+        EXPECT_EQ(names[c.Index], c.Resolved) << c.Drawn;
+        for (int i = 0; i < 5; ++i) {
+            if (i != c.Index) {
+                EXPECT_EQ(names[i], drawn[i]) << c.Drawn << " name " << i + 1;
+            }
+        }
+    }
+}
+
+TEST(ScriptNamesTest, ResolutionIgnoresCaseAndStepsThroughTheSequence) {
+    ScriptNames names = {"qqa", "qqb", "QQA", "for", "zz9"};
+    ResolveScriptNameClashes(names);
+    // "QQA" is refused as "qqa", then "QQa" as "qqa" and "QQb" as "qqb"; the fourth starts
+    // afresh at "a".
+    EXPECT_EQ(names, (ScriptNames{"qqa", "qqb", "QQc", "foa", "zz9"}));
+
+    names = {"var", "vaa", "vab", "vac", "int"};
+    ResolveScriptNameClashes(names);
+    EXPECT_EQ(names, (ScriptNames{"vaa", "vab", "vac", "vad", "ina"}));
+}
+
+std::string ClashKind(const ScriptNames& drawn, int index) {
+    static const std::set<std::string> kWords = {"for", "int", "new", "try", "var"};
+    if (kWords.count(drawn[index]))
+        return "name " + std::to_string(index + 1) + " is " + drawn[index];
+    for (int earlier = 0; earlier < index; ++earlier) {
+        if (drawn[earlier] == drawn[index])
+            return "name " + std::to_string(index + 1) + " equals name " +
+                   std::to_string(earlier + 1);
+    }
+    return "";
+}
+
+// Over every possible draw: the clashes that occur are exactly the known ones, one
+// replacement settles each, and the five names are always usable script identifiers.
+TEST(ScriptNamesTest, AllDrawsGiveFiveDistinctIdentifiers) {
+    std::set<std::string> kinds;
+    for (int r1 = 0; r1 < 12; ++r1) {
+        for (int r2 = 0; r2 < 16; ++r2) {
+            for (int r3 = 0; r3 < 22; ++r3) {
+                for (int r4 = 0; r4 < 20; ++r4) {
+                    const ScriptNameDraws draws{r1, r2, r3, r4};
+                    const ScriptNames drawn = ScriptNamesFromDraws(draws);
+                    const ScriptNames names = MakeScriptNames(draws);
+                    std::set<std::string> lower;
+                    for (int i = 0; i < 5; ++i) {
+                        const std::string& name = names[i];
+                        ASSERT_EQ(name.size(), 3u);
+                        ASSERT_TRUE(std::islower(static_cast<unsigned char>(name[0])));
+                        for (char ch : name) {
+                            ASSERT_TRUE(std::islower(static_cast<unsigned char>(ch)) ||
+                                        std::isdigit(static_cast<unsigned char>(ch)));
+                        }
+                        ASSERT_EQ(std::string("for,int,new,try,var").find(name), std::string::npos);
+                        lower.insert(name);
+                        const std::string kind = ClashKind(drawn, i);
+                        if (kind.empty()) {
+                            ASSERT_EQ(name, drawn[i]);
+                        } else {
+                            kinds.insert(kind);
+                            ASSERT_EQ(name, drawn[i].substr(0, 2) + "a") << kind;
+                        }
+                    }
+                    ASSERT_EQ(lower.size(), 5u) << r1 << ' ' << r2 << ' ' << r3 << ' ' << r4;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"name 1 is int", "name 1 is new", "name 2 is try",
+                                            "name 5 is int", "name 4 equals name 2",
+                                            "name 5 equals name 4"}));
+}
+
+// ---- Escaping ----
+
+TEST(EscapeScriptQuotesTest, BackslashBeforeEachQuote) {
+    EXPECT_EQ(EscapeScriptQuotes(""), "");
+    EXPECT_EQ(EscapeScriptQuotes("plain text"), "plain text");
+    EXPECT_EQ(EscapeScriptQuotes(R"(Joe's "desk")"), R"(Joe\'s \"desk\")");
+    EXPECT_EQ(EscapeScriptQuotes(R"(a\b \' '')"), R"(a\b \\' \'\')");
+}
+
+TEST(EncodeMailSubjectTest, EncodesWhatBreaksTheLinkOnly) {
+    EXPECT_EQ(EncodeMailSubject(""), "");
+    EXPECT_EQ(EncodeMailSubject("Hello there, it's me! (a+b=c?)"),
+              "Hello there, it's me! (a+b=c?)");
+    EXPECT_EQ(EncodeMailSubject(R"(Q&A "now" #5 100% <b>)"), "Q%26A %22now%22 %235 100%25 %3Cb%3E");
+    EXPECT_EQ(EncodeMailSubject("%41"), "%2541");
+    EXPECT_EQ(EncodeMailSubject(std::string("a\tb\r\n\x1F\x01") + "\x7F\xE9"),
+              "a%09b%0D%0A%1F%01\x7F\xE9");
+}
+
+TEST(IsOptionalBoxGivenTest, ExactComparisonWithThePlaceholder) {
+    EXPECT_FALSE(IsOptionalBoxGiven("", "[optional]"));
+    EXPECT_FALSE(IsOptionalBoxGiven("[optional]", "[optional]"));
+    EXPECT_TRUE(IsOptionalBoxGiven("[OPTIONAL]", "[optional]"));
+    EXPECT_TRUE(IsOptionalBoxGiven(" [optional]", "[optional]"));
+    EXPECT_TRUE(IsOptionalBoxGiven(" ", "[optional]"));
+    EXPECT_TRUE(IsOptionalBoxGiven("[optional]", ""));
+}
+
+// ---- Assembly ----
+
+const ScriptNames kNames = {"aa1", "bb2", "cc3", "dd4", "ee5"};
+const EmailAddressParts kParts = {"jo.e", "mail.example", "com"};
+
+struct AssemblyCase {
+    const char* Title;
+    std::optional<std::string> LinkText;
+    std::optional<std::string> Subject;
+    bool AddNoScript;
+    LineList Expected;
+};
+
+TEST(AssembleEmailScriptTest, TheFourCasesOfTheOptionalBoxes) {
+    const AssemblyCase cases[] = {
+        {"neither",
+         std::nullopt,
+         std::nullopt,
+         false,
+         {"<SCRIPT LANGUAGE=javascript>", "<!--", R"(var aa1="mai")", R"(var bb2="lto:")",
+          R"(var cc3='jo.e'+'%40'+'mail.example'+'.'+'com';)",
+          R"(var dd4=cc3.replace(/%40/ig, '@');)",
+          R"(document.write('<A H'+'REF="'+aa1+bb2+cc3+'">'+dd4+'</A>');)", "//-->", "</SCRIPT>"}},
+        {"neither, NOSCRIPT",
+         std::nullopt,
+         std::nullopt,
+         true,
+         {"<SCRIPT LANGUAGE=javascript>", "<!--", R"(var aa1="mai")", R"(var bb2="lto:")",
+          R"(var cc3='jo.e'+'%40'+'mail.example'+'.'+'com';)",
+          R"(var dd4=cc3.replace(/%40/ig, '@');)",
+          R"(document.write('<A H'+'REF="'+aa1+bb2+cc3+'">'+dd4+'</A>');)", "//-->", "</SCRIPT>",
+          "<NOSCRIPT>jo.e <I>at</I> mail.example <I>dot</I> com</NOSCRIPT>"}},
+        {"link text only",
+         R"(Joe's "desk" \ here)",
+         std::nullopt,
+         false,
+         {"<SCRIPT LANGUAGE=javascript>", "<!--", R"(var aa1="mai")", R"(var bb2="lto:")",
+          R"(var cc3='jo.e'+'%40'+'mail.example'+'.'+'com';)",
+          R"(var dd4='Joe\'s \"desk\" \ here';)",
+          R"(document.write('<A H'+'REF="'+aa1+bb2+cc3+'">'+dd4+'</A>');)", "//-->", "</SCRIPT>"}},
+        {"subject only",
+         "",  // an empty text is given here; whether a box counts is decided before
+         std::nullopt,
+         false,
+         {"<SCRIPT LANGUAGE=javascript>", "<!--", R"(var aa1="mai")", R"(var bb2="lto:")",
+          R"(var cc3='jo.e'+'%40'+'mail.example'+'.'+'com';)", R"(var dd4='';)",
+          R"(document.write('<A H'+'REF="'+aa1+bb2+cc3+'">'+dd4+'</A>');)", "//-->", "</SCRIPT>"}},
+        {"subject only",
+         std::nullopt,
+         "  Hi there  ",
+         false,
+         {"<SCRIPT LANGUAGE=javascript>", "<!--", R"(var aa1="mai")", R"(var bb2="lto:")",
+          R"(var cc3='jo.e'+'%40'+'mail.example'+'.'+'com';)",
+          R"(var ee5='?subject=  Hi there  ';)", R"(var dd4=cc3.replace(/%40/ig, '@');)",
+          R"(document.write('<A H'+'REF="'+aa1+bb2+cc3+ee5+'">'+dd4+'</A>');)", "//-->",
+          "</SCRIPT>"}},
+        {"both, NOSCRIPT",
+         "Write",
+         R"(Q&A it's "new" #1 50% <b>)",
+         true,
+         {"<SCRIPT LANGUAGE=javascript>", "<!--", R"(var aa1="mai")", R"(var bb2="lto:")",
+          R"(var cc3='jo.e'+'%40'+'mail.example'+'.'+'com';)",
+          R"(var ee5='?subject=Q%26A it\'s %22new%22 %231 50%25 %3Cb%3E';)", R"(var dd4='Write';)",
+          R"(document.write('<A H'+'REF="'+aa1+bb2+cc3+ee5+'">'+dd4+'</A>');)", "//-->",
+          "</SCRIPT>", "<NOSCRIPT>jo.e <I>at</I> mail.example <I>dot</I> com</NOSCRIPT>"}},
+    };
+    for (const auto& c : cases) {
+        EmailScriptContent content;
+        content.Parts = kParts;
+        content.LinkText = c.LinkText;
+        content.Subject = c.Subject;
+        content.AddNoScript = c.AddNoScript;
+        EXPECT_EQ(AssembleEmailScript(kNames, content), c.Expected) << c.Title;
+    }
+}
+
+// ---- Generation: limits, placeholder, draws ----
+
+EmailScriptRequest Request(std::string address, std::string linkText = "[optional]",
+                           std::string subject = "[optional]", bool noScript = false) {
+    return EmailScriptRequest{std::move(address), std::move(linkText), std::move(subject),
+                              noScript};
+}
+
+// 50 characters: 41 + "@" + "example" + "." (8) ... built to the exact length.
+std::string AddressOfLength(std::size_t length) {
+    const std::string domain = "@example.com";
+    return std::string(length - domain.size(), 'a') + domain;
+}
+
+struct LimitCase {
+    std::size_t Address;
+    std::size_t LinkText;
+    std::size_t Subject;
+    EmailScriptFailure Failure;
+};
+
+TEST(GenerateEmailScriptTest, LengthLimitsInTheirOrder) {
+    const LimitCase cases[] = {
+        {50, 100, 100, EmailScriptFailure::None},
+        {51, 0, 0, EmailScriptFailure::AddressTooLong},
+        {20, 101, 0, EmailScriptFailure::LinkTextTooLong},
+        {20, 0, 101, EmailScriptFailure::SubjectTooLong},
+        {51, 101, 101, EmailScriptFailure::AddressTooLong},
+        {50, 101, 101, EmailScriptFailure::LinkTextTooLong},
+    };
+    for (const auto& c : cases) {
+        RandomGenerator random(99);
+        LineList lines = {"untouched"};
+        const auto failure =
+            GenerateEmailScript(Request(AddressOfLength(c.Address), std::string(c.LinkText, 'l'),
+                                        std::string(c.Subject, 's')),
+                                "[optional]", random, lines);
+        EXPECT_EQ(failure, c.Failure) << c.Address << ' ' << c.LinkText << ' ' << c.Subject;
+        if (failure != EmailScriptFailure::None) {
+            EXPECT_EQ(lines, LineList{"untouched"});
+            EXPECT_EQ(random.State(), 99u) << "a refused length makes no draw";
+        }
+    }
+    // The limits count the raw text: a long run of spaces around a short address is refused.
+    RandomGenerator random(1);
+    LineList lines;
+    EXPECT_EQ(
+        GenerateEmailScript(Request(std::string(48, ' ') + "a@b.cc"), "[optional]", random, lines),
+        EmailScriptFailure::AddressTooLong);
+}
+
+TEST(GenerateEmailScriptTest, IncorrectAddressAfterTheLimits) {
+    RandomGenerator random(5);
+    LineList lines;
+    EXPECT_EQ(GenerateEmailScript(Request("a@b@c.de"), "[optional]", random, lines),
+              EmailScriptFailure::IncorrectAddress);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST(GenerateEmailScriptTest, SeededGenerationIsReproducible) {
+    // Seed 12345 draws 4, 4, 1, 11: names eg1, om3, qqk, hqg, m1l.
+    RandomGenerator random(12345);
+    LineList lines;
+    ASSERT_EQ(GenerateEmailScript(Request(" jo.e@mail.example.com "), "[optional]", random, lines),
+              EmailScriptFailure::None);
+    EXPECT_EQ(LinesToText(lines),
+              "<SCRIPT LANGUAGE=javascript>\r\n"
+              "<!--\r\n"
+              "var eg1=\"mai\"\r\n"
+              "var om3=\"lto:\"\r\n"
+              "var qqk='jo.e'+'%40'+'mail.example'+'.'+'com';\r\n"
+              "var hqg=qqk.replace(/%40/ig, '@');\r\n"
+              "document.write('<A H'+'REF=\"'+eg1+om3+qqk+'\">'+hqg+'</A>');\r\n"
+              "//-->\r\n"
+              "</SCRIPT>\r\n");
+
+    RandomGenerator again(12345);
+    LineList second;
+    ASSERT_EQ(GenerateEmailScript(Request(" jo.e@mail.example.com "), "[optional]", again, second),
+              EmailScriptFailure::None);
+    EXPECT_EQ(second, lines);
+}
+
+struct BoxCase {
+    const char* LinkText;
+    const char* Subject;
+    bool NoScript;
+    std::size_t LineCount;
+    bool HasOwnText;
+    bool HasSubject;
+};
+
+TEST(GenerateEmailScriptTest, PlaceholderDecidesWhichBoxesCount) {
+    const BoxCase cases[] = {
+        {"[optional]", "[optional]", false, 9, false, false},
+        {"", "", false, 9, false, false},
+        {"[optional]", "", true, 10, false, false},
+        {"[OPTIONAL]", "[optional]", false, 9, true, false},
+        {"[optional]", " ", false, 10, false, true},
+        {"Mail me", "Hello", true, 11, true, true},
+    };
+    for (const auto& c : cases) {
+        RandomGenerator random(3);
+        LineList lines;
+        ASSERT_EQ(GenerateEmailScript(Request("a@b.cc", c.LinkText, c.Subject, c.NoScript),
+                                      "[optional]", random, lines),
+                  EmailScriptFailure::None);
+        ASSERT_EQ(lines.size(), c.LineCount) << c.LinkText << " / " << c.Subject;
+        bool ownText = true;
+        bool subject = false;
+        for (const auto& line : lines) {
+            if (line.find(".replace(/%40/ig, '@');") != std::string::npos)
+                ownText = false;
+            if (line.find("='?subject=") != std::string::npos)
+                subject = true;
+        }
+        EXPECT_EQ(ownText, c.HasOwnText) << c.LinkText;
+        EXPECT_EQ(subject, c.HasSubject) << c.Subject;
+        EXPECT_EQ(lines.back().starts_with("<NOSCRIPT>"), c.NoScript);
+    }
+}
+
+// ---- History ----
+
+TEST(UpdateEmailHistoryTest, MostRecentFirstWithoutDuplicates) {
+    EmailHistory history;
+    UpdateEmailHistory(history, "a@b.cc");
+    UpdateEmailHistory(history, "c@d.ee");
+    UpdateEmailHistory(history, "e@f.gg");
+    EXPECT_EQ(history, (EmailHistory{"e@f.gg", "c@d.ee", "a@b.cc"}));
+    UpdateEmailHistory(history, "c@d.ee");
+    EXPECT_EQ(history, (EmailHistory{"c@d.ee", "e@f.gg", "a@b.cc"}));
+    UpdateEmailHistory(history, "c@d.ee");
+    EXPECT_EQ(history, (EmailHistory{"c@d.ee", "e@f.gg", "a@b.cc"}));
+    UpdateEmailHistory(history, "A@B.CC");  // comparison is exact
+    UpdateEmailHistory(history, " a@b.cc");
+    EXPECT_EQ(history, (EmailHistory{" a@b.cc", "A@B.CC", "c@d.ee", "e@f.gg", "a@b.cc"}));
+}
+
+// ---- The page ----
+
+// Records what BuildEmailScript asks of the page, in order.
+class RecordingEmailPage : public EmailPageView {
+  public:
+    std::string Address;
+    std::string Link = "[optional]";
+    std::string Subject = "[optional]";
+    bool NoScript = false;
+    std::vector<std::string> Calls;
+    std::string Output;
+
+    std::string AddressText() const override { return Address; }
+    std::string LinkText() const override { return Link; }
+    std::string SubjectText() const override { return Subject; }
+    bool NoScriptChecked() const override { return NoScript; }
+    void ShowErrorMessage(const std::string& text) override { Calls.push_back("message " + text); }
+    void FocusAndSelectAll(EmailBox box) override {
+        static const char* const kBoxes[] = {"address", "link text", "subject"};
+        Calls.push_back(std::string("select ") + kBoxes[static_cast<int>(box)]);
+    }
+    void ShowOutputSelected(const std::string& text) override {
+        Output = text;
+        Calls.push_back("output");
+    }
+    void CopyOutputToClipboard() override { Calls.push_back("copy"); }
+    void ShowStatusText(const std::string& text) override { Calls.push_back("status " + text); }
+    void StartCopyNoticeTimer() override { Calls.push_back("timer"); }
+    void ShowAddressHistory(const EmailHistory& history) override {
+        std::string line = "history";
+        for (const auto& entry : history)
+            line += " [" + entry + "]";
+        Calls.push_back(line);
+    }
+    void EnableCutAndCopy() override { Calls.push_back("cut and copy"); }
+    void SetStartConversionEnabled(bool enabled) override {
+        Calls.push_back(enabled ? "start on" : "start off");
+    }
+};
+
+TEST(BuildEmailScriptTest, ShowsCopiesAndRecordsTheAddress) {
+    const UiStrings texts;
+    RecordingEmailPage page;
+    page.Address = " jo.e@mail.example.com";
+    EmailHistory history = {"x@y.zz", "jo.e@mail.example.com"};
+    RandomGenerator random(12345);
+    BuildEmailScript(page, texts, true, random, history);
+
+    EXPECT_EQ(page.Calls, (std::vector<std::string>{
+                              "output", "copy", "status Copied to Clipboard", "timer",
+                              "history [ jo.e@mail.example.com] [x@y.zz] [jo.e@mail.example.com]",
+                              "cut and copy"}));
+    RandomGenerator same(12345);
+    LineList lines;
+    ASSERT_EQ(GenerateEmailScript(Request(page.Address), "[optional]", same, lines),
+              EmailScriptFailure::None);
+    EXPECT_EQ(page.Output, LinesToText(lines));
+    EXPECT_EQ(history, (EmailHistory{" jo.e@mail.example.com", "x@y.zz", "jo.e@mail.example.com"}));
+}
+
+TEST(BuildEmailScriptTest, WithoutAutoCopyClipboardAndStatusStayUntouched) {
+    const UiStrings texts;
+    RecordingEmailPage page;
+    page.Address = "a@b.cc";
+    EmailHistory history = {"a@b.cc"};
+    RandomGenerator random(1);
+    BuildEmailScript(page, texts, false, random, history);
+    EXPECT_EQ(page.Calls, (std::vector<std::string>{"output", "history [a@b.cc]", "cut and copy"}));
+    EXPECT_EQ(history, EmailHistory{"a@b.cc"});
+}
+
+struct RefusalCase {
+    std::string Address;
+    std::string Link;
+    std::string Subject;
+    std::vector<std::string> Calls;
+};
+
+TEST(BuildEmailScriptTest, RefusalShowsItsMessageAndSelectsTheBox) {
+    const RefusalCase cases[] = {
+        {AddressOfLength(51),
+         std::string(101, 'l'),
+         "",
+         {"message Too Long E-mail Address!", "select address"}},
+        {"a@b.cc",
+         std::string(101, 'l'),
+         std::string(101, 's'),
+         {"message Too Long Link Text!", "select link text"}},
+        {"a@b.cc",
+         "",
+         std::string(101, 's'),
+         {"message Too Long Message Subject!", "select subject"}},
+        {"a b@c.dd", "", "", {"message Incorrect E-mail Address!", "select address"}},
+        {"", "", "", {"message Incorrect E-mail Address!", "select address"}},
+    };
+    const UiStrings texts;
+    for (const auto& c : cases) {
+        RecordingEmailPage page;
+        page.Address = c.Address;
+        page.Link = c.Link;
+        page.Subject = c.Subject;
+        EmailHistory history = {"keep@me.too"};
+        RandomGenerator random(8);
+        BuildEmailScript(page, texts, true, random, history);
+        EXPECT_EQ(page.Calls, c.Calls) << c.Address;
+        EXPECT_TRUE(page.Output.empty());
+        EXPECT_EQ(history, EmailHistory{"keep@me.too"});
+    }
+}
+
+TEST(BuildEmailScriptTest, UsesTheLanguagesPlaceholderAndMessages) {
+    UiStrings texts;
+    texts.SetText(44, "[optionnel]");
+    texts.SetText(46, "Adresse incorrecte !");
+    RecordingEmailPage page;
+    page.Address = "a@b.cc";
+    page.Link = "[optional]";      // the old placeholder is now a real text
+    page.Subject = "[optionnel]";  // the current one is not given
+    EmailHistory history;
+    RandomGenerator random(1);
+    BuildEmailScript(page, texts, false, random, history);
+    const LineList lines = TextToLines(page.Output);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_NE(lines[5].find("='[optional]';"), std::string::npos) << lines[5];
+
+    page.Address = "a@";
+    page.Calls.clear();
+    BuildEmailScript(page, texts, false, random, history);
+    EXPECT_EQ(page.Calls,
+              (std::vector<std::string>{"message Adresse incorrecte !", "select address"}));
+}
+
+TEST(RefreshEmailStartCommandTest, DisablesThenEnablesWhenReady) {
+    RecordingEmailPage page;
+    page.Address = "john@example.com ";
+    RefreshEmailStartCommand(page);
+    EXPECT_EQ(page.Calls, (std::vector<std::string>{"start off", "start on"}));
+    page.Calls.clear();
+    page.Address = "john@example.com  ";
+    RefreshEmailStartCommand(page);
+    EXPECT_EQ(page.Calls, (std::vector<std::string>{"start off"}));
+}
+
+struct StepCase {
+    int Selected;
+    int Count;
+    bool Up;
+    int Next;
+};
+
+TEST(StepEmailHistoryEntryTest, WrapsAtBothEnds) {
+    const StepCase cases[] = {
+        {0, 0, true, -1}, {-1, 1, false, -1}, {0, 1, true, -1},  // ordinary key behaviour
+        {0, 3, true, 2},  {-1, 3, true, 2},   {2, 3, true, 1},   {1, 3, true, 0},
+        {0, 3, false, 1}, {2, 3, false, 0},   {-1, 3, false, 0}, {0, 2, false, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StepEmailHistoryEntry(c.Selected, c.Count, c.Up), c.Next)
+            << c.Selected << ' ' << c.Count << ' ' << c.Up;
+    }
+}
+
+}  // namespace

@@ -21,9 +21,8 @@
 
 using namespace velorith;
 using velorith::testing::CommandResult;
-using velorith::testing::ReadWholeFile;
 using velorith::testing::RunCommand;
-using velorith::testing::ScratchFolder;
+using velorith::testing::TempDir;
 
 namespace {
 
@@ -217,8 +216,8 @@ TEST(EmailBrowserTest, LinksWorkInChromium) {
     const std::optional<std::string> chromium = FindChromium();
     ASSERT_TRUE(chromium.has_value())
         << "chromium is not installed; scripts/setup installs it (Debian package chromium)";
-    ScratchFolder scratch;
-    ASSERT_TRUE(scratch.IsReady());
+    TempDir scratch;
+    ASSERT_FALSE(scratch.Path().empty());
 
     std::vector<BrowserCase> cases(std::begin(kCases), std::end(kCases));
     std::vector<std::string> declarations(cases.size());
@@ -253,7 +252,7 @@ TEST(EmailBrowserTest, LinksWorkInChromium) {
     }
     page += kCollector;
     page += "</body></html>\n";
-    const std::filesystem::path pagePath = scratch.Path() / "links.html";
+    const std::filesystem::path pagePath = std::filesystem::path(scratch / "links.html");
     {
         std::ofstream out(pagePath, std::ios::binary);
         out << page;
@@ -263,9 +262,8 @@ TEST(EmailBrowserTest, LinksWorkInChromium) {
         "timeout",
         {"120", *chromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--user-data-dir=" + (scratch.Path() / "profile").string(), "--dump-dom",
-         "file://" + pagePath.string()},
-        scratch.Path());
+         "--user-data-dir=" + (scratch / "profile"), "--dump-dom", "file://" + pagePath.string()},
+        "", scratch.Path());
     ASSERT_EQ(run.ExitStatus, 0) << run.Err;
 
     const auto reports = ReadReports(run.Out, cases.size());

@@ -11,7 +11,7 @@
 using namespace velorith;
 using velorith::testing::CommandResult;
 using velorith::testing::RunCommand;
-using velorith::testing::ScratchFolder;
+using velorith::testing::TempDir;
 
 namespace {
 
@@ -20,13 +20,13 @@ class EmailCommandTest : public ::testing::Test {
     CommandResult Run(const std::vector<std::string>& args) {
         std::vector<std::string> all = {"email"};
         all.insert(all.end(), args.begin(), args.end());
-        return RunCommand(VELORITH_CLI_PATH, all, scratch_.Path());
+        return velorith::testing::RunCli(all, "", scratch_.Path());
     }
 
-    void SetUp() override { ASSERT_TRUE(scratch_.IsReady()); }
+    void SetUp() override { ASSERT_FALSE(scratch_.Path().empty()); }
 
   private:
-    ScratchFolder scratch_;
+    TempDir scratch_;
 };
 
 std::string Expected(const EmailScriptRequest& request, std::uint32_t seed) {

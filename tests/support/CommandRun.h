@@ -2,13 +2,11 @@
 
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/TempDir.h"
 
 namespace velorith::testing {
 
@@ -31,53 +29,33 @@ inline std::string ShellQuote(const std::string& arg) {
     return quoted + "'";
 }
 
-inline std::string ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs program with args through the shell, standard output and error captured in files
-// inside scratch (which must exist).
+// Runs program with args through the shell from the folder cwd (the current one when empty),
+// input on standard input, standard output and error captured.
 inline CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args,
-                                const std::filesystem::path& scratch) {
-    const auto outPath = scratch / "command.out";
-    const auto errPath = scratch / "command.err";
-    std::string line = ShellQuote(program);
+                                const std::string& input = "", const std::string& cwd = "") {
+    TempDir io;
+    const std::string in = io.Write("stdin", input);
+    std::string line;
+    if (!cwd.empty())
+        line = "cd " + ShellQuote(cwd) + " && ";
+    line += ShellQuote(program);
     for (const auto& arg : args)
         line += " " + ShellQuote(arg);
-    line +=
-        " >" + ShellQuote(outPath.string()) + " 2>" + ShellQuote(errPath.string()) + " </dev/null";
+    line += " <" + ShellQuote(in) + " >" + ShellQuote(io / "stdout") + " 2>" +
+            ShellQuote(io / "stderr");
     const int raw = std::system(line.c_str());
     CommandResult result;
     if (raw != -1 && WIFEXITED(raw))
         result.ExitStatus = WEXITSTATUS(raw);
-    result.Out = ReadWholeFile(outPath);
-    result.Err = ReadWholeFile(errPath);
+    result.Out = io.Read("stdout");
+    result.Err = io.Read("stderr");
     return result;
 }
 
-// A fresh folder under the system's temporary folder, removed again on destruction.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velorith-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    bool IsReady() const { return !path_.empty(); }
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+// Runs the command-line tool.
+inline CommandResult RunCli(const std::vector<std::string>& args, const std::string& input = "",
+                            const std::string& cwd = "") {
+    return RunCommand(VELORITH_CLI_PATH, args, input, cwd);
+}
 
 }  // namespace velorith::testing

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -135,21 +136,28 @@ bool ReadStandardInput(std::string& data) {
     return !std::ferror(stdin);
 }
 
-bool WriteStandardOutput(const LineList& lines) {
-    std::string buffer;
-    for (const auto& line : lines) {
-        buffer += line;
-        buffer += "\r\n";
-        if (buffer.size() >= (1 << 20)) {
-            if (std::fwrite(buffer.data(), 1, buffer.size(), stdout) != buffer.size())
-                return false;
-            buffer.clear();
-        }
+// Standard output as a sink: lines gathered into large writes; a failed write is remembered.
+class StandardOutputSink : public LineSink {
+  public:
+    void AppendLine(std::string_view a, std::string_view b, std::string_view c) override {
+        buffer_.append(a).append(b).append(c).append("\r\n");
+        if (buffer_.size() >= (1 << 20))
+            Flush();
     }
-    if (std::fwrite(buffer.data(), 1, buffer.size(), stdout) != buffer.size())
-        return false;
-    return std::fflush(stdout) == 0;
-}
+    bool Finish() {
+        Flush();
+        return ok_ && std::fflush(stdout) == 0;
+    }
+
+  private:
+    void Flush() {
+        if (ok_ && std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size())
+            ok_ = false;
+        buffer_.clear();
+    }
+    std::string buffer_;
+    bool ok_ = true;
+};
 
 // Converts one input; returns false (after saying why) when it failed.
 bool ConvertOne(const std::string& input, const ConvertOptions& options,
@@ -175,18 +183,22 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
         }
     }
 
-    std::string data;
+    FileBuffer data;
     std::string reason;
     if (input == "-") {
-        if (!ReadStandardInput(data)) {
+        std::string text;
+        if (!ReadStandardInput(text)) {
             PrintError("standard input: cannot be read");
             return false;
         }
-    } else if (!ReadFileWhole(input, data, &reason)) {
+        data.Size = text.size();
+        data.Data.reset(new char[text.size() + 1]);
+        std::copy(text.begin(), text.end(), data.Data.get());
+    } else if (!ReadFileBuffer(input, data, &reason)) {
         PrintError(input + ": " + reason);
         return false;
     }
-    const std::size_t nul = FindTextEnd(data);
+    const std::size_t nul = FindTextEnd(data.View());
     if (nul != std::string::npos) {
         std::fprintf(stderr,
                      "velorith-cli: warning: %s: NUL byte at offset %zu; the text ends there\n",
@@ -194,24 +206,31 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
     }
 
     LineList lines;
-    AppendTextLines(data, lines);
-    std::string().swap(data);
-    LineList converted;
-    ConvertLines(lines, converted, options.Block ? ConversionMode::Block : ConversionMode::File,
-                 script, options.Cleanup, host);
+    AppendBufferLines(data, lines);
+    data = {};
+    const ConversionMode mode = options.Block ? ConversionMode::Block : ConversionMode::File;
+
+    if (toStdout) {
+        StandardOutputSink sink;
+        ConvertLines(lines, sink, mode, script, options.Cleanup, host);
+        if (!sink.Finish()) {
+            PrintError("standard output: write failed");
+            return false;
+        }
+        return !host.StopRequested();
+    }
+    // The output streams into a temporary file that replaces the target only when complete.
+    LinesFileWriter writer;
+    if (!writer.Open(output, &reason)) {
+        PrintError(output + ": cannot be written: " + reason);
+        return false;
+    }
+    ConvertLines(lines, writer, mode, script, options.Cleanup, host);
     if (host.StopRequested()) {
         PrintError(shownInput + ": interrupted; nothing written");
         return false;
     }
-
-    if (toStdout) {
-        if (!WriteStandardOutput(converted)) {
-            PrintError("standard output: write failed");
-            return false;
-        }
-        return true;
-    }
-    if (!WriteLinesFile(output, converted, &reason)) {
+    if (!writer.Commit(&reason)) {
         PrintError(output + ": cannot be written: " + reason);
         return false;
     }

@@ -1,5 +1,11 @@
 #include "core/CleanupPasses.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "core/TextScan.h"
+
 namespace velorith {
 
 namespace {
@@ -13,35 +19,127 @@ bool StopAtCheckpoint(ConversionHost& host) {
     return host.StopRequested();
 }
 
-// Deletes the first character of every pair of equal characters c in a row, in place.
-void CollapseRunsOf(std::string& text, char c) {
-    std::size_t w = 0;
-    const std::size_t n = text.size();
-    for (std::size_t r = 0; r < n; ++r) {
-        if (text[r] == c && r + 1 < n && text[r + 1] == c)
-            continue;
-        text[w++] = text[r];
+// Copies [from, to) to dst (which may lie before from in the same buffer), dropping TABs when
+// asked; returns the end of what was written.
+template <bool DropTabs>
+char* CopyText(char* dst, const char* from, const char* to) {
+    if constexpr (DropTabs) {
+        if (to - from < 64) {
+            // Tags and short stretches: a plain loop beats a search call.
+            for (; from < to; ++from)
+                if (*from != '\t')
+                    *dst++ = *from;
+            return dst;
+        }
+        while (from < to) {
+            const char* tab = FindByte(from, to, '\t');
+            std::memmove(dst, from, static_cast<std::size_t>(tab - from));
+            dst += tab - from;
+            from = tab == to ? to : tab + 1;
+        }
+        return dst;
+    } else {
+        const std::size_t n = static_cast<std::size_t>(to - from);
+        if (dst == from)
+            return dst + n;
+        if (n >= 64) {
+            std::memmove(dst, from, n);
+            return dst + n;
+        }
+        // Short spans (a line, a tag) are copied inline, a word at a time; forwards is safe
+        // here because dst never lies after from, and each word is read before it is written.
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, from + i, 8);
+            std::memcpy(dst + i, &word, 8);
+        }
+        for (; i < n; ++i)
+            dst[i] = from[i];
+        return dst + n;
     }
-    text.resize(w);
 }
 
-// Keeps one CR LF pair of every run of pairs, in place.
-void CollapseLineBreakRuns(std::string& text) {
-    std::size_t w = 0;
-    const std::size_t n = text.size();
-    for (std::size_t r = 0; r < n; ++r) {
-        if (text[r] == '\r' && r + 1 < n && text[r + 1] == '\n') {
-            const bool afterPair = w >= 2 && text[w - 2] == '\r' && text[w - 1] == '\n';
-            ++r;
-            if (afterPair)
+// Collapses, in place and in one pass, every run of CR characters into one CR, then every run
+// of LF characters into one LF, then every run of CR LF pairs into one pair. Breaks only meet
+// inside a stretch of CR and LF characters, so each stretch is handled on its own: its runs of
+// one character shrink to one, leaving CR and LF in turn; a leading LF stays, then any CR LF
+// pairs become one pair, and a final lone CR stays.
+void CollapseBreakRuns(std::string& text) {
+    char* const begin = text.data();
+    const char* const end = begin + text.size();
+    char* w = begin;
+    const char* r = begin;
+    while (r < end) {
+        const char* stretch = FindLineBreak(r, end);
+        w = CopyText<false>(w, r, stretch);
+        if (stretch == end)
+            break;
+        // Fold the stretch: equal neighbours become one character.
+        bool leadingLf = false;
+        bool pair = false;
+        const char* p = stretch;
+        char last = 0;
+        char pending = 0;  // a CR waiting to see whether an LF follows it
+        while (p < end && (*p == '\r' || *p == '\n')) {
+            const char c = *p++;
+            if (c == last)
                 continue;
-            text[w++] = '\r';
-            text[w++] = '\n';
-            continue;
+            last = c;
+            if (c == '\r') {
+                pending = '\r';
+            } else if (pending) {
+                pending = 0;
+                pair = true;
+            } else {
+                leadingLf = true;  // an LF not after a CR: only possible at the start
+            }
         }
-        text[w++] = text[r];
+        if (leadingLf)
+            *w++ = '\n';
+        if (pair) {
+            *w++ = '\r';
+            *w++ = '\n';
+        }
+        if (pending)
+            *w++ = '\r';
+        r = p;
     }
-    text.resize(w);
+    text.resize(static_cast<std::size_t>(w - begin));
+}
+
+// Writes text with every run of spaces squeezed to dst (dst may lie before text in the same
+// buffer). A run becomes one space unless it starts a line: after a CR or an LF, or at the
+// start when startsLine is set. With DropTabs, TABs are dropped first, so spaces on both sides
+// of a TAB form one run.
+template <bool DropTabs>
+char* WriteSquashedSpaces(char* dst, std::string_view text, bool startsLine) {
+    bool inRun = false;
+    // The last character written; before the first one, a line start counts as a line break.
+    char last = startsLine ? '\n' : 'x';
+    // Branch-free: every character is stored, and the write position moves on only for the
+    // ones that stay. Spaces come every few characters, so branches would mispredict often.
+    for (const char c : text) {
+        const bool isSpace = c == ' ';
+        const bool isTab = DropTabs && c == '\t';
+        const bool keepSpace = !inRun && last != '\r' && last != '\n';
+        const bool keep = !isTab && (!isSpace || keepSpace);
+        *dst = c;
+        dst += keep;
+        last = keep ? c : last;
+        inRun = isTab ? inRun : isSpace;
+    }
+    return dst;
+}
+
+// True when text holds at most one character other than TAB.
+bool AtMostOneNonTab(std::string_view text) {
+    int seen = 0;
+    for (char c : text) {
+        if (c != '\t' && ++seen > 1)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -58,150 +156,149 @@ void ReportProgressStep(ConversionHost& host, int step) {
         ReportProgress(host, target->Position() + step);
 }
 
-void AppendWithoutComments(std::string& out, std::string_view text) {
-    const std::size_t base = out.size();
+char* WriteWithoutComments(char* dst, std::string_view text) {
+    char* const start = dst;
+    const std::size_t n = text.size();
     std::size_t p = 0;  // the part of text not yet looked at starts here
     while (true) {
         // A cut joins the text before a comment to the text after it, so a new "<!--" may
-        // span the join: up to three of its characters already sit at the end of out.
+        // span the join: up to three of its characters already sit at the end of the output.
         std::size_t q = std::string_view::npos;  // just after the "<!--" in text
-        const std::size_t kept = out.size() - base;
-        for (std::size_t k = kept < 3 ? kept : 3; k >= 1; --k) {
+        const std::size_t kept = static_cast<std::size_t>(dst - start);
+        for (std::size_t k = std::min<std::size_t>(kept, 3); k >= 1; --k) {
             const std::size_t need = kCommentOpen.size() - k;
-            if (text.size() - p < need)
+            if (n - p < need)
                 continue;
-            if (std::string_view(out).substr(out.size() - k) == kCommentOpen.substr(0, k) &&
+            if (std::memcmp(dst - k, kCommentOpen.data(), k) == 0 &&
                 text.substr(p, need) == kCommentOpen.substr(k)) {
-                out.resize(out.size() - k);
+                dst -= k;
                 q = p + need;
                 break;
             }
         }
         if (q == std::string_view::npos) {
-            const std::size_t a = text.find(kCommentOpen, p);
-            if (a == std::string_view::npos) {
-                out.append(text.substr(p));
-                return;
-            }
-            out.append(text.substr(p, a - p));
+            const std::size_t a = FindTextAt(text, kCommentOpen, p);
+            if (a == std::string_view::npos)
+                return CopyText<false>(dst, text.data() + p, text.data() + n);
+            dst = CopyText<false>(dst, text.data() + p, text.data() + a);
             q = a + kCommentOpen.size();
         }
         // "-->" is searched from the comment's own first character, so the dashes of "<!--"
         // may begin it: "<!-->" is a whole comment.
         std::size_t end;
-        if (q < text.size() && text[q] == '>') {
+        if (q < n && text[q] == '>') {
             end = q + 1;
-        } else if (q + 1 < text.size() && text[q] == '-' && text[q + 1] == '>') {
+        } else if (q + 1 < n && text[q] == '-' && text[q + 1] == '>') {
             end = q + 2;
         } else {
-            const std::size_t c = text.find(kCommentClose, q);
+            const std::size_t c = FindTextAt(text, kCommentClose, q);
             if (c == std::string_view::npos)
-                return;  // unclosed: the rest goes
+                return dst;  // unclosed: the rest goes
             end = c + kCommentClose.size();
         }
         p = end;
     }
 }
 
+void AppendWithoutComments(std::string& out, std::string_view text) {
+    const std::size_t old = out.size();
+    out.resize(old + text.size());
+    char* const end = WriteWithoutComments(out.data() + old, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
 std::string RemoveComments(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
     AppendWithoutComments(out, text);
     return out;
 }
 
 std::string CollapseBlankRows(std::string text, ConversionHost& host) {
-    CollapseRunsOf(text, '\r');
+    // The three collapses are done in one pass up front; the checkpoints and reports between
+    // them keep their order, and a stop still yields the empty text.
+    CollapseBreakRuns(text);
     if (StopAtCheckpoint(host))
         return {};
     ReportProgressStep(host, 5);
     host.ProcessPendingEvents();
-    CollapseRunsOf(text, '\n');
     if (StopAtCheckpoint(host))
         return {};
     ReportProgressStep(host, 5);
-    CollapseLineBreakRuns(text);
     ReportProgressStep(host, 5);
     host.ProcessPendingEvents();
     return text;
 }
 
 void AppendSquashedSpaces(std::string& out, std::string_view text, bool startsLine) {
-    const std::size_t base = out.size();
-    std::size_t i = 0;
-    while (true) {
-        const std::size_t b = text.find(' ', i);
-        if (b == std::string_view::npos) {
-            out.append(text.substr(i));
-            return;
-        }
-        out.append(text.substr(i, b - i));
-        const bool keepOne =
-            out.size() > base ? (out.back() != '\r' && out.back() != '\n') : !startsLine;
-        if (keepOne)
-            out += ' ';
-        i = b + 1;
-        while (i < text.size() && text[i] == ' ')
-            ++i;
-    }
+    const std::size_t old = out.size();
+    out.resize(old + text.size());
+    char* const end = WriteSquashedSpaces<false>(out.data() + old, text, startsLine);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string SquashSpaces(std::string_view text, bool startsLine) {
     std::string out;
-    out.reserve(text.size());
     AppendSquashedSpaces(out, text, startsLine);
     return out;
 }
 
-void AppendSquashedWhitespace(std::string& out, std::string_view input, bool startsLine,
+char* WriteSquashedWhitespace(char* dst, std::string_view text, bool startsLine,
                               ConversionHost& host) {
-    if (input.empty())
-        return;
-    std::string text;
-    text.reserve(input.size());
-    for (char c : input)
-        if (c != '\t')
-            text += c;
-    const std::size_t base = out.size();
-    auto giveUp = [&] {
-        out.resize(base);
-        out.append(input);
-    };
+    if (text.empty())
+        return dst;
+    // TABs are deleted first; here they are skipped while copying, which gives the same text.
     if (StopAtCheckpoint(host))
-        return giveUp();
-    const std::size_t unit = text.size() / 70;
+        return nullptr;
+    const std::size_t tabs = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t'));
+    const std::size_t unit = (text.size() - tabs) / 70;
+    char* const start = dst;
+    const char* const data = text.data();
     std::size_t p = 0;
     bool lineStart = startsLine;
-    std::size_t lt = text.find('<');
-    while (lt != std::string::npos) {
+    std::size_t lt = FindByteAt(text, '<', 0);
+    while (lt != std::string_view::npos) {
         if (unit > 0)
-            ReportProgress(host, static_cast<int>((out.size() - base) / unit) + 15);
+            ReportProgress(host, static_cast<int>((dst - start) / unit) + 15);
         if (StopAtCheckpoint(host))
-            return giveUp();
-        AppendSquashedSpaces(out, std::string_view(text).substr(p, lt - p), lineStart);
+            return nullptr;
+        dst = WriteSquashedSpaces<true>(dst, text.substr(p, lt - p), lineStart);
         lineStart = false;
         p = lt;
-        const std::size_t gt = text.find('>', lt);
-        if (gt == std::string::npos)
+        const std::size_t gt = FindByteAt(text, '>', lt);
+        if (gt == std::string_view::npos)
             break;
-        if (gt + 2 >= text.size()) {
+        if (AtMostOneNonTab(text.substr(gt + 1, 4))) {
             // A tag that closes at the last or last but one character takes the rest as is.
-            out.append(text, p, std::string::npos);
+            dst = CopyText<true>(dst, data + lt, data + text.size());
             p = text.size();
             break;
         }
-        out.append(text, lt, gt - lt + 1);
+        // The tag itself is copied untouched (its spaces stay).
+        dst = CopyText<true>(dst, data + lt, data + gt + 1);
         p = gt + 1;
-        lt = text.find('<', p);
+        lt = FindByteAt(text, '<', p);
     }
     ReportProgress(host, 85);
     host.ProcessPendingEvents();
-    AppendSquashedSpaces(out, std::string_view(text).substr(p), lineStart);
+    return WriteSquashedSpaces<true>(dst, text.substr(p), lineStart);
+}
+
+void AppendSquashedWhitespace(std::string& out, std::string_view text, bool startsLine,
+                              ConversionHost& host) {
+    const std::size_t old = out.size();
+    out.resize(old + text.size());
+    char* const end = WriteSquashedWhitespace(out.data() + old, text, startsLine, host);
+    if (!end) {
+        // Stopped: the text stays as it was.
+        out.resize(old);
+        out.append(text);
+        return;
+    }
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string SquashWhitespace(std::string_view text, bool startsLine, ConversionHost& host) {
     std::string out;
-    out.reserve(text.size());
     AppendSquashedWhitespace(out, text, startsLine, host);
     return out;
 }

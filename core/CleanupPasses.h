@@ -30,6 +30,14 @@ void AppendSquashedWhitespace(std::string& out, std::string_view text, bool star
 std::string SquashSpaces(std::string_view text, bool startsLine);
 void AppendSquashedSpaces(std::string& out, std::string_view text, bool startsLine);
 
+// The in-place forms the engine uses on its one buffer: each writes its result to dst, which
+// may lie before the text in the same buffer (the result is never longer than the text), and
+// returns the end of what it wrote. WriteSquashedWhitespace returns null when a stop was found;
+// what it wrote is then of no use.
+char* WriteWithoutComments(char* dst, std::string_view text);
+char* WriteSquashedWhitespace(char* dst, std::string_view text, bool startsLine,
+                              ConversionHost& host);
+
 // Moves the host's bar to position (when it has one) and lets its labels follow.
 void ReportProgress(ConversionHost& host, int position);
 // Moves the host's bar on by step from where it stands.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/CleanupPasses.h"
+#include "core/TextScan.h"
 
 namespace velorith {
 
@@ -18,24 +19,22 @@ char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
+// True when tag (lower case) stands at text[at], ignoring ASCII letter case.
+bool TagAt(std::string_view text, std::size_t at, std::string_view tag) {
+    if (text.size() - at < tag.size())
+        return false;
+    for (std::size_t i = 1; i < tag.size(); ++i)
+        if (LowerAscii(text[at + i]) != tag[i])
+            return false;
+    return true;
+}
+
 // Finds tag (lower case, starting with "<") in text from pos, ignoring ASCII letter case.
 std::size_t FindTagNoCase(std::string_view text, std::string_view tag, std::size_t pos) {
-    const std::size_t n = text.size();
-    while (pos < n) {
-        const void* hit = std::memchr(text.data() + pos, tag[0], n - pos);
-        if (!hit)
-            return std::string_view::npos;
-        const std::size_t at =
-            static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-        if (n - at < tag.size())
-            return std::string_view::npos;
-        std::size_t i = 1;
-        while (i < tag.size() && LowerAscii(text[at + i]) == tag[i])
-            ++i;
-        if (i == tag.size())
-            return at;
-        pos = at + 1;
-    }
+    for (pos = FindByteAt(text, '<', pos); pos != std::string_view::npos;
+         pos = FindByteAt(text, '<', pos + 1))
+        if (TagAt(text, pos, tag))
+            return pos;
     return std::string_view::npos;
 }
 
@@ -44,39 +43,51 @@ struct ProtectedBlock {
     std::string_view Close;
 };
 
-// Runs pass over the text outside the given blocks and copies the blocks unchanged. Each
-// block is found by its opening tag and ends at its closing tag; a block without closing tag
-// is not protected. Returns false when a stop was found at a block's checkpoint.
+// Runs pass over the parts of text outside the given blocks and keeps the blocks unchanged,
+// all in place: text is read ahead of where the result is written. Each block is found by its
+// opening tag and ends at its closing tag; a block without closing tag is not protected.
+// pass(dst, piece, startsLine) writes its result at dst and returns its end, or null after a
+// stop (the text is of no use then, as the caller stops at its next checkpoint). Returns false
+// when a stop was found at a block's own checkpoint.
 template <std::size_t N, typename Pass>
-bool ProcessOutsideBlocks(std::string_view text, const std::array<ProtectedBlock, N>& blocks,
-                          std::string& result, ConversionHost& host, Pass pass) {
-    std::array<std::size_t, N> next;
-    for (std::size_t k = 0; k < N; ++k)
-        next[k] = FindTagNoCase(text, blocks[k].Open, 0);
+bool ProcessOutsideBlocks(std::string& buffer, const std::array<ProtectedBlock, N>& blocks,
+                          ConversionHost& host, Pass pass) {
+    const std::string_view text = buffer;
+    char* const base = buffer.data();
+    char* w = base;
+    auto runPass = [&](std::size_t from, std::size_t to, bool startsLine) {
+        char* end = pass(w, text.substr(from, to - from), startsLine);
+        if (end)
+            w = end;
+    };
+    // The first of all opening tags at or after pos, with which of them it is: one scan of
+    // the "<" characters serves every tag.
+    auto findOpening = [&](std::size_t pos, std::size_t& which) {
+        for (pos = FindByteAt(text, '<', pos); pos != std::string_view::npos;
+             pos = FindByteAt(text, '<', pos + 1))
+            for (which = 0; which < N; ++which)
+                if (TagAt(text, pos, blocks[which].Open))
+                    return pos;
+        return std::string_view::npos;
+    };
     std::size_t cur = 0;
-    while (true) {
-        std::size_t j = N;
-        for (std::size_t k = 0; k < N; ++k)
-            if (next[k] != std::string_view::npos && (j == N || next[k] < next[j]))
-                j = k;
-        if (j == N)
-            break;
+    std::size_t j = 0;
+    for (std::size_t at = findOpening(0, j); at != std::string_view::npos;
+         at = findOpening(cur, j)) {
         if (StopAtCheckpoint(host))
             return false;
-        pass(result, text.substr(cur, next[j] - cur), cur == 0);
-        cur = next[j];
+        runPass(cur, at, cur == 0);
+        cur = at;
         const std::size_t close = FindTagNoCase(text, blocks[j].Close, cur);
         if (close == std::string_view::npos)
             break;
         const std::size_t end = close + blocks[j].Close.size();
-        result.append(text.substr(cur, end - cur));
+        std::memmove(w, base + cur, end - cur);
+        w += end - cur;
         cur = end;
-        // An opening tag found earlier stays the first one unless the block swallowed it.
-        for (std::size_t k = 0; k < N; ++k)
-            if (next[k] != std::string_view::npos && next[k] < cur)
-                next[k] = FindTagNoCase(text, blocks[k].Open, cur);
     }
-    pass(result, text.substr(cur), cur == 0);
+    runPass(cur, text.size(), cur == 0);
+    buffer.resize(static_cast<std::size_t>(w - base));
     return true;
 }
 
@@ -93,67 +104,77 @@ constexpr std::array<ProtectedBlock, 3> kWhitespaceProtected{{
 
 }  // namespace
 
-void ApplyReplacePairs(std::string& line, const ScriptTemplate& script) {
+bool ApplyReplacePairs(std::string_view line, const ScriptTemplate& script,
+                       std::string (&scratch)[2], std::string_view& result) {
     if (line.empty())
-        return;
+        return false;
+    std::string_view current = line;
+    int next = 0;
+    bool changed = false;
     for (int k = 0; k < ScriptTemplate::kPairCount; ++k) {
         const std::string& find = script.Find[k];
         if (find.empty())
             continue;
-        std::size_t at = line.find(find);
-        if (at == std::string::npos)
+        std::size_t at = current.find(find);
+        if (at == std::string_view::npos)
             continue;
         const std::string& repl = script.Repl[k];
-        std::string acc;
-        acc.reserve(line.size() +
-                    (repl.size() > find.size() ? 2 * (repl.size() - find.size()) : 0));
+        std::string& acc = scratch[next];
+        acc.clear();
         std::size_t from = 0;
-        while (at != std::string::npos) {
-            acc.append(line, from, at - from);
+        while (at != std::string_view::npos) {
+            acc.append(current.substr(from, at - from));
             acc += repl;
             from = at + find.size();
-            at = line.find(find, from);
+            at = current.find(find, from);
         }
-        acc.append(line, from, std::string::npos);
-        line.swap(acc);
+        acc.append(current.substr(from));
+        current = acc;
+        next ^= 1;
+        changed = true;
     }
+    result = current;
+    return changed;
+}
+
+void ApplyReplacePairs(std::string& line, const ScriptTemplate& script) {
+    std::string scratch[2];
+    std::string_view result;
+    if (ApplyReplacePairs(line, script, scratch, result))
+        line = std::string(result);
 }
 
 bool CleanUpLines(LineList& lines, const CleanupOptions& options, ConversionHost& host) {
+    // One buffer is cleaned in place from start to end: big files stay affordable.
     std::string text = LinesToText(lines);
-    LineList().swap(lines);
+    lines.clear();
 
     if (options.DeleteComments) {
-        std::string result;
-        result.reserve(text.size());
-        const bool finished = ProcessOutsideBlocks(text, kCommentProtected, result, host,
-                                                   [](std::string& out, std::string_view piece,
-                                                      bool) { AppendWithoutComments(out, piece); });
+        const bool finished = ProcessOutsideBlocks(text, kCommentProtected, host,
+                                                   [](char* dst, std::string_view piece, bool) {
+                                                       return WriteWithoutComments(dst, piece);
+                                                   });
         if (!finished)
             return false;
-        text.swap(result);
     }
 
     if (options.DeleteEmptyRows) {
         text = CollapseBlankRows(std::move(text), host);
-        std::string result;
-        result.reserve(text.size());
-        const bool finished = ProcessOutsideBlocks(
-            text, kWhitespaceProtected, result, host,
-            [&host](std::string& out, std::string_view piece, bool startsLine) {
-                AppendSquashedWhitespace(out, piece, startsLine, host);
-            });
+        const bool finished =
+            ProcessOutsideBlocks(text, kWhitespaceProtected, host,
+                                 [&host](char* dst, std::string_view piece, bool startsLine) {
+                                     return WriteSquashedWhitespace(dst, piece, startsLine, host);
+                                 });
         if (!finished)
             return false;
-        std::string().swap(text);
-        text = CollapseBlankRows(std::move(result), host);
+        text = CollapseBlankRows(std::move(text), host);
     }
 
-    AppendTextLines(text, lines);
+    AppendTextLines(std::move(text), lines);
     return true;
 }
 
-void ConvertLines(LineList& input, LineList& output, ConversionMode mode,
+void ConvertLines(LineList& input, LineSink& output, ConversionMode mode,
                   const ScriptTemplate& script, const CleanupOptions& options,
                   ConversionHost& host) {
     // Phase 0: entry.
@@ -166,10 +187,13 @@ void ConvertLines(LineList& input, LineList& output, ConversionMode mode,
     }
 
     // Phase 2: replacements.
-    for (std::string& line : input) {
+    std::string scratch[2];
+    for (std::size_t i = 0; i < input.size(); ++i) {
         if (StopAtCheckpoint(host))
             return;
-        ApplyReplacePairs(line, script);
+        std::string_view replaced;
+        if (ApplyReplacePairs(input[i], script, scratch, replaced))
+            input.Replace(i, replaced);
     }
 
     // Phase 3: progress.
@@ -178,26 +202,25 @@ void ConvertLines(LineList& input, LineList& output, ConversionMode mode,
 
     // Phase 4: output.
     const bool framed = mode == ConversionMode::File ? script.AddToFile : script.AddToBlock;
-    output.reserve(output.size() + input.size() + 3);
     if (framed)
-        output.push_back(script.AddTop);
-    output.push_back(script.BeforeComment + kGeneratedComment);
-    const std::size_t wrap = script.StringBefore.size() + script.StringAfter.size();
-    for (std::string& line : input) {
-        std::string item;
-        item.reserve(line.size() + wrap);
-        item += script.StringBefore;
-        item += line;
-        item += script.StringAfter;
-        output.push_back(std::move(item));
-        std::string().swap(line);  // hand the memory back as we go: big files stay affordable
-    }
+        output.AppendLine(script.AddTop);
+    output.AppendLine(script.BeforeComment, kGeneratedComment);
+    for (std::string_view line : input)
+        output.AppendLine(script.StringBefore, line, script.StringAfter);
     ReportProgress(host, 100);
     host.ProcessPendingEvents();
     if (framed)
-        output.push_back(script.AddBottom);
-    LineList().swap(input);
+        output.AppendLine(script.AddBottom);
+    input.clear();
     host.ProcessPendingEvents();
+}
+
+void ConvertLines(LineList& input, LineList& output, ConversionMode mode,
+                  const ScriptTemplate& script, const CleanupOptions& options,
+                  ConversionHost& host) {
+    output.reserve(output.size() + input.size() + 3);
+    LineListSink sink(output);
+    ConvertLines(input, sink, mode, script, options, host);
 }
 
 }  // namespace velorith

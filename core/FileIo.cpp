@@ -100,11 +100,14 @@ class AtomicFileWriter {
         return std::fwrite(data.data(), 1, data.size(), file_) == data.size();
     }
 
-    bool Commit(std::string* error) {
+    // durable: the bytes reach the disk before the rename, so even a power cut leaves either
+    // the old file or the new one. Conversion outputs skip it (they can be made again, and a
+    // batch of thousands of files would wait on the disk for each).
+    bool Commit(std::string* error, bool durable = true) {
         bool ok = std::fflush(file_) == 0;
         int code = ok ? 0 : errno;
 #ifndef _WIN32
-        if (ok && ::fsync(::fileno(file_)) != 0) {
+        if (ok && durable && ::fsync(::fileno(file_)) != 0) {
             ok = false;
             code = errno;
         }
@@ -199,11 +202,60 @@ bool ReadFileWhole(const std::string& path, std::string& data, std::string* erro
     return ok;
 }
 
-bool ReadLinesFile(const std::string& path, LineList& lines, std::string* error) {
-    std::string data;
-    if (!ReadFileWhole(path, data, error))
+bool ReadFileBuffer(const std::string& path, FileBuffer& buffer, std::string* error) {
+    buffer = {};
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        SetError(error, "is a folder");
         return false;
-    AppendTextLines(data, lines);
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        SetError(error, ErrnoText(errno));
+        return false;
+    }
+    const auto expected = fs::file_size(path, ec);
+    std::size_t capacity = ec ? 0 : static_cast<std::size_t>(expected) + 1;
+    std::shared_ptr<char[]> data(new char[capacity ? capacity : 1]);
+    capacity = capacity ? capacity : 1;
+    std::size_t filled = 0;
+    bool ok = true;
+    while (true) {
+        if (filled == capacity) {
+            // The file grew (or its size was unknown): move to a larger buffer.
+            const std::size_t larger = capacity * 2 + 65536;
+            std::shared_ptr<char[]> bigger(new char[larger]);
+            std::memcpy(bigger.get(), data.get(), filled);
+            data = std::move(bigger);
+            capacity = larger;
+        }
+        const std::size_t got = std::fread(data.get() + filled, 1, capacity - filled, file);
+        filled += got;
+        if (got == 0) {
+            if (std::ferror(file)) {
+                ok = false;
+                SetError(error, ErrnoText(errno));
+            }
+            break;
+        }
+    }
+    std::fclose(file);
+    if (!ok)
+        return false;
+    buffer.Data = std::move(data);
+    buffer.Size = filled;
+    return true;
+}
+
+void AppendBufferLines(const FileBuffer& buffer, LineList& lines) {
+    lines.AppendSplitText(buffer.Data, buffer.View());
+}
+
+bool ReadLinesFile(const std::string& path, LineList& lines, std::string* error) {
+    FileBuffer buffer;
+    if (!ReadFileBuffer(path, buffer, error))
+        return false;
+    AppendBufferLines(buffer, lines);
     return true;
 }
 
@@ -218,29 +270,70 @@ bool WriteFileWhole(const std::string& path, std::string_view data, std::string*
     return writer.Commit(error);
 }
 
-bool WriteLinesFile(const std::string& path, const LineList& lines, std::string* error) {
-    AtomicFileWriter writer(path);
-    if (!writer.Open(error))
-        return false;
-    // Lines are gathered into a buffer so that many short lines cost few writes.
+class LinesFileWriter::Impl {
+  public:
+    explicit Impl(const std::string& path) : writer(path) {}
+
+    // Many short lines are gathered so that they cost few writes.
+    void Flush() {
+        if (failed == 0 && !writer.Write(buffer))
+            failed = errno ? errno : EIO;
+        buffer.clear();
+    }
+
+    AtomicFileWriter writer;
     std::string buffer;
-    constexpr std::size_t kFlushAt = 1 << 20;
-    buffer.reserve(kFlushAt + 4096);
-    for (const auto& line : lines) {
-        buffer += line;
-        buffer += "\r\n";
-        if (buffer.size() >= kFlushAt) {
-            if (!writer.Write(buffer)) {
-                SetError(error, ErrnoText(errno));
-                return false;
-            }
-            buffer.clear();
-        }
-    }
-    if (!writer.Write(buffer)) {
-        SetError(error, ErrnoText(errno));
+    int failed = 0;
+};
+
+namespace {
+constexpr std::size_t kFlushAt = 1 << 20;
+}
+
+LinesFileWriter::LinesFileWriter() = default;
+LinesFileWriter::~LinesFileWriter() = default;
+
+bool LinesFileWriter::Open(const std::string& path, std::string* error) {
+    impl_ = std::make_unique<Impl>(path);
+    if (!impl_->writer.Open(error)) {
+        impl_.reset();
         return false;
     }
+    impl_->buffer.reserve(kFlushAt + 4096);
+    return true;
+}
+
+void LinesFileWriter::AppendLine(std::string_view a, std::string_view b, std::string_view c) {
+    if (!impl_)
+        return;
+    std::string& buffer = impl_->buffer;
+    buffer.append(a).append(b).append(c).append("\r\n");
+    if (buffer.size() >= kFlushAt)
+        impl_->Flush();
+}
+
+bool LinesFileWriter::Commit(std::string* error) {
+    if (!impl_) {
+        SetError(error, "not open");
+        return false;
+    }
+    impl_->Flush();
+    bool ok = impl_->failed == 0;
+    if (!ok) {
+        SetError(error, ErrnoText(impl_->failed));
+    } else {
+        ok = impl_->writer.Commit(error, false);
+    }
+    impl_.reset();
+    return ok;
+}
+
+bool WriteLinesFile(const std::string& path, const LineList& lines, std::string* error) {
+    LinesFileWriter writer;
+    if (!writer.Open(path, error))
+        return false;
+    for (std::string_view line : lines)
+        writer.AppendLine(line);
     return writer.Commit(error);
 }
 

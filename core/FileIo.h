@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,20 @@ std::int64_t FileSizeOf(const std::string& path);
 // Reads the file at path whole into data. On failure returns false and says why in error.
 bool ReadFileWhole(const std::string& path, std::string& data, std::string* error = nullptr);
 
+// The bytes of a whole file, shareable with the lines made from them.
+struct FileBuffer {
+    std::shared_ptr<char[]> Data;
+    std::size_t Size = 0;
+    std::string_view View() const { return {Data.get(), Size}; }
+};
+
+// Reads the file at path whole into buffer (no bytes are cleared or copied twice: big files
+// are read as fast as the system hands them over).
+bool ReadFileBuffer(const std::string& path, FileBuffer& buffer, std::string* error = nullptr);
+
+// Appends the lines of buffer to lines, which share its bytes instead of copying them.
+void AppendBufferLines(const FileBuffer& buffer, LineList& lines);
+
 // Reads the file at path whole and splits it into lines (CR, CR LF, LF; NUL ends the text).
 bool ReadLinesFile(const std::string& path, LineList& lines, std::string* error = nullptr);
 
@@ -27,8 +42,28 @@ bool ReadLinesFile(const std::string& path, LineList& lines, std::string* error 
 // over it, so a crash never leaves half a file. A link at path is followed.
 bool WriteFileWhole(const std::string& path, std::string_view data, std::string* error = nullptr);
 
-// Replaces the file at path with the lines, each followed by CR LF, the same atomic way.
+// Replaces the file at path with the lines, each followed by CR LF, the same atomic way
+// (through LinesFileWriter).
 bool WriteLinesFile(const std::string& path, const LineList& lines, std::string* error = nullptr);
+
+// Streams lines (each followed by CR LF) into a temporary file beside path; Commit renames it
+// over path. Dropped without Commit, it removes the temporary file and path stays as it was.
+// Made for conversion outputs: unlike WriteFileWhole it does not wait for the disk.
+class LinesFileWriter : public LineSink {
+  public:
+    LinesFileWriter();
+    ~LinesFileWriter() override;
+    LinesFileWriter(const LinesFileWriter&) = delete;
+    LinesFileWriter& operator=(const LinesFileWriter&) = delete;
+
+    bool Open(const std::string& path, std::string* error = nullptr);
+    void AppendLine(std::string_view a, std::string_view b = {}, std::string_view c = {}) override;
+    bool Commit(std::string* error = nullptr);
+
+  private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // Deletes the file at path for good; false when it could not be removed.
 bool DeleteFileAt(const std::string& path);

@@ -1,8 +1,116 @@
 #include "core/Lines.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "core/TextScan.h"
+
 namespace velorith {
+
+namespace {
+
+constexpr std::size_t kLargestBlock = 1 << 20;
+
+// Calls emit(begin, end) for every line of text under the line rules.
+template <typename Emit>
+void SplitLines(std::string_view text, Emit emit) {
+    const std::size_t end = FindTextEnd(text);
+    if (end != std::string_view::npos)
+        text = text.substr(0, end);
+    const char* p = text.data();
+    const char* const stop = p + text.size();
+    while (p < stop) {
+        const char* q = FindLineBreak(p, stop);
+        emit(p, q);
+        if (q == stop)
+            break;
+        // CR LF is one break; a lone CR or a lone LF is one break each.
+        q += (*q == '\r' && q + 1 < stop && q[1] == '\n') ? 2 : 1;
+        p = q;
+    }
+}
+
+}  // namespace
+
+LineList::LineList(std::initializer_list<std::string_view> lines) {
+    spans_.reserve(lines.size());
+    for (std::string_view line : lines)
+        push_back(line);
+}
+
+LineList::LineList(const LineList& other) : spans_(other.spans_), storage_(other.storage_) {}
+
+LineList& LineList::operator=(const LineList& other) {
+    if (this != &other) {
+        spans_ = other.spans_;
+        storage_ = other.storage_;
+        free_ = nullptr;
+        room_ = 0;
+        nextBlock_ = 256;
+    }
+    return *this;
+}
+
+char* LineList::Allocate(std::size_t bytes) {
+    if (bytes > room_) {
+        const std::size_t size = std::max(bytes, nextBlock_);
+        nextBlock_ = std::min(nextBlock_ * 2, kLargestBlock);
+        std::shared_ptr<char[]> block(new char[size]);
+        free_ = block.get();
+        room_ = size;
+        storage_.push_back(std::move(block));
+    }
+    char* at = free_;
+    free_ += bytes;
+    room_ -= bytes;
+    return at;
+}
+
+void LineList::AppendJoined(std::string_view a, std::string_view b, std::string_view c) {
+    const std::size_t size = a.size() + b.size() + c.size();
+    if (size == 0) {
+        spans_.push_back({nullptr, 0});
+        return;
+    }
+    char* at = Allocate(size);
+    std::memcpy(at, a.data(), a.size());
+    if (!b.empty())
+        std::memcpy(at + a.size(), b.data(), b.size());
+    if (!c.empty())
+        std::memcpy(at + a.size() + b.size(), c.data(), c.size());
+    spans_.push_back({at, size});
+}
+
+void LineList::Replace(size_type i, std::string_view line) {
+    char* at = line.empty() ? nullptr : Allocate(line.size());
+    if (at)
+        std::memcpy(at, line.data(), line.size());
+    spans_[i] = {at, line.size()};
+}
+
+void LineList::AppendSplitText(std::shared_ptr<const void> owner, std::string_view text) {
+    const std::size_t before = spans_.size();
+    // Room for lines of 16 bytes on average: reserved address space that costs nothing until
+    // it is used, and spares most files any regrowth of the list.
+    spans_.reserve(before + text.size() / 16 + 1);
+    SplitLines(text, [this](const char* begin, const char* end) {
+        spans_.push_back({begin, static_cast<std::size_t>(end - begin)});
+    });
+    if (spans_.size() > before)
+        storage_.push_back(std::move(owner));
+}
+
+void LineList::clear() {
+    spans_ = {};
+    storage_ = {};
+    free_ = nullptr;
+    room_ = 0;
+    nextBlock_ = 256;
+}
+
+bool operator==(const LineList& a, const LineList& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
 
 std::size_t FindTextEnd(std::string_view text) {
     const void* nul = std::memchr(text.data(), '\0', text.size());
@@ -11,22 +119,14 @@ std::size_t FindTextEnd(std::string_view text) {
 }
 
 void AppendTextLines(std::string_view text, LineList& lines) {
-    const std::size_t end = FindTextEnd(text);
-    if (end != std::string_view::npos)
-        text = text.substr(0, end);
-    const char* p = text.data();
-    const char* const stop = p + text.size();
-    while (p < stop) {
-        const char* q = p;
-        while (q < stop && *q != '\r' && *q != '\n')
-            ++q;
-        lines.emplace_back(p, q);
-        if (q == stop)
-            break;
-        // CR LF is one break; a lone CR or a lone LF is one break each.
-        q += (*q == '\r' && q + 1 < stop && q[1] == '\n') ? 2 : 1;
-        p = q;
-    }
+    // One copy of the whole text becomes the storage of all its lines.
+    AppendTextLines(std::string(text.substr(0, std::min(text.size(), FindTextEnd(text)))), lines);
+}
+
+void AppendTextLines(std::string&& text, LineList& lines) {
+    auto owner = std::make_shared<const std::string>(std::move(text));
+    const std::string_view view = *owner;
+    lines.AppendSplitText(std::move(owner), view);
 }
 
 LineList TextToLines(std::string_view text) {
@@ -37,10 +137,10 @@ LineList TextToLines(std::string_view text) {
 
 void AppendLinesText(const LineList& lines, std::string& text) {
     std::size_t size = text.size();
-    for (const auto& line : lines)
+    for (std::string_view line : lines)
         size += line.size() + 2;
     text.reserve(size);
-    for (const auto& line : lines) {
+    for (std::string_view line : lines) {
         text += line;
         text += "\r\n";
     }

@@ -28,7 +28,8 @@ std::string MakeHtml(std::size_t size) {
     std::uniform_int_distribution<int> pick(0, 6);
     std::string html;
     html.reserve(size + 256);
-    while (html.size() < size) html += pieces[pick(rng)];
+    while (html.size() < size)
+        html += pieces[pick(rng)];
     return html;
 }
 
@@ -51,7 +52,7 @@ const std::string& Html() {
 
 // Counts bytes without keeping them.
 class NullSink : public LineSink {
-public:
+  public:
     void AppendLine(std::string_view a, std::string_view b, std::string_view c) override {
         Bytes += a.size() + b.size() + c.size() + 2;
     }
@@ -84,21 +85,24 @@ void BM_ConvertLines(benchmark::State& state) {
 BENCHMARK(BM_ConvertLines)->Arg(0)->Arg(1)->ArgNames({"cleanup"})->Unit(benchmark::kMillisecond);
 
 void BM_RemoveComments(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(RemoveComments(Html()).size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RemoveComments(Html()).size());
     state.SetBytesProcessed(state.iterations() * Html().size());
 }
 BENCHMARK(BM_RemoveComments)->Unit(benchmark::kMillisecond);
 
 void BM_CollapseBlankRows(benchmark::State& state) {
     BasicConversionHost host;
-    for (auto _ : state) benchmark::DoNotOptimize(CollapseBlankRows(Html(), host).size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CollapseBlankRows(Html(), host).size());
     state.SetBytesProcessed(state.iterations() * Html().size());
 }
 BENCHMARK(BM_CollapseBlankRows)->Unit(benchmark::kMillisecond);
 
 void BM_SquashWhitespace(benchmark::State& state) {
     BasicConversionHost host;
-    for (auto _ : state) benchmark::DoNotOptimize(SquashWhitespace(Html(), true, host).size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SquashWhitespace(Html(), true, host).size());
     state.SetBytesProcessed(state.iterations() * Html().size());
 }
 BENCHMARK(BM_SquashWhitespace)->Unit(benchmark::kMillisecond);

@@ -32,7 +32,8 @@ TEST(FileIoTest, ReplacingKeepsTheFileMode) {
 TEST(FileIoTest, ManyLinesAreWrittenInFull) {
     TempDir dir;
     LineList lines;
-    for (int i = 0; i < 300000; ++i) lines.push_back("zzzzzzz");
+    for (int i = 0; i < 300000; ++i)
+        lines.push_back("zzzzzzz");
     ASSERT_TRUE(WriteLinesFile(dir / "big", lines));
     EXPECT_EQ(FileSizeOf(dir / "big"), 300000 * 9);
 }

@@ -17,6 +17,7 @@ struct CliContext {
 };
 
 int RunConvertCommand(const CliContext& context);
+int RunTemplatesCommand(const CliContext& context);
 
 // Prints "velorith-cli: message" on standard error.
 void PrintError(const std::string& message);

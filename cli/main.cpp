@@ -12,6 +12,7 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  convert    convert HTML files or standard input into script source\n"
+    "  templates  list the templates beside the program, one name per line\n"
     "\n"
     "Run 'velorith-cli COMMAND --help' for the options of a command.\n";
 
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
         context.Args.emplace_back(argv[i]);
     if (command == "convert")
         return RunConvertCommand(context);
+    if (command == "templates")
+        return RunTemplatesCommand(context);
     PrintError("unknown command '" + command + "'");
     std::fputs(kUsage, stderr);
     return kExitUsage;

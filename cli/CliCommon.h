@@ -18,6 +18,7 @@ struct CliContext {
 
 int RunConvertCommand(const CliContext& context);
 int RunEmailCommand(const CliContext& context);
+int RunTemplatesCommand(const CliContext& context);
 
 // Prints "velorith-cli: message" on standard error.
 void PrintError(const std::string& message);

@@ -1,30 +1,62 @@
 #include "cli/TemplateChoice.h"
 
+#include <algorithm>
+
+#include "config/Settings.h"
 #include "core/FileIo.h"
 #include "core/TemplateFile.h"
+#include "core/TemplateList.h"
 
 namespace velorith::cli {
 
+namespace {
+
+bool LoadOrExplain(const std::string& path, ScriptTemplate& script, std::string& error) {
+    std::string reason;
+    if (LoadTemplateFile(path, script, &reason))
+        return true;
+    error = path + ": not a usable template: " + reason;
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> ListProgramTemplates(const CliContext& context,
+                                              std::vector<std::string>* fileNames) {
+    return ListTemplateFiles(context.ProgramFolder + kTemplatesFolder, fileNames);
+}
+
 bool ChooseTemplate(const CliContext& context, const std::string& choice, ScriptTemplate& script,
                     std::string& error) {
-    if (choice.empty())
-        return true;  // the empty template: lines pass through unchanged
-    std::string path = choice;
-    if (choice.find('/') == std::string::npos) {
-        const std::string named = context.ProgramFolder + "Templates/" + choice + ".ini";
-        if (IsExistingFile(named))
-            path = named;
+    std::vector<std::string> files;
+    const std::vector<std::string> names = ListProgramTemplates(context, &files);
+    const std::string folder = context.ProgramFolder + kTemplatesFolder;
+
+    if (choice.empty()) {
+        if (names.empty())
+            return true;  // the empty template: lines pass through unchanged
+        ProgramSettings settings;
+        std::size_t index = 0;
+        if (LoadSettings(settings, SettingsFilePath(context.ProgramFolder))) {
+            const auto it = std::find(names.begin(), names.end(), settings.ScriptName);
+            if (it != names.end())
+                index = static_cast<std::size_t>(it - names.begin());
+        }
+        return LoadOrExplain(folder + files[index], script, error);
     }
-    if (!IsExistingFile(path)) {
-        error = "no template named '" + choice + "' and no such template file";
+
+    const auto it = std::find(names.begin(), names.end(), choice);
+    if (it != names.end())
+        return LoadOrExplain(folder + files[static_cast<std::size_t>(it - names.begin())], script,
+                             error);
+    if (IsExistingFile(choice))
+        return LoadOrExplain(choice, script, error);
+    if (IsExistingFolder(choice)) {
+        error = choice + ": is a folder, not a template file";
         return false;
     }
-    std::string reason;
-    if (!LoadTemplateFile(path, script, &reason)) {
-        error = path + ": not a usable template: " + reason;
-        return false;
-    }
-    return true;
+    error = "no template named '" + choice + "' in " + folder + " and no such template file";
+    return false;
 }
 
 }  // namespace velorith::cli

@@ -13,6 +13,7 @@ constexpr const char* kUsage =
     "commands:\n"
     "  convert    convert HTML files or standard input into script source\n"
     "  email      print an HTML fragment that hides an e-mail address from harvesters\n"
+    "  templates  list the templates beside the program, one name per line\n"
     "\n"
     "Run 'velorith-cli COMMAND --help' for the options of a command.\n";
 
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
         return RunConvertCommand(context);
     if (command == "email")
         return RunEmailCommand(context);
+    if (command == "templates")
+        return RunTemplatesCommand(context);
     PrintError("unknown command '" + command + "'");
     std::fputs(kUsage, stderr);
     return kExitUsage;

@@ -155,10 +155,16 @@ std::string PutNameInText(std::string_view text, std::string_view name,
     std::string out;
     const std::size_t dollar = text.find('$');
     if (dollar == std::string_view::npos) {
-        if (withoutPlaceholder == NameWithoutPlaceholder::Before) {
-            out.append(name).append(text);
-        } else {
-            out.append(text).append(name);
+        switch (withoutPlaceholder) {
+            case NameWithoutPlaceholder::Before:
+                out.append(name).append(text);
+                break;
+            case NameWithoutPlaceholder::After:
+                out.append(text).append(name);
+                break;
+            case NameWithoutPlaceholder::QuotedQuestion:
+                out.append(text).append(" \"").append(name).append("\"?");
+                break;
         }
         return out;
     }

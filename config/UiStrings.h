@@ -37,11 +37,15 @@ class UiStrings {
     std::array<std::string, kLastKey + 1> texts_{};  // index 0 stays empty
 };
 
-// Where a text holds no "$", the name goes in front of it or after it, as the caller decides.
-enum class NameWithoutPlaceholder { Before, After };
+// Where a text holds no "$", each caller says where the name goes instead.
+enum class NameWithoutPlaceholder {
+    Before,          // name, then the whole text ("087" output exists, "096" recycle bin)
+    After,           // the whole text, then name ("097" file not found)
+    QuotedQuestion,  // the text, a space, the name in double quotes, "?" ("085" save changes)
+};
 
 // Puts name in place of the first "$" of text; later "$" stay. Without a "$" the name is
-// joined to the whole text on the side the caller names.
+// joined to the whole text as the caller names.
 std::string PutNameInText(std::string_view text, std::string_view name,
                           NameWithoutPlaceholder withoutPlaceholder);
 

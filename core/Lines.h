@@ -60,6 +60,12 @@ class LineList {
 
     LineList() = default;
     LineList(std::initializer_list<std::string_view> lines);
+    // The lines of a range of texts (another list's iterators included), copied.
+    template <typename Iterator>
+    LineList(Iterator first, Iterator last) {
+        for (; first != last; ++first)
+            push_back(std::string_view(*first));
+    }
     // A copy shares the bytes of the original; each list appends into storage of its own.
     LineList(const LineList& other);
     LineList& operator=(const LineList& other);
@@ -75,7 +81,7 @@ class LineList {
     const_iterator end() const { return const_iterator(spans_.data() + spans_.size()); }
 
     void push_back(std::string_view line) { AppendJoined(line, {}, {}); }
-    void emplace_back(std::string_view line) { AppendJoined(line, {}, {}); }
+    void emplace_back(std::string_view line = {}) { AppendJoined(line, {}, {}); }
     // Appends one line made of the three pieces, copied once.
     void AppendJoined(std::string_view a, std::string_view b, std::string_view c);
     // Replaces line i with a copy of line.

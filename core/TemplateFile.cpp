@@ -38,6 +38,25 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return out;
 }
 
+// A one-line value loses the characters that would end its line or the file on reading.
+std::string WithoutBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+        if (c != '\r' && c != '\n' && c != '\0')
+            out += c;
+    return out;
+}
+
+std::string WithoutNul(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+        if (c != '\0')
+            out += c;
+    return out;
+}
+
 using KeyTable = std::unordered_map<std::string_view, std::string_view>;
 
 std::string ValueOf(const KeyTable& keys, const std::string& key) {
@@ -112,10 +131,77 @@ bool ParseTemplateLines(const LineList& lines, ScriptTemplate& script, std::stri
 }
 
 bool LoadTemplateFile(const std::string& path, ScriptTemplate& script, std::string* reason) {
+    if (!IsExistingFile(path)) {
+        if (reason)
+            *reason = IsExistingFolder(path) ? "is a folder" : "no such file";
+        return false;
+    }
     LineList lines;
     if (!ReadLinesFile(path, lines, reason))
         return false;
     return ParseTemplateLines(lines, script, reason);
+}
+
+bool IsInvalidTemplateFile(const std::string& path) {
+    LineList lines;
+    if (!IsExistingFile(path) || !ReadLinesFile(path, lines))
+        return true;
+    return lines.empty() || !IsTemplateHeader(lines[0]) || lines.size() < kTemplateListMinLines;
+}
+
+LineList TemplateFileLines(const ScriptTemplate& fields) {
+    LineList lines;
+    lines.reserve(32);
+    auto add = [&lines](std::string_view key, std::string_view value) {
+        lines.push_back(std::string(key) + "=" + WithoutBreaks(value));
+    };
+    auto addChunks = [&lines](const std::string& key, std::string_view text, std::size_t size) {
+        const std::string encoded = WithoutNul(EncodeLineBreaks(text));
+        std::string_view rest = encoded;
+        std::size_t number = 0;
+        do {
+            const std::string_view chunk = rest.substr(0, size);
+            lines.push_back(key + std::to_string(number++) + "=" + std::string(chunk));
+            rest.remove_prefix(chunk.size());
+        } while (!rest.empty());
+    };
+    lines.emplace_back(kTemplateHeader);
+    lines.emplace_back();
+    add("FileExt", fields.FileExt);
+    lines.emplace_back();
+    add("StringBefore", fields.StringBefore);
+    add("StringAfter", fields.StringAfter);
+    add("BeforeComment", fields.BeforeComment);
+    lines.emplace_back();
+    addChunks("AddTop", fields.AddTop, kAddTopChunkSize);
+    lines.emplace_back();
+    addChunks("AddBottom", fields.AddBottom, kAddBottomChunkSize);
+    lines.emplace_back();
+    add("AddToFile", fields.AddToFile ? "1" : "0");
+    add("AddToBlock", fields.AddToBlock ? "1" : "0");
+    lines.emplace_back();
+    for (int k = 0; k < ScriptTemplate::kPairCount; ++k)
+        add("Find" + std::to_string(k + 1), fields.Find[k]);
+    lines.emplace_back();
+    for (int k = 0; k < ScriptTemplate::kPairCount; ++k)
+        add("Repl" + std::to_string(k + 1), fields.Repl[k]);
+    return lines;
+}
+
+bool SaveTemplateFile(const std::string& path, const ScriptTemplate& fields) {
+    return WriteLinesFile(path, TemplateFileLines(fields));
+}
+
+EditorReadResult ReadTemplateIntoEditor(const std::string& path, ScriptTemplate& fields,
+                                        const UiStrings& texts, ErrorMessageSink& messages) {
+    LineList lines;
+    if (!IsExistingFile(path) || !ReadLinesFile(path, lines) || lines.empty())
+        return EditorReadResult::Unreadable;
+    if (!ParseTemplateLines(lines, fields)) {
+        messages.ShowErrorMessage(texts.Text(99));
+        return EditorReadResult::BadFormat;
+    }
+    return EditorReadResult::Read;
 }
 
 }  // namespace velorith

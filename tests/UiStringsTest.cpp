@@ -44,4 +44,25 @@ TEST(PutNameInTextTest, FirstPlaceholderOnly) {
     EXPECT_EQ(PutNameInText("$", "", NameWithoutPlaceholder::After), "");
 }
 
+TEST(PutNameInTextTest, EachCallersRuleForATextWithoutPlaceholder) {
+    struct Case {
+        NameWithoutPlaceholder Rule;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {NameWithoutPlaceholder::Before, "Perl.ini Speichern"},
+        {NameWithoutPlaceholder::After, "SpeichernPerl.ini"},
+        {NameWithoutPlaceholder::QuotedQuestion, "Speichern \"Perl.ini\"?"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            PutNameInText(c.Rule == NameWithoutPlaceholder::Before ? " Speichern" : "Speichern",
+                          "Perl.ini", c.Rule),
+            c.Expected);
+    // With a "$" every rule replaces it the same way.
+    EXPECT_EQ(
+        PutNameInText("Save changes to \"$\"?", "Perl.ini", NameWithoutPlaceholder::QuotedQuestion),
+        "Save changes to \"Perl.ini\"?");
+}
+
 }  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/InstallerLanguage.h"
+#include "config/Settings.h"
+#include "config/UiStrings.h"
+#include "core/Lines.h"
+#include "core/MessageSink.h"
+
+namespace velorith {
+
+// The folder of language files inside the program folder.
+inline constexpr const char* kLanguagesFolder = "Languages/";
+
+// The installed languages and the translator of the loaded one. Entry 0 of both lists is the
+// built-in English.
+struct LanguageState {
+    std::vector<std::string> LanguageNames{kEnglishInternal};   // file names without ".lng"
+    std::vector<std::string> LanguageTitles{kEnglishInternal};  // "name" or "name - lang"
+    std::string TranslatorName;
+    std::string TranslatorEmail;
+};
+
+// What the main window does when a language is loaded.
+class LanguageHost : public ErrorMessageSink {
+  public:
+    // Puts the texts of UiStrings into every caption, hint and label of the window.
+    virtual void ApplyInterfaceTexts() = 0;
+};
+
+// Appends the acceptable language files of the Languages folder to the lists, in the order of
+// their names without regard to letter case. When the installer's language equals a file's
+// "cp" value, language becomes that file's name (the last such file wins).
+void ListLanguages(const std::string& programFolder, const InstallerLanguageSource& installer,
+                   LanguageState& state, std::string& language);
+
+// Takes the lines of a language file: false when there are none or the header is not
+// acceptable ("program" must be "vrt", "version" must begin with "2"); otherwise stores the
+// translator and every non-empty text "001" to "102" and yields true.
+bool AcceptLanguageFile(const LineList& lines, UiStrings& texts, LanguageState& state);
+
+// Loads the language named by language: the English texts first, then the file's texts, and
+// ends with ApplyInterfaceTexts. A missing or unreadable file is reported with UiStrings "097"
+// and language falls back to the built-in English; a file with an unacceptable header is
+// ignored silently. True only when a language file was applied.
+bool LoadLanguage(const std::string& programFolder, std::string& language, UiStrings& texts,
+                  LanguageState& state, LanguageHost& host);
+
+// The language name an entry of the Options dialog's list stands for: the built-in English
+// unchanged, otherwise the title cut before its first "-" after the first character, trimmed.
+std::string LanguageNameFromTitle(std::string_view title);
+
+}  // namespace velorith

@@ -1,0 +1,174 @@
+#include "config/Settings.h"
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "config/KeyLines.h"
+#include "core/FileIo.h"
+
+namespace velorith {
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool AllDigits(std::string_view text) {
+    for (const char c : text)
+        if (!IsDigit(c))
+            return false;
+    return true;
+}
+
+bool AllDigitsOrMinus(std::string_view text) {
+    for (const char c : text)
+        if (!IsDigit(c) && c != '-')
+            return false;
+    return true;
+}
+
+std::string WithTrailingSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+void TakeBoolean(const KeyLineTable& keys, std::string_view key, bool& field) {
+    const std::string_view* value = keys.Find(key);
+    if (value && value->size() == 1)
+        field = *value == "1";
+}
+
+void TakeDigits(const KeyLineTable& keys, std::string_view key, int& field) {
+    const std::string_view* value = keys.Find(key);
+    if (value && !value->empty() && AllDigits(*value))
+        field = ParseSettingsNumber(*value);
+}
+
+}  // namespace
+
+void SetPlatformDefaults(ProgramSettings& settings, std::string documentsFolder, int stockCharset) {
+    settings.InDirectory = WithTrailingSlash(std::move(documentsFolder));
+    settings.OutDirectory = settings.InDirectory;
+    settings.FontCharset = stockCharset;
+}
+
+std::string UserDocumentsFolder() {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home)
+        return "./";
+    const std::string base = WithTrailingSlash(home);
+    std::error_code ec;
+    if (std::filesystem::is_directory(base + "Documents", ec))
+        return base + "Documents/";
+    return base;
+}
+
+std::string SettingsFilePath(const std::string& programFolder) {
+    return programFolder + kSettingsFileName;
+}
+
+int ParseSettingsNumber(std::string_view text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Accumulate as a negative number so that INT_MIN itself fits.
+    long long value = 0;
+    constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > kLimit)
+            value = kLimit;
+    }
+    if (negative)
+        return static_cast<int>(-value);
+    return static_cast<int>(value > INT_MAX ? INT_MAX : value);
+}
+
+void ApplySettingsLines(const LineList& lines, ProgramSettings& settings) {
+    const KeyLineTable keys(lines);
+
+    TakeDigits(keys, "NumberTips", settings.NumberTips);
+    settings.Language = std::string(keys.Value("Language"));
+    TakeBoolean(keys, "MemoryInDir", settings.MemoryInDir);
+    TakeBoolean(keys, "MemoryOutDir", settings.MemoryOutDir);
+    TakeBoolean(keys, "SetMode", settings.SetMode);
+    TakeBoolean(keys, "AutoCopyToClipboard", settings.AutoCopyToClipboard);
+    TakeBoolean(keys, "DeleteEmptyRows", settings.DeleteEmptyRows);
+    TakeBoolean(keys, "DeleteComments", settings.DeleteComments);
+    if (const std::string_view* mode = keys.Find("Mode");
+        mode && mode->size() == 1 && (*mode)[0] >= '0' && (*mode)[0] <= '3')
+        settings.Mode = (*mode)[0] - '0';
+    settings.InDirectory = std::string(keys.Value("InDirectory"));
+    settings.OutDirectory = std::string(keys.Value("OutDirectory"));
+    if (const std::string_view* name = keys.Find("FontName"); name && !name->empty())
+        settings.FontName = std::string(*name);
+    if (const std::string_view* height = keys.Find("FontHeight");
+        height && !height->empty() && AllDigitsOrMinus(*height))
+        settings.FontHeight = ParseSettingsNumber(*height);
+    TakeDigits(keys, "FontColor", settings.FontColor);
+    TakeDigits(keys, "FontCharset", settings.FontCharset);
+    settings.FontBold = keys.Value("FontBold") == "1" ? 1 : 0;
+    settings.FontItalic = keys.Value("FontItalic") == "1" ? 1 : 0;
+    settings.ScriptName = std::string(keys.Value("ScriptName"));
+    // The first missing number ends the list; entries after a gap are lost.
+    for (std::size_t n = 1;; ++n) {
+        const std::string_view* email = keys.Find("Email" + std::to_string(n));
+        if (!email)
+            break;
+        settings.EmailHistory.emplace_back(*email);
+    }
+}
+
+bool LoadSettings(ProgramSettings& settings, const std::string& path) {
+    LineList lines;
+    if (!IsExistingFile(path) || !ReadLinesFile(path, lines))
+        return false;
+    ApplySettingsLines(lines, settings);
+    return true;
+}
+
+LineList SettingsLines(const ProgramSettings& settings, int shownPage,
+                       const std::string& scriptName) {
+    auto flag = [](bool value) { return value ? "1" : "0"; };
+    LineList lines;
+    lines.reserve(21 + settings.EmailHistory.size());
+    lines.emplace_back(kSettingsSection);
+    lines.emplace_back();
+    lines.push_back("Language=" + settings.Language);
+    lines.push_back("NumberTips=" + std::to_string(settings.NumberTips));
+    lines.push_back("Mode=" + std::to_string(shownPage));
+    lines.push_back(std::string("MemoryInDir=") + flag(settings.MemoryInDir));
+    lines.push_back(std::string("MemoryOutDir=") + flag(settings.MemoryOutDir));
+    lines.push_back(std::string("SetMode=") + flag(settings.SetMode));
+    lines.push_back(std::string("AutoCopyToClipboard=") + flag(settings.AutoCopyToClipboard));
+    lines.push_back(std::string("DeleteEmptyRows=") + flag(settings.DeleteEmptyRows));
+    lines.push_back(std::string("DeleteComments=") + flag(settings.DeleteComments));
+    if (settings.MemoryInDir && !settings.InDirectory.empty())
+        lines.push_back("InDirectory=" + settings.InDirectory);
+    if (settings.MemoryOutDir && !settings.OutDirectory.empty())
+        lines.push_back("OutDirectory=" + settings.OutDirectory);
+    lines.push_back("FontName=" + settings.FontName);
+    lines.push_back("FontHeight=" + std::to_string(settings.FontHeight));
+    lines.push_back("FontColor=" + std::to_string(settings.FontColor));
+    lines.push_back("FontBold=" + std::to_string(settings.FontBold));
+    lines.push_back("FontItalic=" + std::to_string(settings.FontItalic));
+    lines.push_back("FontCharset=" + std::to_string(settings.FontCharset));
+    lines.push_back("ScriptName=" + scriptName);
+    for (std::size_t i = 0; i < settings.EmailHistory.size(); ++i)
+        lines.push_back("Email" + std::to_string(i + 1) + "=" + settings.EmailHistory[i]);
+    return lines;
+}
+
+bool SaveSettings(const ProgramSettings& settings, int shownPage, const std::string& scriptName,
+                  const std::string& path) {
+    return WriteLinesFile(path, SettingsLines(settings, shownPage, scriptName));
+}
+
+}  // namespace velorith

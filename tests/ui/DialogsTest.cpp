@@ -1,0 +1,6 @@
+#include <QTest>
+class DialogsTest : public QObject {
+    Q_OBJECT
+};
+QTEST_MAIN(DialogsTest)
+#include "DialogsTest.moc"

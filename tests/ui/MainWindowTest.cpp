@@ -1,0 +1,345 @@
+// The window's commands: the enabling table per page, the keys without a menu entry, the
+// texts and their order, help and web commands, the template selector.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <set>
+
+#include "UiTestSupport.h"
+#include "ui/CodeEditor.h"
+#include "ui/EmailPage.h"
+#include "ui/FilesListPage.h"
+#include "ui/LinkLabel.h"
+#include "ui/PercentBar.h"
+#include "ui/ProgramInfo.h"
+#include "ui/SingleFilePage.h"
+#include "ui/StatusPanels.h"
+#include "ui/TextBlockPage.h"
+
+using namespace velorith;
+using namespace velorith::test;
+
+namespace {
+
+// Commands whose state the page decides; every other command is never disabled by it.
+const char* const kPageCommands[] = {
+    "OpenFile",        "SaveFileAs",     "AddFiles",        "AddFolder", "RemoveFromList",
+    "StartConversion", "StopConversion", "TemplatesEditor", "Cut",       "Copy",
+    "Delete",          "Paste",          "SelectAll",       "WordWrap",  "Font"};
+const char* const kAlwaysOn[] = {"Options", "Exit",     "HelpTopics",
+                                 "About",   "MakerWeb", "ShowNextTip"};
+
+struct EnablingCase {
+    const char* Name;
+    int Page;
+    bool ClipboardText;
+    std::function<void(WindowFixture&)> Setup;
+    const char* EnabledCommands;  // of kPageCommands; the others must be disabled
+};
+
+const std::vector<EnablingCase>& EnablingCases() {
+    static const std::vector<EnablingCase> cases = {
+        {"single file, empty fields", 0, true, {}, "OpenFile SaveFileAs TemplatesEditor"},
+        {"single file, existing input and an output", 0, false,
+         [](WindowFixture& f) {
+             WriteHtml(f.Path("in.html"), {"<p>x</p>"});
+             f.Window().SingleFile()->InputField()->setText(
+                 QString::fromStdString(f.Path("in.html")));
+             f.Window().SingleFile()->OutputField()->setText(
+                 QString::fromStdString(f.Path("in.js")));
+         },
+         "OpenFile SaveFileAs TemplatesEditor StartConversion"},
+        {"single file, input gone", 0, false,
+         [](WindowFixture& f) {
+             f.Window().SingleFile()->InputField()->setText(
+                 QString::fromStdString(f.Path("gone.html")));
+             f.Window().SingleFile()->OutputField()->setText(
+                 QString::fromStdString(f.Path("gone.js")));
+         },
+         "OpenFile SaveFileAs TemplatesEditor"},
+        {"files list, empty", 1, true, {}, "AddFiles AddFolder TemplatesEditor SelectAll"},
+        {"files list, rows, none selected", 1, false,
+         [](WindowFixture& f) { f.Window().Files().AddPathsToList({f.Path("a.html")}); },
+         "AddFiles AddFolder TemplatesEditor SelectAll StartConversion"},
+        {"files list, a row selected", 1, false,
+         [](WindowFixture& f) {
+             f.Window().Files().AddPathsToList({f.Path("a.html"), f.Path("b.html")});
+             f.Window().FilesListView()->SelectOnly(1);
+         },
+         "AddFiles AddFolder TemplatesEditor SelectAll StartConversion RemoveFromList"},
+        {"text block, empty, empty clipboard", 2, false, {}, "TemplatesEditor WordWrap Font"},
+        {"text block, text, text on the clipboard", 2, true,
+         [](WindowFixture& f) { f.Window().TextBlock()->InputEditor()->setPlainText("<p>x</p>"); },
+         "TemplatesEditor WordWrap Font StartConversion Cut Copy Delete Paste"},
+        {"e-mail, empty address, text on the clipboard", 3, true, {}, "Font Paste"},
+        {"e-mail, ready address", 3, false,
+         [](WindowFixture& f) {
+             f.Window().Email()->AddressBox()->setEditText("someone@example.com");
+         },
+         "Font StartConversion"},
+    };
+    return cases;
+}
+
+QAction* Command(MainWindow& window, const std::string& name) {
+    return FindAction(&window, ("action" + name).c_str());
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void enablingTable_data();
+    void enablingTable();
+    void ctrlNumberKeysShowPages();
+    void escapeSetsTheStopFlagWhileIdle();
+    void menuCaptionsAndShortcutTexts();
+    void languageChangeSwapsOnlyTheUntouchedPlaceholder();
+    void helpTopicsWithoutTheHelpFile();
+    void helpTopicsOpensTheHelpFile();
+    void webCommandsOpenTheMakersSite();
+    void linkLabelChangesColourUnderThePointer();
+    void templateSelectorStepsWithWrapAndFixesTheOutputName();
+    void showNextTipSwitchesToTheSingleFilePage();
+    void copyNoticeTimerRemovesTheSelection();
+    void exitClosesThroughTheClosePath();
+};
+
+void MainWindowTest::enablingTable_data() {
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < EnablingCases().size(); ++i)
+        QTest::newRow(EnablingCases()[i].Name) << static_cast<int>(i);
+}
+
+void MainWindowTest::enablingTable() {
+    QFETCH(int, index);
+    const EnablingCase& c = EnablingCases()[static_cast<std::size_t>(index)];
+    if (c.ClipboardText)
+        QGuiApplication::clipboard()->setText("clipboard text");
+    else
+        QGuiApplication::clipboard()->clear();
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    if (c.Setup)
+        c.Setup(fixture);
+    window.ShowPage(c.Page);
+
+    std::set<std::string> on;
+    for (std::string rest = c.EnabledCommands; !rest.empty();) {
+        const std::size_t space = rest.find(' ');
+        on.insert(rest.substr(0, space));
+        rest = space == std::string::npos ? std::string() : rest.substr(space + 1);
+    }
+    for (const char* name : kPageCommands) {
+        QAction* action = Command(window, name);
+        QVERIFY(action);
+        QVERIFY2(action->isEnabled() == on.count(name) > 0, name);
+    }
+    for (const char* name : kAlwaysOn)
+        QVERIFY2(Command(window, name)->isEnabled(), name);
+    QCOMPARE(window.TemplateBox()->isEnabled(), c.Page != MainWindow::kEmailPage);
+    QCOMPARE(window.Status()->ProgressBar()->isVisibleTo(&window),
+             c.Page == MainWindow::kSingleFilePage);
+}
+
+void MainWindowTest::ctrlNumberKeysShowPages() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier);
+    QCOMPARE(window.ShownPage(), 3);
+    QCOMPARE(window.Pages()->currentIndex(), 3);
+    QCOMPARE(QApplication::focusWidget(), window.Email()->AddressBox());
+    QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+    QCOMPARE(window.ShownPage(), 2);
+    QCOMPARE(QApplication::focusWidget(), window.TextBlock()->InputEditor());
+    QTest::keyClick(&window, Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(window.ShownPage(), 1);
+    QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(window.ShownPage(), 0);
+    // The page shown last is what the close path saves as Mode.
+    QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+    window.close();
+    QVERIFY(fixture.SettingsText().find("Mode=2\r\n") != std::string::npos);
+}
+
+void MainWindowTest::escapeSetsTheStopFlagWhileIdle() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    window.ShowPage(MainWindow::kTextBlockPage);
+    window.TextBlock()->InputEditor()->setPlainText("<p>a</p>");
+    QVERIFY(!window.StopRequested());
+    QTest::keyClick(window.TextBlock()->InputEditor(), Qt::Key_Escape);
+    QVERIFY(window.StopRequested());
+    // The next Start clears it first: the conversion runs whole.
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(!window.StopRequested());
+    QVERIFY(window.TextBlock()->OutputEditor()->toPlainText().contains(
+        "document.write(\"<p>a<\\/p>\\n\");"));
+}
+
+void MainWindowTest::menuCaptionsAndShortcutTexts() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    QStringList titles;
+    for (QAction* menu : window.menuBar()->actions())
+        titles << menu->text();
+    QCOMPARE(titles, (QStringList{" File ", " Edit ", " View ", " Help "}));
+    const std::pair<const char*, const char*> items[] = {
+        {"OpenFile", "Open File\tCtrl+O"},
+        {"SaveFileAs", "Save File as...\tCtrl+S"},
+        {"RemoveFromList", "Remove from List\tCtrl+Del"},
+        {"Options", "Options\tCtrl+Enter"},
+        {"StopConversion", "Stop Conversion\tEsc"},
+        {"TemplatesEditor", "Script Templates Editor"},
+        {"Exit", "Exit\tAlt+F4"},
+        {"Delete", "Delete\tDel"},
+        {"ShowNextTip", "Show Next Tip\tF3"},
+        {"MakerWeb", kMakerWebItem}};
+    for (const auto& [name, text] : items)
+        QCOMPARE(Command(window, name)->text(), QString(text));
+    QCOMPARE(Command(window, "StartConversion")->toolTip(), QString("Start Conversion"));
+    QVERIFY(Command(window, "WordWrap")->isChecked());
+    // A menu caption of five characters or more has no blanks added.
+    window.Texts().SetText(24, "Hilfe");
+    window.ApplyInterfaceTexts();
+    QCOMPARE(window.menuBar()->actions().at(3)->text(), QString("Hilfe"));
+}
+
+void MainWindowTest::languageChangeSwapsOnlyTheUntouchedPlaceholder() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    QCOMPARE(window.Email()->LinkTextBox()->text(), QString("[optional]"));
+    window.Email()->SubjectBox()->setText("Hello");
+    window.Settings().Language = "Deutsch";
+    LoadLanguage(window.ProgramFolder(), window.Settings().Language, window.Texts(),
+                 window.Languages(), window);
+    QCOMPARE(window.Email()->LinkTextBox()->text(),
+             QString::fromUtf8(window.Texts().Text(44).c_str()));
+    QCOMPARE(window.Email()->SubjectBox()->text(), QString("Hello"));
+    QCOMPARE(window.Pages()->tabText(1), QString("Dateiliste"));
+    QCOMPARE(window.StatusText(4), QString("Ausgabe: JavaScript"));
+    QVERIFY(fixture.Prompts.Errors.empty());
+}
+
+void MainWindowTest::helpTopicsWithoutTheHelpFile() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    QTest::keyClick(&window, Qt::Key_F1);
+    QCOMPARE(fixture.Prompts.Errors,
+             std::vector<std::string>{"File with filename \"tessvane.chm\" not found!"});
+    QVERIFY(fixture.Desktop.OpenedFiles.empty());
+}
+
+void MainWindowTest::helpTopicsOpensTheHelpFile() {
+    WindowFixture fixture;
+    WriteBytes(fixture.Path("tessvane.chm"), "help");
+    MainWindow& window = fixture.Start();
+    QTest::keyClick(&window, Qt::Key_F1);
+    QVERIFY(fixture.Prompts.Errors.empty());
+    QCOMPARE(fixture.Desktop.OpenedFiles, std::vector<std::string>{fixture.Path("tessvane.chm")});
+}
+
+void MainWindowTest::webCommandsOpenTheMakersSite() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    Command(window, "MakerWeb")->trigger();
+    LinkLabel* link = window.SingleFile()->Link();
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+    QCOMPARE(fixture.Desktop.OpenedAddresses,
+             (std::vector<std::string>{kMakerWebAddress, kMakerWebAddress}));
+}
+
+void MainWindowTest::linkLabelChangesColourUnderThePointer() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    LinkLabel* link = window.SingleFile()->Link();
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QVERIFY(link->font().underline());
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(link, &enter);
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(link, &leave);
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(link->cursor().shape(), Qt::ArrowCursor);
+}
+
+void MainWindowTest::templateSelectorStepsWithWrapAndFixesTheOutputName() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    QComboBox* box = window.TemplateBox();
+    const QStringList expected{"JavaScript", "PHP", "Perl", "Python", "Shell"};
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i)
+        shown << box->itemText(i);
+    QCOMPARE(shown, expected);
+    QCOMPARE(box->currentIndex(), 0);
+    window.SingleFile()->OutputField()->setText("/site/page.js");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Up);
+    QCOMPARE(box->currentIndex(), 4);
+    QCOMPARE(window.Script().FileExt, std::string("sh"));
+    QCOMPARE(window.SingleFile()->OutputField()->text(), QString("/site/page.sh"));
+    QCOMPARE(window.StatusText(4), QString("Output: Shell"));
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->currentIndex(), 0);
+    QCOMPARE(window.SingleFile()->OutputField()->text(), QString("/site/page.js"));
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(window.TemplateList().RememberedTemplateName, std::string("PHP"));
+    window.close();
+    QVERIFY(fixture.SettingsText().find("ScriptName=PHP\r\n") != std::string::npos);
+}
+
+void MainWindowTest::showNextTipSwitchesToTheSingleFilePage() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    const QString first = window.SingleFile()->TipText()->toPlainText();
+    QVERIFY(!first.isEmpty());
+    window.ShowPage(MainWindow::kFilesListPage);
+    QTest::keyClick(&window, Qt::Key_F3);
+    QCOMPARE(window.ShownPage(), 0);
+    QVERIFY(window.SingleFile()->TipText()->toPlainText() != first);
+    QCOMPARE(window.Settings().NumberTips, 3);
+}
+
+void MainWindowTest::copyNoticeTimerRemovesTheSelection() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    window.ShowPage(MainWindow::kTextBlockPage);
+    window.TextBlock()->InputEditor()->setPlainText("<b>x</b>");
+    window.StartConversion();
+    CodeEditor* output = window.TextBlock()->OutputEditor();
+    QVERIFY(output->HasSelectedText());
+    // Start Conversion empties panel 0 as soon as the worker returns; the timer shows the
+    // notice again when it fires.
+    QCOMPARE(window.StatusText(0), QString(" "));
+    QTRY_COMPARE_WITH_TIMEOUT(window.StatusText(0), QString("Copied to Clipboard"), 2000);
+    QVERIFY(!output->HasSelectedText());
+    QCOMPARE(output->textCursor().position(), 0);
+    QCOMPARE(QGuiApplication::clipboard()->text(), output->toPlainText());
+}
+
+void MainWindowTest::exitClosesThroughTheClosePath() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    window.ShowPage(MainWindow::kEmailPage);
+    QTest::keyClick(&window, Qt::Key_F4, Qt::AltModifier);
+    QTRY_VERIFY(!window.isVisible());
+    const std::string saved = fixture.SettingsText();
+    QVERIFY(saved.find("[Velorith]") != std::string::npos);
+    QVERIFY(saved.find("Mode=3\r\n") != std::string::npos);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

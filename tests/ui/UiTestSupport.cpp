@@ -1,0 +1,98 @@
+#include "UiTestSupport.h"
+
+#include <QAction>
+#include <QTest>
+#include <filesystem>
+
+namespace velorith::test {
+
+FileDialogAnswer ScriptedFileDialogs::ShowFileDialog(const FileDialogRequest& request) {
+    Requests.push_back(request);
+    if (Answers.empty())
+        return {};
+    FileDialogAnswer answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+}
+
+std::string ScriptedFileDialogs::BrowseForFolder(const std::string& startFolder) {
+    FolderStarts.push_back(startFolder);
+    if (Folders.empty())
+        return {};
+    std::string folder = Folders.front();
+    Folders.pop_front();
+    return folder;
+}
+
+int ScriptedPrompts::AskTargetExistsDialog(const TargetExistsQuestion& question) {
+    TargetQuestions.push_back(question);
+    if (TargetCodes.empty())
+        return 0;
+    const int code = TargetCodes.front();
+    TargetCodes.pop_front();
+    return code;
+}
+
+bool ScriptedPrompts::AskRenameDialog(const RenameQuestion& question, std::string& editedText) {
+    RenameQuestions.push_back(question);
+    if (RenameAnswers.empty())
+        return false;
+    const std::string answer = RenameAnswers.front();
+    RenameAnswers.pop_front();
+    if (answer.empty())
+        return false;
+    editedText = answer;
+    return true;
+}
+
+void CopyShippedData(const std::string& name, const std::string& target) {
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(VELORITH_SOURCE_DIR) / "data" / name, target,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+void WriteHtml(const std::string& path, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\r\n";
+    WriteBytes(path, text);
+}
+
+QAction* FindAction(QWidget* window, const char* name) {
+    auto* action = window->findChild<QAction*>(QLatin1String(name));
+    if (!action)
+        qWarning("no action named %s", name);
+    return action;
+}
+
+WindowFixture::WindowFixture(const ProgramFiles& files) {
+    if (files.Templates)
+        CopyShippedData("Templates", folder_ / "Templates");
+    if (files.Languages)
+        CopyShippedData("Languages", folder_ / "Languages");
+    if (files.Tips)
+        CopyShippedData("tips.tps", folder_ / "tips.tps");
+    if (!files.Settings.empty())
+        WriteBytes(folder_ / "tessvane.ini", files.Settings);
+    std::filesystem::create_directories(folder_ / "Documents");
+    Desktop.Documents = folder_ / "Documents";
+    window_ = std::make_unique<MainWindow>(folder_.Path(),
+                                           MainWindow::Services{Desktop, Dialogs, Prompts});
+}
+
+WindowFixture::~WindowFixture() {
+    window_.reset();
+}
+
+MainWindow& WindowFixture::Start(const QStringList& arguments) {
+    window_->StartUp(arguments);
+    if (!QTest::qWaitForWindowActive(window_.get()))
+        qWarning("the window did not become active");
+    return *window_;
+}
+
+std::string WindowFixture::SettingsText() const {
+    return ReadBytes(folder_ / "tessvane.ini");
+}
+
+}  // namespace velorith::test

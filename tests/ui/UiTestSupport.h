@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QIcon>
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "ui/FileDialogs.h"
+#include "ui/MainWindow.h"
+#include "ui/Platform.h"
+#include "ui/WindowPrompts.h"
+
+namespace velorith::test {
+
+// A desktop that opens nothing: it records what the window asked for.
+class FakePlatform : public Platform {
+  public:
+    bool AcquireSingleInstanceGuard() override { return GuardFree; }
+    std::string DocumentsFolder() override { return Documents; }
+    int StockFontCharset() override { return 1; }
+    bool MoveToTrash(const std::string& path) override {
+        Trashed.push_back(path);
+        return true;
+    }
+    void OpenWebAddress(const std::string& address) override { OpenedAddresses.push_back(address); }
+    void OpenFileWithDefaultProgram(const std::string& path) override {
+        OpenedFiles.push_back(path);
+    }
+    QIcon SmallFileIcon(const std::string&) override { return {}; }
+    std::string InstallerLanguage() const override { return Installer; }
+
+    bool GuardFree = true;
+    std::string Documents = "/";
+    std::string Installer;
+    std::vector<std::string> Trashed;
+    std::vector<std::string> OpenedAddresses;
+    std::vector<std::string> OpenedFiles;
+};
+
+// File dialogs answered from a queue; every request is recorded. An empty queue cancels.
+class ScriptedFileDialogs : public FileDialogs {
+  public:
+    FileDialogAnswer ShowFileDialog(const FileDialogRequest& request) override;
+    std::string BrowseForFolder(const std::string& startFolder) override;
+
+    std::deque<FileDialogAnswer> Answers;
+    std::deque<std::string> Folders;
+    std::vector<FileDialogRequest> Requests;
+    std::vector<std::string> FolderStarts;
+};
+
+// Messages recorded, questions answered from queues (an empty queue closes the dialog).
+class ScriptedPrompts : public WindowPrompts {
+  public:
+    void ShowErrorMessage(const std::string& text) override { Errors.push_back(text); }
+    void ShowNotice(const std::string& text) override { Notices.push_back(text); }
+    void SetOwner(QWidget*) override {}
+    int AskTargetExistsDialog(const TargetExistsQuestion& question) override;
+    bool AskRenameDialog(const RenameQuestion& question, std::string& editedText) override;
+
+    std::vector<std::string> Errors;
+    std::vector<std::string> Notices;
+    std::deque<int> TargetCodes;
+    std::deque<std::string> RenameAnswers;  // "" entries cancel
+    std::vector<TargetExistsQuestion> TargetQuestions;
+    std::vector<RenameQuestion> RenameQuestions;
+};
+
+// What the program folder holds for a test.
+struct ProgramFiles {
+    bool Templates = true;
+    bool Languages = true;
+    bool Tips = true;
+    std::string Settings;  // written as the settings file when not empty
+};
+
+// A program folder with the shipped data, a window over fake services, and its start-up.
+class WindowFixture {
+  public:
+    explicit WindowFixture(const ProgramFiles& files = {});
+    ~WindowFixture();
+
+    // Runs start-up with the arguments and waits until the window is shown and active.
+    MainWindow& Start(const QStringList& arguments = {});
+    MainWindow& Window() { return *window_; }
+    std::string Path(const std::string& name) const { return folder_ / name; }
+    const std::string& Folder() const { return folder_.Path(); }
+    std::string SettingsText() const;
+
+    FakePlatform Desktop;
+    ScriptedFileDialogs Dialogs;
+    ScriptedPrompts Prompts;
+
+  private:
+    TempFolder folder_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+// Copies a folder of the source tree's data/ into target (a file when name is one).
+void CopyShippedData(const std::string& name, const std::string& target);
+
+// Writes an HTML file of the given lines (CR LF).
+void WriteHtml(const std::string& path, const std::vector<std::string>& lines);
+
+// Finds an action of the window by object name; fails the test when it is missing.
+QAction* FindAction(QWidget* window, const char* name);
+
+}  // namespace velorith::test

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace velorith {
+
+// A multi-line editor for HTML and script code: plain text, scroll bars, the selection kept
+// visible without the focus. It reports mouse-button releases so the window can follow which
+// editor the user works in.
+class CodeEditor : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    explicit CodeEditor(bool alwaysWrap, QWidget* parent = nullptr);
+
+    // Long lines wrap when on; otherwise the editor scrolls sideways. An editor that always
+    // wraps ignores this.
+    void SetWordWrap(bool on);
+    bool HasSelectedText() const { return textCursor().hasSelection(); }
+    // Caret to the start, nothing selected.
+    void RemoveSelection();
+    // The whole text with CR LF line ends, as the core reads editor contents.
+    std::string TextBytes() const;
+    // Replaces the whole text; CR LF and lone CR become the editor's own line breaks.
+    void SetTextBytes(std::string_view text);
+
+  signals:
+    void MouseReleased();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    bool alwaysWrap_;
+};
+
+}  // namespace velorith

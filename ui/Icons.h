@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QIcon>
+
+namespace velorith {
+
+// Registers the program's pictures (":/toolbar/...", ":/buttons/...", ":/tip.svg",
+// ":/velorith.svg"); safe to call more than once.
+void InitPictures();
+
+// Picture number index (0 to 12) of the toolbar strip, with a brighter "hot" look for the
+// pointer-over state; Qt derives the disabled look itself.
+QIcon ToolbarIcon(int index);
+
+// The window icon.
+QIcon ProgramIcon();
+
+}  // namespace velorith

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace velorith {
+
+// The window's caption and the caption of every message box.
+inline constexpr const char* kProgramTitle = "Velorith";
+// The maker's web site: the link label shows kMakerWebText, both web commands open
+// kMakerWebAddress.
+inline constexpr const char* kMakerWebAddress = "https://www.tamberlin.example/";
+inline constexpr const char* kMakerWebText = "www.tamberlin.example";
+// The fixed caption of the Help menu's web item.
+inline constexpr const char* kMakerWebItem = "Tamberlin on the Web";
+// The help file in the program folder.
+inline constexpr const char* kHelpFileName = "tessvane.chm";
+// The name of the single-instance guard.
+inline constexpr const char* kInstanceGuardName = "Velorith";
+
+}  // namespace velorith

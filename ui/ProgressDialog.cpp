@@ -1,0 +1,122 @@
+#include "ui/ProgressDialog.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/PercentBar.h"
+#include "ui/QtText.h"
+
+namespace velorith {
+
+ProgressDialog::ProgressDialog(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
+                         Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("progressDialog"));
+    setWindowTitle(QStringLiteral("Progress"));
+    setModal(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 8, 16, 12);
+    layout->setSpacing(2);
+
+    inputLabel_ = new QLabel(this);
+    inputLabel_->setObjectName(QStringLiteral("inputLabel"));
+    outputLabel_ = new QLabel(this);
+    outputLabel_->setObjectName(QStringLiteral("outputLabel"));
+    for (QLabel* label : {inputLabel_, outputLabel_})
+        label->setTextFormat(Qt::PlainText);
+
+    fileBar_ = new PercentBar(true, this);
+    fileBar_->setObjectName(QStringLiteral("fileBar"));
+    overallBar_ = new PercentBar(true, this);
+    overallBar_->setObjectName(QStringLiteral("overallBar"));
+    for (PercentBar* bar : {fileBar_, overallBar_}) {
+        bar->setFixedHeight(20);
+        bar->setMinimumWidth(401);
+        bar->SetRefreshHandler([this] { RefreshPercentLabels(); });
+    }
+    auto* progressLabel = new QLabel(QStringLiteral("Progress:"), this);
+    progressLabel->setObjectName(QStringLiteral("progressLabel"));
+
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    cancel_->setMinimumWidth(105);
+    cancel_->setAutoDefault(false);
+    connect(cancel_, &QPushButton::clicked, this, &ProgressDialog::CancelRequested);
+
+    layout->addWidget(inputLabel_);
+    layout->addWidget(outputLabel_);
+    layout->addSpacing(2);
+    layout->addWidget(fileBar_);
+    layout->addSpacing(10);
+    layout->addWidget(progressLabel);
+    layout->addWidget(overallBar_);
+    layout->addSpacing(10);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    buttonRow->addWidget(cancel_);
+    buttonRow->addStretch();
+    layout->addLayout(buttonRow);
+
+    setFixedSize(435, sizeHint().height());
+    RefreshPercentLabels();
+}
+
+void ProgressDialog::SetCaption(const std::string& text) {
+    setWindowTitle(ToQString(text));
+}
+
+void ProgressDialog::SetInputPath(const std::string& path) {
+    inputPath_ = ToQString(path);
+    ElidePaths();
+}
+
+void ProgressDialog::SetOutputPath(const std::string& path) {
+    outputPath_ = ToQString(path);
+    ElidePaths();
+}
+
+void ProgressDialog::RefreshPercentLabels() {
+    fileBar_->RefreshOwnLabel();
+    overallBar_->RefreshOwnLabel();
+}
+
+void ProgressDialog::Finish() {
+    finishing_ = true;
+    close();
+}
+
+void ProgressDialog::reject() {
+    // Escape asks the run to stop, as "Cancel" does.
+    emit CancelRequested();
+}
+
+void ProgressDialog::closeEvent(QCloseEvent* event) {
+    if (finishing_) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // The close box stops the run; the owner closes the dialog once the run has returned.
+    event->ignore();
+    emit CancelRequested();
+}
+
+void ProgressDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    ElidePaths();
+}
+
+void ProgressDialog::ElidePaths() {
+    // Long paths lose their middle rather than run off the window; the tip holds them whole.
+    const int room = width() - 32;
+    for (auto [label, path] : {std::pair{inputLabel_, &inputPath_}, {outputLabel_, &outputPath_}}) {
+        label->setText(label->fontMetrics().elidedText(*path, Qt::ElideMiddle, room));
+        label->setToolTip(*path);
+    }
+}
+
+}  // namespace velorith

@@ -1,0 +1,124 @@
+#include "ui/ScreenshotTour.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "batch/OutputConflicts.h"
+#include "core/FileIo.h"
+#include "ui/CodeEditor.h"
+#include "ui/EmailPage.h"
+#include "ui/MainWindow.h"
+#include "ui/PercentBar.h"
+#include "ui/ProgressDialog.h"
+#include "ui/QtText.h"
+#include "ui/SingleFilePage.h"
+#include "ui/TargetExistsDialog.h"
+#include "ui/TextBlockPage.h"
+
+namespace velorith {
+
+namespace {
+
+// The offscreen platform draws no window frames, so the picture gets a plain caption bar with
+// the window's icon and title.
+QImage WithCaption(QWidget* widget) {
+    const QPixmap body = widget->grab();
+    constexpr int kBar = 26;
+    QImage image(body.width(), body.height() + kBar, QImage::Format_ARGB32);
+    image.fill(QColor(0x2f, 0x43, 0x56));
+    QPainter painter(&image);
+    painter.drawPixmap(0, kBar, body);
+    const QIcon icon = widget->window()->windowIcon();
+    int x = 6;
+    if (!icon.isNull()) {
+        painter.drawPixmap(x, 5, icon.pixmap(16, 16));
+        x += 22;
+    }
+    QFont font = widget->font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(x, 0, body.width() - x - 6, kBar), Qt::AlignVCenter | Qt::AlignLeft,
+                     widget->windowTitle());
+    return image;
+}
+
+bool Save(QWidget* widget, const QString& folder, const QString& name) {
+    QApplication::processEvents();
+    const QString path = folder + QLatin1Char('/') + name + QLatin1String(".png");
+    const bool saved = WithCaption(widget).save(path);
+    std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
+                 qPrintable(path));
+    return saved;
+}
+
+}  // namespace
+
+int RunScreenshotTour(MainWindow& window, const QString& folder) {
+    QDir().mkpath(folder);
+    QTemporaryDir site;
+    const std::string root = ToStdString(site.path()) + "/site/";
+    const char* pages[] = {"index.html",     "about.html",        "contact.htm",
+                           "news/2024.html", "news/archive.html", "products/tools.html"};
+    for (const char* page : pages) {
+        const std::string path = root + page;
+        QDir().mkpath(ToQString(path.substr(0, path.rfind('/'))));
+        WriteFileWhole(path, "<html>\r\n<body>\r\n<p>Hello</p>\r\n</body>\r\n</html>\r\n");
+    }
+    bool ok = true;
+
+    window.ShowPage(MainWindow::kSingleFilePage);
+    window.SingleFile()->InputField()->setText(ToQString(root + "index.html"));
+    window.SingleFile()->OutputField()->setText(ToQString(root + "index.js"));
+    window.ActivatePage(MainWindow::kSingleFilePage);
+    ok &= Save(&window, folder, QStringLiteral("single-file"));
+
+    std::vector<std::string> listed;
+    for (const char* page : pages)
+        listed.push_back(root + page);
+    window.ShowPage(MainWindow::kFilesListPage);
+    window.Files().AddPathsToList(listed);
+    window.ActivatePage(MainWindow::kFilesListPage);
+    ok &= Save(&window, folder, QStringLiteral("files-list"));
+
+    window.ShowPage(MainWindow::kTextBlockPage);
+    window.TextBlock()->InputEditor()->setPlainText(
+        QStringLiteral("<div class=\"note\">\n  <p>Say \"hello\" to the script.</p>\n</div>"));
+    window.StartConversion();
+    ok &= Save(&window, folder, QStringLiteral("text-block"));
+
+    window.ShowPage(MainWindow::kEmailPage);
+    window.Email()->AddressBox()->setEditText(QStringLiteral("someone@example.com"));
+    window.Email()->LinkTextBox()->setText(QStringLiteral("Write to us"));
+    window.ActivatePage(MainWindow::kEmailPage);
+    window.StartConversion();
+    ok &= Save(&window, folder, QStringLiteral("email"));
+
+    ProgressDialog progress(&window);
+    progress.SetCaption(window.Texts().Text(50) + " (3/6)");
+    progress.SetInputPath(root + "contact.htm");
+    progress.SetOutputPath(root + "contact.js");
+    progress.FileBar()->SetPosition(72);
+    progress.OverallBar()->SetPosition(38);
+    progress.RefreshPercentLabels();
+    progress.show();
+    ok &= Save(&progress, folder, QStringLiteral("progress-dialog"));
+    progress.Finish();
+
+    TargetExistsQuestion question =
+        MakeTargetExistsQuestion(root + "index.js", ConflictForm::BatchForm, window.Texts());
+    TargetExistsDialog conflict(question, &window);
+    conflict.show();
+    ok &= Save(&conflict, folder, QStringLiteral("target-exists"));
+    conflict.close();
+
+    window.close();
+    return ok ? 0 : 1;
+}
+
+}  // namespace velorith

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "batch/OutputConflicts.h"
+#include "core/MessageSink.h"
+
+class QWidget;
+
+namespace velorith {
+
+// The window's modal questions and messages. QtPrompts shows real dialogs; tests answer from a
+// script so that nothing waits for a person.
+class WindowPrompts : public ErrorMessageSink, public ConflictDialogs {
+  public:
+    // A message box titled "Velorith" with an information icon.
+    virtual void ShowNotice(const std::string& text) = 0;
+    // The window the questions are shown over: the main window, or the progress dialog while
+    // a batch runs.
+    virtual void SetOwner(QWidget* owner) = 0;
+};
+
+// Message boxes, TargetExistsDialog and RenameTargetDialog, owned by the window that is in
+// front when they are asked (the main window, or the progress dialog during a batch run).
+class QtPrompts : public WindowPrompts {
+  public:
+    explicit QtPrompts(QWidget* owner = nullptr) : owner_(owner) {}
+    void SetOwner(QWidget* owner) override { owner_ = owner; }
+    QWidget* Owner() const { return owner_; }
+
+    void ShowErrorMessage(const std::string& text) override;
+    void ShowNotice(const std::string& text) override;
+    int AskTargetExistsDialog(const TargetExistsQuestion& question) override;
+    bool AskRenameDialog(const RenameQuestion& question, std::string& editedText) override;
+
+  private:
+    QWidget* owner_;
+};
+
+}  // namespace velorith

@@ -48,7 +48,7 @@ struct RenameQuestion {
 
 // The two modal questions, shown by the window; tests answer them from a script.
 class ConflictDialogs {
-public:
+  public:
     virtual ~ConflictDialogs() = default;
     // Shows the target-exists dialog (focus on "Overwrite") and returns the code it ended with.
     virtual int AskTargetExistsDialog(const TargetExistsQuestion& question) = 0;

@@ -191,9 +191,7 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
             PrintError("standard input: cannot be read");
             return false;
         }
-        data.Size = text.size();
-        data.Data.reset(new char[text.size() + 1]);
-        std::copy(text.begin(), text.end(), data.Data.get());
+        data.Text = std::make_shared<std::string>(std::move(text));
     } else if (!ReadFileBuffer(input, data, &reason)) {
         PrintError(input + ": " + reason);
         return false;

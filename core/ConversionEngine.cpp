@@ -146,8 +146,7 @@ void ApplyReplacePairs(std::string& line, const ScriptTemplate& script) {
 
 bool CleanUpLines(LineList& lines, const CleanupOptions& options, ConversionHost& host) {
     // One buffer is cleaned in place from start to end: big files stay affordable.
-    std::string text = LinesToText(lines);
-    lines.clear();
+    std::string text = lines.TakeJoinedText();
 
     if (options.DeleteComments) {
         const bool finished = ProcessOutsideBlocks(text, kCommentProtected, host,

@@ -39,11 +39,13 @@ LineList::LineList(std::initializer_list<std::string_view> lines) {
 }
 
 LineList::LineList(const LineList& other) : spans_(other.spans_), storage_(other.storage_) {}
+// (A copy never takes over the adopted text: both lists read it.)
 
 LineList& LineList::operator=(const LineList& other) {
     if (this != &other) {
         spans_ = other.spans_;
         storage_ = other.storage_;
+        adopted_.reset();
         free_ = nullptr;
         room_ = 0;
         nextBlock_ = 256;
@@ -88,21 +90,61 @@ void LineList::Replace(size_type i, std::string_view line) {
     spans_[i] = {at, line.size()};
 }
 
-void LineList::AppendSplitText(std::shared_ptr<const void> owner, std::string_view text) {
+void LineList::AppendSplitText(std::shared_ptr<std::string> text) {
     const std::size_t before = spans_.size();
+    const std::string_view view = *text;
     // Room for lines of 16 bytes on average: reserved address space that costs nothing until
     // it is used, and spares most files any regrowth of the list.
-    spans_.reserve(before + text.size() / 16 + 1);
-    SplitLines(text, [this](const char* begin, const char* end) {
+    spans_.reserve(before + view.size() / 16 + 1);
+    SplitLines(view, [this](const char* begin, const char* end) {
         spans_.push_back({begin, static_cast<std::size_t>(end - begin)});
     });
-    if (spans_.size() > before)
-        storage_.push_back(std::move(owner));
+    if (spans_.size() == before)
+        return;
+    if (before == 0 && storage_.empty())
+        adopted_ = text;
+    storage_.push_back(std::move(text));
+}
+
+std::string LineList::TakeJoinedText() {
+    // The lines can be handed over as they stand when they are the adopted text itself, in
+    // order from its start, each followed there by CR LF (the last one possibly by nothing),
+    // and nobody else holds that text.
+    bool inPlace = adopted_ && adopted_.use_count() == 2 && !spans_.empty();
+    std::size_t at = 0;
+    if (inPlace) {
+        const std::string& text = *adopted_;
+        for (const Span& span : spans_) {
+            if (span.Data != text.data() + at) {
+                inPlace = false;
+                break;
+            }
+            at += span.Size;
+            if (at + 2 <= text.size() && text[at] == '\r' && text[at + 1] == '\n') {
+                at += 2;
+            } else if (&span != &spans_.back() || at != text.size()) {
+                inPlace = false;
+                break;
+            }
+        }
+    }
+    if (!inPlace) {
+        std::string joined = LinesToText(*this);
+        clear();
+        return joined;
+    }
+    std::string joined = std::move(*adopted_);
+    clear();
+    joined.resize(std::min(joined.size(), at));
+    if (joined.size() == at && (at < 2 || joined.compare(at - 2, 2, "\r\n") != 0))
+        joined += "\r\n";
+    return joined;
 }
 
 void LineList::clear() {
     spans_ = {};
     storage_ = {};
+    adopted_.reset();
     free_ = nullptr;
     room_ = 0;
     nextBlock_ = 256;
@@ -124,9 +166,7 @@ void AppendTextLines(std::string_view text, LineList& lines) {
 }
 
 void AppendTextLines(std::string&& text, LineList& lines) {
-    auto owner = std::make_shared<const std::string>(std::move(text));
-    const std::string_view view = *owner;
-    lines.AppendSplitText(std::move(owner), view);
+    lines.AppendSplitText(std::make_shared<std::string>(std::move(text)));
 }
 
 LineList TextToLines(std::string_view text) {
@@ -136,13 +176,17 @@ LineList TextToLines(std::string_view text) {
 }
 
 void AppendLinesText(const LineList& lines, std::string& text) {
-    std::size_t size = text.size();
+    std::size_t size = 0;
     for (std::string_view line : lines)
         size += line.size() + 2;
-    text.reserve(size);
+    const std::size_t old = text.size();
+    text.resize(old + size);
+    char* out = text.data() + old;
     for (std::string_view line : lines) {
-        text += line;
-        text += "\r\n";
+        std::memcpy(out, line.data(), line.size());
+        out += line.size();
+        *out++ = '\r';
+        *out++ = '\n';
     }
 }
 

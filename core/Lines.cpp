@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::size_t kLargestBlock = 1 << 20;
 
+// Where empty lines point: a line's data is never null, so it can go to memcpy and friends.
+const char kNoBytes[1] = {0};
+
 // Calls emit(begin, end) for every line of text under the line rules.
 template <typename Emit>
 void SplitLines(std::string_view text, Emit emit) {
@@ -71,11 +74,12 @@ char* LineList::Allocate(std::size_t bytes) {
 void LineList::AppendJoined(std::string_view a, std::string_view b, std::string_view c) {
     const std::size_t size = a.size() + b.size() + c.size();
     if (size == 0) {
-        spans_.push_back({nullptr, 0});
+        spans_.push_back({kNoBytes, 0});
         return;
     }
     char* at = Allocate(size);
-    std::memcpy(at, a.data(), a.size());
+    if (!a.empty())
+        std::memcpy(at, a.data(), a.size());
     if (!b.empty())
         std::memcpy(at + a.size(), b.data(), b.size());
     if (!c.empty())
@@ -84,9 +88,12 @@ void LineList::AppendJoined(std::string_view a, std::string_view b, std::string_
 }
 
 void LineList::Replace(size_type i, std::string_view line) {
-    char* at = line.empty() ? nullptr : Allocate(line.size());
-    if (at)
-        std::memcpy(at, line.data(), line.size());
+    if (line.empty()) {
+        spans_[i] = {kNoBytes, 0};
+        return;
+    }
+    char* at = Allocate(line.size());
+    std::memcpy(at, line.data(), line.size());
     spans_[i] = {at, line.size()};
 }
 

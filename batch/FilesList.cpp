@@ -12,7 +12,7 @@ namespace {
 
 // Rows per chunk: an insert moves at most twice this many rows; a chunk that grows past it is
 // split in two.
-constexpr std::size_t kChunkRows = 256;
+constexpr std::size_t kChunkRows = 64;
 
 unsigned char FoldAscii(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;

@@ -74,54 +74,34 @@ struct ConvertOptions {
 
 // Parses the arguments; returns -1 to go on, or the exit status to end with.
 int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) {
-    bool onlyInputs = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](const char* name) -> const std::string* {
-            if (i + 1 >= args.size()) {
-                PrintError(std::string("option ") + name + " needs a value");
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        if (onlyInputs || arg == "-" || arg.empty() || arg[0] != '-') {
+    ArgumentReader reader(args);
+    while (reader.Next()) {
+        const std::string& arg = reader.Current();
+        if (reader.IsOperand()) {
             options.Inputs.push_back(arg);
-        } else if (arg == "--") {
-            onlyInputs = true;
-        } else if (arg == "-h" || arg == "--help") {
+        } else if (reader.Is({"-h", "--help"})) {
             std::fputs(kConvertUsage, stdout);
             return kExitOk;
-        } else if (arg == "-t" || arg == "--template") {
-            const std::string* v = value("--template");
-            if (!v)
-                return kExitUsage;
-            options.TemplateChoice = *v;
-        } else if (arg.starts_with("--template=")) {
-            options.TemplateChoice = arg.substr(11);
-        } else if (arg == "-o" || arg == "--output") {
-            const std::string* v = value("--output");
-            if (!v)
-                return kExitUsage;
-            options.Output = *v;
+        } else if (reader.TakeValue({"-t", "--template"}, options.TemplateChoice)) {
+        } else if (reader.TakeValue({"-o", "--output"}, options.Output)) {
             options.HasOutput = true;
-        } else if (arg.starts_with("--output=")) {
-            options.Output = arg.substr(9);
-            options.HasOutput = true;
-        } else if (arg == "--block") {
+        } else if (reader.Is({"--block"})) {
             options.Block = true;
-        } else if (arg == "--remove-comments") {
+        } else if (reader.Is({"--remove-comments"})) {
             options.Cleanup.DeleteComments = true;
-        } else if (arg == "--remove-empty-rows") {
+        } else if (reader.Is({"--remove-empty-rows"})) {
             options.Cleanup.DeleteEmptyRows = true;
-        } else if (arg == "--overwrite") {
+        } else if (reader.Is({"--overwrite"})) {
             options.Overwrite = true;
-        } else if (arg == "--skip-existing") {
+        } else if (reader.Is({"--skip-existing"})) {
             options.SkipExisting = true;
         } else {
             PrintError("unknown option '" + arg + "'");
             std::fputs(kConvertUsage, stderr);
             return kExitUsage;
         }
+        if (reader.Failed())
+            return kExitUsage;
     }
     if (options.Inputs.empty()) {
         PrintError("no INPUT given");
@@ -507,10 +487,6 @@ int RunConvertCommand(const CliContext& context) {
     // One input to a chosen output (a file or standard output).
     CliHost host;
     return ConvertOne(options.Inputs[0], options, script, host) ? kExitOk : kExitFailed;
-}
-
-void PrintError(const std::string& message) {
-    std::fprintf(stderr, "velorith-cli: %s\n", message.c_str());
 }
 
 }  // namespace velorith::cli

@@ -48,12 +48,38 @@ struct RenameQuestion {
 
 // The two modal questions, shown by the window; tests answer them from a script.
 class ConflictDialogs {
-public:
+  public:
     virtual ~ConflictDialogs() = default;
     // Shows the target-exists dialog (focus on "Overwrite") and returns the code it ended with.
     virtual int AskTargetExistsDialog(const TargetExistsQuestion& question) = 0;
     // Shows the rename dialog; returns true with the edited text when "Rename" was chosen.
     virtual bool AskRenameDialog(const RenameQuestion& question, std::string& editedText) = 0;
 };
+
+// The target-exists question for an output path: captions and button texts of the form, and
+// the message "087" with the path put in place of its first "$" (before the text without one).
+TargetExistsQuestion MakeTargetExistsQuestion(const std::string& outputPath, ConflictForm form,
+                                              const UiStrings& strings);
+
+// The rename question for an output path: the edit box starts with its base name.
+RenameQuestion MakeRenameQuestion(const std::string& outputPath, const UiStrings& strings);
+
+// The path a rename gives: the folder part and extension of outputPath around the edited text,
+// which is taken unchecked (an empty text or one with a "/" into a subfolder included).
+std::string RenamedOutputPath(const std::string& outputPath, const std::string& editedText);
+
+// Asks what to do with an output file that exists. Returns true when this file is to be
+// skipped. Otherwise the caller writes under outputPath (a rename may have changed it) unless
+// flags.CancelAll is now set. Flags are only ever set, never cleared.
+bool AskTargetExists(std::string& outputPath, ConflictForm form, ConflictFlags& flags,
+                     const UiStrings& strings, ConflictDialogs& dialogs);
+
+// Asks for a new name for an output; true with the new full path in outputPath when the user
+// confirmed, false with outputPath unchanged otherwise.
+bool AskNewName(std::string& outputPath, const UiStrings& strings, ConflictDialogs& dialogs);
+
+// Deletes, in order and for good, the outputs a run has written; a file that cannot be deleted
+// is left. Returns how many were deleted.
+std::size_t DeleteWrittenFiles(const std::vector<std::string>& writtenFiles);
 
 }  // namespace velorith

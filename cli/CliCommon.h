@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,30 @@ int RunTemplatesCommand(const CliContext& context);
 
 // Prints "velorith-cli: message" on standard error.
 void PrintError(const std::string& message);
+
+// Walks a command's arguments: options (with a value as "--name VALUE" or "--name=VALUE"),
+// "--" after which everything is an operand, and operands ("-" included).
+class ArgumentReader {
+  public:
+    explicit ArgumentReader(const std::vector<std::string>& args) : args_(args) {}
+
+    // Moves to the next argument; false at the end. "--" is taken here, not returned.
+    bool Next();
+    const std::string& Current() const { return args_[at_]; }
+    // True when the current argument is not an option.
+    bool IsOperand() const;
+    // True when the current argument is one of names; no value is taken.
+    bool Is(std::initializer_list<const char*> names) const;
+    // When the current argument is one of names (or "NAME=VALUE" for a long name), stores its
+    // value and returns true. A missing value is reported and counts as a usage error.
+    bool TakeValue(std::initializer_list<const char*> names, std::string& value);
+    bool Failed() const { return failed_; }
+
+  private:
+    const std::vector<std::string>& args_;
+    std::size_t at_ = static_cast<std::size_t>(-1);
+    bool onlyOperands_ = false;
+    bool failed_ = false;
+};
 
 }  // namespace velorith::cli

@@ -1,11 +1,20 @@
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "batch/BatchRun.h"
+#include "batch/FilesList.h"
+#include "batch/FolderScan.h"
+#include "batch/OutputConflicts.h"
 #include "cli/CliCommon.h"
 #include "cli/TemplateChoice.h"
+#include "config/UiStrings.h"
 #include "core/ConversionEngine.h"
 #include "core/FileIo.h"
 #include "core/Lines.h"
@@ -18,7 +27,8 @@ namespace {
 constexpr const char* kConvertUsage =
     "usage: velorith-cli convert [options] INPUT...\n"
     "\n"
-    "Converts each HTML INPUT into script source, one print statement per line.\n"
+    "Converts each HTML INPUT into script source, one print statement per line. An INPUT\n"
+    "that is a folder stands for every .htm and .html file in its tree.\n"
     "\n"
     "options:\n"
     "  -t, --template NAME|FILE  a template name from Templates/ beside the program,\n"
@@ -28,9 +38,13 @@ constexpr const char* kConvertUsage =
     "  --remove-comments         remove HTML comments (style and script blocks are kept)\n"
     "  --remove-empty-rows       remove unnecessary spaces and empty rows\n"
     "  --overwrite               replace existing outputs\n"
+    "  --skip-existing           pass over inputs whose output exists, quietly\n"
     "  -h, --help                show this help\n"
     "\n"
-    "Without -o an output is written beside its input, with the extension of the template.\n"
+    "Without -o the inputs are converted as one batch, in order of their file names, each\n"
+    "output beside its input with the extension of the template; an existing output is\n"
+    "reported and passed over unless --overwrite or --skip-existing is given. A progress bar\n"
+    "is shown on standard error when it is a terminal, and a summary line at the end.\n"
     "INPUT \"-\" reads standard input and needs -o.\n";
 
 volatile std::sig_atomic_t gInterrupted = 0;
@@ -53,62 +67,49 @@ struct ConvertOptions {
     bool HasOutput = false;
     bool Block = false;
     bool Overwrite = false;
+    bool SkipExisting = false;
     CleanupOptions Cleanup;
     std::vector<std::string> Inputs;
 };
 
 // Parses the arguments; returns -1 to go on, or the exit status to end with.
 int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) {
-    bool onlyInputs = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](const char* name) -> const std::string* {
-            if (i + 1 >= args.size()) {
-                PrintError(std::string("option ") + name + " needs a value");
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        if (onlyInputs || arg == "-" || arg.empty() || arg[0] != '-') {
+    ArgumentReader reader(args);
+    while (reader.Next()) {
+        const std::string& arg = reader.Current();
+        if (reader.IsOperand()) {
             options.Inputs.push_back(arg);
-        } else if (arg == "--") {
-            onlyInputs = true;
-        } else if (arg == "-h" || arg == "--help") {
+        } else if (reader.Is({"-h", "--help"})) {
             std::fputs(kConvertUsage, stdout);
             return kExitOk;
-        } else if (arg == "-t" || arg == "--template") {
-            const std::string* v = value("--template");
-            if (!v)
-                return kExitUsage;
-            options.TemplateChoice = *v;
-        } else if (arg.starts_with("--template=")) {
-            options.TemplateChoice = arg.substr(11);
-        } else if (arg == "-o" || arg == "--output") {
-            const std::string* v = value("--output");
-            if (!v)
-                return kExitUsage;
-            options.Output = *v;
+        } else if (reader.TakeValue({"-t", "--template"}, options.TemplateChoice)) {
+        } else if (reader.TakeValue({"-o", "--output"}, options.Output)) {
             options.HasOutput = true;
-        } else if (arg.starts_with("--output=")) {
-            options.Output = arg.substr(9);
-            options.HasOutput = true;
-        } else if (arg == "--block") {
+        } else if (reader.Is({"--block"})) {
             options.Block = true;
-        } else if (arg == "--remove-comments") {
+        } else if (reader.Is({"--remove-comments"})) {
             options.Cleanup.DeleteComments = true;
-        } else if (arg == "--remove-empty-rows") {
+        } else if (reader.Is({"--remove-empty-rows"})) {
             options.Cleanup.DeleteEmptyRows = true;
-        } else if (arg == "--overwrite") {
+        } else if (reader.Is({"--overwrite"})) {
             options.Overwrite = true;
+        } else if (reader.Is({"--skip-existing"})) {
+            options.SkipExisting = true;
         } else {
             PrintError("unknown option '" + arg + "'");
             std::fputs(kConvertUsage, stderr);
             return kExitUsage;
         }
+        if (reader.Failed())
+            return kExitUsage;
     }
     if (options.Inputs.empty()) {
         PrintError("no INPUT given");
         std::fputs(kConvertUsage, stderr);
+        return kExitUsage;
+    }
+    if (options.Overwrite && options.SkipExisting) {
+        PrintError("--overwrite and --skip-existing exclude each other");
         return kExitUsage;
     }
     if (options.HasOutput && options.Inputs.size() > 1) {
@@ -117,6 +118,10 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
     }
     if (options.HasOutput && options.Output.empty()) {
         PrintError("-o needs a path");
+        return kExitUsage;
+    }
+    if (options.HasOutput && options.Inputs[0] != "-" && IsExistingFolder(options.Inputs[0])) {
+        PrintError("-o takes one INPUT file, not a folder");
         return kExitUsage;
     }
     for (const auto& input : options.Inputs) {
@@ -178,7 +183,11 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
             return false;
         }
         if (!options.Overwrite && IsExistingFile(output)) {
-            PrintError(output + ": exists; nothing written (use --overwrite to replace it)");
+            if (options.SkipExisting)
+                return true;
+            PrintError(output +
+                       ": exists; nothing written (use --overwrite to replace it or "
+                       "--skip-existing to pass it over)");
             return false;
         }
     }
@@ -191,9 +200,7 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
             PrintError("standard input: cannot be read");
             return false;
         }
-        data.Size = text.size();
-        data.Data.reset(new char[text.size() + 1]);
-        std::copy(text.begin(), text.end(), data.Data.get());
+        data.Text = std::make_shared<std::string>(std::move(text));
     } else if (!ReadFileBuffer(input, data, &reason)) {
         PrintError(input + ": " + reason);
         return false;
@@ -237,6 +244,227 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
     return true;
 }
 
+// One status line on standard error, redrawn in place, when standard error is a terminal;
+// nothing at all otherwise. Messages printed meanwhile clear the line first.
+class StatusLine {
+  public:
+    StatusLine() : shown_(::isatty(::fileno(stderr)) == 1) {}
+
+    bool Shown() const { return shown_; }
+    // Draws text unless the last draw was less than a tenth of a second ago (or force).
+    void Draw(const std::string& text, bool force = false) {
+        if (!shown_)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!force && drawn_ && now - lastDraw_ < std::chrono::milliseconds(100))
+            return;
+        lastDraw_ = now;
+        drawn_ = true;
+        std::fprintf(stderr, "\r%s\033[K", text.c_str());
+        std::fflush(stderr);
+    }
+    void Clear() {
+        if (drawn_) {
+            std::fputs("\r\033[K", stderr);
+            drawn_ = false;
+        }
+    }
+    void Print(const std::string& message) {
+        Clear();
+        PrintError(message);
+    }
+
+  private:
+    bool shown_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+// Folder scans: the count of listed files as the status line, a stop on Ctrl+C.
+class CliScanHost : public FolderScanHost {
+  public:
+    explicit CliScanHost(StatusLine& status) : status_(status) {}
+    void ProcessPendingEvents() override {}
+    bool StopRequested() const override { return gInterrupted != 0; }
+    void ShowListCount(const std::string& text) override { status_.Draw(text); }
+
+  private:
+    StatusLine& status_;
+};
+
+std::string ByteText(std::int64_t bytes) {
+    const char* units[] = {"B", "KiB", "MiB", "GiB", "TiB"};
+    double value = static_cast<double>(bytes);
+    int unit = 0;
+    while (value >= 1024.0 && unit < 4) {
+        value /= 1024.0;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", value, units[unit]);
+    return text;
+}
+
+// The progress dialog of a batch on the command line: a bar of the bytes converted, the files
+// done of all, and the time taken, on the status line; failures printed as they happen.
+class CliBatchProgress : public BatchProgress {
+  public:
+    CliBatchProgress(StatusLine& status, const FilesList& files)
+        : status_(status), files_(files.size()), start_(std::chrono::steady_clock::now()) {
+        if (status_.Shown())
+            for (std::size_t i = 0; i < files.size(); ++i)
+                totalBytes_ += std::max<std::int64_t>(0, FileSizeOf(files.Row(i).InputPath()));
+    }
+
+    void ProcessPendingEvents() override { Draw(false); }
+    bool StopRequested() const override { return gInterrupted != 0; }
+    ProgressTarget* Progress() override { return nullptr; }
+    void SetCaption(const std::string&) override {}
+    void SetInputLabel(const std::string&) override {}
+    void SetOutputLabel(const std::string& path) override { OutputPath = path; }
+    ProgressTarget& OverallBar() override { return overall_; }
+    void RefreshPercentLabels() override {}
+    void FileReached(std::size_t row, std::int64_t size) override {
+        done_ = row;
+        bytes_ += size;
+    }
+    void FileFailed(const std::string& path, const std::string& reason) override {
+        status_.Print(path + ": " + reason);
+    }
+    // The last state, then the line is cleared for the summary.
+    void Finish(bool complete) {
+        if (complete)
+            done_ = files_;
+        Draw(true);
+        status_.Clear();
+    }
+
+    std::string OutputPath;  // the output the run is at (the one a question is about)
+
+  private:
+    void Draw(bool force) {
+        if (!status_.Shown())
+            return;
+        constexpr int kWidth = 24;
+        const double share = totalBytes_ > 0
+                                 ? std::min(1.0, static_cast<double>(bytes_) / totalBytes_)
+                                 : (files_ ? static_cast<double>(done_) / files_ : 1.0);
+        const int filled = static_cast<int>(share * kWidth);
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::steady_clock::now() - start_)
+                                 .count();
+        char tail[128];
+        std::snprintf(tail, sizeof tail, "] %zu/%zu files  %s / %s  %lld:%02lld", done_, files_,
+                      ByteText(bytes_).c_str(), ByteText(totalBytes_).c_str(),
+                      static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+        status_.Draw("[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + tail,
+                     force);
+    }
+
+    StatusLine& status_;
+    std::size_t files_;
+    std::size_t done_ = 0;
+    std::int64_t bytes_ = 0;
+    std::int64_t totalBytes_ = 0;
+    std::chrono::steady_clock::time_point start_;
+    ProgressBarState overall_;
+};
+
+// Answers the target-exists question as the options say: --overwrite is "Overwrite All",
+// --skip-existing "Skip All", and without either each existing output is reported and skipped.
+class CliConflictDialogs : public ConflictDialogs {
+  public:
+    CliConflictDialogs(const ConvertOptions& options, CliBatchProgress& progress,
+                       StatusLine& status)
+        : options_(options), progress_(progress), status_(status) {}
+
+    int AskTargetExistsDialog(const TargetExistsQuestion&) override {
+        if (options_.Overwrite)
+            return kTargetOverwriteAll;
+        if (options_.SkipExisting)
+            return kTargetSkipAll;
+        ++Reported;
+        status_.Print(progress_.OutputPath +
+                      ": exists; nothing written (use --overwrite to replace it or "
+                      "--skip-existing to pass it over)");
+        return kTargetButton2;
+    }
+    bool AskRenameDialog(const RenameQuestion&, std::string&) override { return false; }
+
+    std::size_t Reported = 0;
+
+  private:
+    const ConvertOptions& options_;
+    CliBatchProgress& progress_;
+    StatusLine& status_;
+};
+
+// Lists the inputs as one batch: a file as given (whatever its extension), a folder as every
+// HTML file of its tree. An input path is listed once however often it is named or found.
+// Returns false when the scan was interrupted; sets anyFailed for unreadable folders.
+bool ListInputs(const ConvertOptions& options, FilesList& files, StatusLine& status,
+                bool& anyFailed) {
+    const UiStrings strings;
+    CliScanHost host(status);
+    std::unordered_set<std::string> listed;
+    auto add = [&](const FileRow& row) {
+        if (listed.insert(row.InputPath()).second)
+            files.InsertRow(row);
+    };
+    for (const auto& input : options.Inputs) {
+        if (!IsExistingFolder(input)) {
+            FileRow row;
+            row.Filename = std::string(FileNamePart(input));
+            row.Path = std::string(FolderPart(input));
+            row.Size = FileSizeText(FileSizeOf(input));
+            add(row);
+            continue;
+        }
+        FilesList found;
+        const FolderScanResult scan = ScanFolder(input, found, strings, host);
+        for (const auto& folder : scan.UnreadableFolders) {
+            status.Print(folder + ": folder cannot be read; passed over");
+            anyFailed = true;
+        }
+        if (scan.Stopped) {
+            status.Clear();
+            PrintError(input + ": interrupted while listing; nothing converted");
+            return false;
+        }
+        if (found.empty())
+            status.Print("warning: " + input + ": no .htm or .html files found");
+        for (std::size_t i = 0; i < found.size(); ++i)
+            add(found.Row(i));
+    }
+    status.Clear();
+    return true;
+}
+
+// Converts the inputs as one batch run; returns the exit status.
+int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
+    StatusLine status;
+    FilesList files;
+    bool anyFailed = false;
+    if (!ListInputs(options, files, status, anyFailed))
+        return kExitFailed;
+
+    CliBatchProgress progress(status, files);
+    CliConflictDialogs dialogs(options, progress, status);
+    const UiStrings strings;
+    BatchJob job{files, script, options.Cleanup, strings, progress, dialogs};
+    job.Mode = options.Block ? ConversionMode::Block : ConversionMode::File;
+    const BatchResult result = BatchRun(job);
+    progress.Finish(!result.Stopped);
+
+    if (result.Stopped)
+        PrintError(result.StoppedInput + ": interrupted; nothing written");
+    std::fprintf(stderr, "velorith-cli: %zu converted, %zu skipped, %zu failed%s\n", result.Written,
+                 result.Skipped, result.Failed, result.Stopped ? "; interrupted" : "");
+    if (result.Failed > 0 || dialogs.Reported > 0 || result.Stopped)
+        anyFailed = true;
+    return anyFailed ? kExitFailed : kExitOk;
+}
+
 }  // namespace
 
 int RunConvertCommand(const CliContext& context) {
@@ -253,19 +481,12 @@ int RunConvertCommand(const CliContext& context) {
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
-    CliHost host;
-    bool anyFailed = false;
-    for (const auto& input : options.Inputs) {
-        if (!ConvertOne(input, options, script, host))
-            anyFailed = true;
-        if (host.StopRequested())
-            break;
-    }
-    return anyFailed ? kExitFailed : kExitOk;
-}
+    if (!options.HasOutput)
+        return RunBatch(options, script);
 
-void PrintError(const std::string& message) {
-    std::fprintf(stderr, "velorith-cli: %s\n", message.c_str());
+    // One input to a chosen output (a file or standard output).
+    CliHost host;
+    return ConvertOne(options.Inputs[0], options, script, host) ? kExitOk : kExitFailed;
 }
 
 }  // namespace velorith::cli

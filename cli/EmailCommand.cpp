@@ -63,53 +63,29 @@ bool TakeSeed(const std::string& text, EmailOptions& options) {
 
 // Parses the arguments; returns -1 to go on, or the exit status to end with.
 int ParseOptions(const std::vector<std::string>& args, EmailOptions& options) {
-    bool onlyAddresses = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](const char* name) -> const std::string* {
-            if (i + 1 >= args.size()) {
-                PrintError(std::string("option ") + name + " needs a value");
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        if (onlyAddresses || arg.empty() || arg[0] != '-') {
+    ArgumentReader reader(args);
+    std::string seed;
+    while (reader.Next()) {
+        const std::string& arg = reader.Current();
+        if (reader.IsOperand()) {
             options.Addresses.push_back(arg);
-        } else if (arg == "--") {
-            onlyAddresses = true;
-        } else if (arg == "-h" || arg == "--help") {
+        } else if (reader.Is({"-h", "--help"})) {
             std::fputs(kEmailUsage, stdout);
             return kExitOk;
-        } else if (arg == "--link-text") {
-            const std::string* v = value("--link-text");
-            if (!v)
-                return kExitUsage;
-            options.Request.LinkText = *v;
-        } else if (arg.starts_with("--link-text=")) {
-            options.Request.LinkText = arg.substr(12);
-        } else if (arg == "--subject") {
-            const std::string* v = value("--subject");
-            if (!v)
-                return kExitUsage;
-            options.Request.Subject = *v;
-        } else if (arg.starts_with("--subject=")) {
-            options.Request.Subject = arg.substr(10);
-        } else if (arg == "--noscript") {
+        } else if (reader.TakeValue({"--link-text"}, options.Request.LinkText)) {
+        } else if (reader.TakeValue({"--subject"}, options.Request.Subject)) {
+        } else if (reader.Is({"--noscript"})) {
             options.Request.AddNoScript = true;
-        } else if (arg == "--seed") {
-            const std::string* v = value("--seed");
-            if (!v)
-                return kExitUsage;
-            if (!TakeSeed(*v, options))
-                return kExitUsage;
-        } else if (arg.starts_with("--seed=")) {
-            if (!TakeSeed(arg.substr(7), options))
+        } else if (reader.TakeValue({"--seed"}, seed)) {
+            if (!reader.Failed() && !TakeSeed(seed, options))
                 return kExitUsage;
         } else {
             PrintError("unknown option '" + arg + "'");
             std::fputs(kEmailUsage, stderr);
             return kExitUsage;
         }
+        if (reader.Failed())
+            return kExitUsage;
     }
     if (options.Addresses.size() != 1) {
         PrintError(options.Addresses.empty() ? "no ADDRESS given" : "give exactly one ADDRESS");

@@ -2,14 +2,6 @@
 
 namespace velorith {
 
-std::string LowerAsciiText(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return out;
-}
-
 std::string_view TrimControl(std::string_view text) {
     auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
     while (!text.empty() && isControl(text.front()))

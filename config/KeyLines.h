@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include "core/AsciiText.h"
 
+#include "core/AsciiText.h"
 #include "core/Lines.h"
 
 namespace velorith {
@@ -25,9 +27,6 @@ class KeyLineTable {
   private:
     std::unordered_map<std::string, std::string_view> values_;  // lower-cased key -> value
 };
-
-// key with A-Z turned into a-z; other bytes stay.
-std::string LowerAsciiText(std::string_view text);
 
 // text without the characters of code 32 or less (blanks and control characters) at both ends;
 // 8-bit characters above 127 are kept.

@@ -1,6 +1,7 @@
 #include "core/CleanupPasses.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -25,7 +26,9 @@ template <bool DropTabs>
 char* CopyText(char* dst, const char* from, const char* to) {
     if constexpr (DropTabs) {
         if (to - from < 64) {
-            // Tags and short stretches: a plain loop beats a search call.
+            // Tags and short stretches rarely hold a TAB: copy them plainly when they hold none.
+            if (std::memchr(from, '\t', static_cast<std::size_t>(to - from)) == nullptr)
+                return CopyText<false>(dst, from, to);
             for (; from < to; ++from)
                 if (*from != '\t')
                     *dst++ = *from;
@@ -112,23 +115,66 @@ void CollapseBreakRuns(std::string& text) {
 // buffer). A run becomes one space unless it starts a line: after a CR or an LF, or at the
 // start when startsLine is set. With DropTabs, TABs are dropped first, so spaces on both sides
 // of a TAB form one run.
+// High bit set in exactly the bytes of x that are zero.
+inline std::uint64_t ZeroBytes(std::uint64_t x) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
 template <bool DropTabs>
 char* WriteSquashedSpaces(char* dst, std::string_view text, bool startsLine) {
     bool inRun = false;
     // The last character written; before the first one, a line start counts as a line break.
     char last = startsLine ? '\n' : 'x';
-    // Branch-free: every character is stored, and the write position moves on only for the
-    // ones that stay. Spaces come every few characters, so branches would mispredict often.
-    for (const char c : text) {
-        const bool isSpace = c == ' ';
-        const bool isTab = DropTabs && c == '\t';
-        const bool keepSpace = !inRun && last != '\r' && last != '\n';
-        const bool keep = !isTab && (!isSpace || keepSpace);
-        *dst = c;
-        dst += keep;
-        last = keep ? c : last;
-        inRun = isTab ? inRun : isSpace;
+    auto step = [&](char c) {
+        if (c == ' ') {
+            if (!inRun) {
+                inRun = true;
+                if (last != '\r' && last != '\n') {
+                    *dst++ = ' ';
+                    last = ' ';
+                }
+            }
+        } else if (!DropTabs || c != '\t') {
+            // A TAB is deleted; spaces on both sides of it stay one run.
+            inRun = false;
+            *dst++ = c;
+            last = c;
+        }
+    };
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        // Most text changes nowhere: single spaces between words stay. Eight characters are
+        // copied as they are unless one of them is a TAB or a space that follows a space or a
+        // line break (or continues the run or line start before them); those go one by one.
+        // Each word is read before it is written and dst never lies after p, so this is safe
+        // in place.
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t space = ZeroBytes(word ^ (kOnes * ' '));
+            const std::uint64_t tab = DropTabs ? ZeroBytes(word ^ (kOnes * '\t')) : 0;
+            const std::uint64_t brk =
+                ZeroBytes(word ^ (kOnes * '\r')) | ZeroBytes(word ^ (kOnes * '\n'));
+            const bool firstJoins =
+                ((space | tab) & 0x80) && (inRun || last == '\r' || last == '\n');
+            if (tab || (space & ((space | brk) << 8)) || firstJoins) {
+                for (int k = 0; k < 8; ++k)
+                    step(p[k]);
+                p += 8;
+                continue;
+            }
+            std::memcpy(dst, &word, 8);
+            dst += 8;
+            p += 8;
+            last = static_cast<char>(word >> 56);
+            inRun = last == ' ';
+        }
     }
+    for (; p < end; ++p)
+        step(*p);
     return dst;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "core/AsciiText.h"
 #include "core/CleanupPasses.h"
 #include "core/TextScan.h"
 
@@ -13,10 +14,6 @@ namespace {
 bool StopAtCheckpoint(ConversionHost& host) {
     host.ProcessPendingEvents();
     return host.StopRequested();
-}
-
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
 // True when tag (lower case) stands at text[at], ignoring ASCII letter case.
@@ -146,8 +143,7 @@ void ApplyReplacePairs(std::string& line, const ScriptTemplate& script) {
 
 bool CleanUpLines(LineList& lines, const CleanupOptions& options, ConversionHost& host) {
     // One buffer is cleaned in place from start to end: big files stay affordable.
-    std::string text = LinesToText(lines);
-    lines.clear();
+    std::string text = lines.TakeJoinedText();
 
     if (options.DeleteComments) {
         const bool finished = ProcessOutsideBlocks(text, kCommentProtected, host,

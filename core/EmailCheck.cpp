@@ -3,16 +3,11 @@
 #include <cctype>
 #include <string>
 
+#include "core/AsciiText.h"
+
 namespace velorith {
 
 namespace {
-
-std::string LowerCased(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
 
 bool IsAddressCharacter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -35,8 +30,8 @@ std::string_view TrimControlAndSpace(std::string_view text) {
 bool MaskMatch(std::string_view text, std::string_view mask) {
     if (text.empty())
         return false;
-    const std::string t = LowerCased(text);
-    const std::string m = LowerCased(mask);
+    const std::string t = LowerAsciiText(text);
+    const std::string m = LowerAsciiText(mask);
     // Greedy scan that falls back to the last "*" seen: linear for masks with one "*" and
     // never worse than text length times mask length.
     std::size_t ti = 0;

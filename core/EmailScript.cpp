@@ -110,7 +110,7 @@ std::string EscapeScriptQuotes(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size() + 8);
     for (char c : text) {
-        if (c == '\'' || c == '"')
+        if (c == '\'' || c == '"' || c == '\\')
             escaped += '\\';
         escaped += c;
     }

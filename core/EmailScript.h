@@ -37,8 +37,9 @@ void ResolveScriptNameClashes(ScriptNames& names);
 // The five names of one generation, clashes resolved.
 ScriptNames MakeScriptNames(const ScriptNameDraws& draws);
 
-// Puts a backslash before every ' and " so the text fits a quoted script string; existing
-// backslashes stay single.
+// Puts a backslash before every ', " and \ so the text fits a quoted script string and the
+// browser shows it as typed (a single backslash would start an escape: "C:\new" would break
+// the line).
 std::string EscapeScriptQuotes(std::string_view text);
 
 // Percent-encodes what would break or cut the subject inside a double-quoted mailto link:

@@ -180,56 +180,18 @@ bool ReadFileWhole(const std::string& path, std::string& data, std::string* erro
         SetError(error, ErrnoText(errno));
         return false;
     }
+    // Read straight into the text. One byte more than the size tells that the file grew; two
+    // more leave room for a final line break, so a caller can add one without moving it all.
     const auto size = fs::file_size(path, ec);
-    if (!ec && size > 0)
-        data.reserve(static_cast<std::size_t>(size));
-    char buffer[1 << 16];
-    bool ok = true;
-    while (true) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
-        data.append(buffer, got);
-        if (got < sizeof buffer) {
-            if (std::ferror(file)) {
-                ok = false;
-                SetError(error, ErrnoText(errno));
-            }
-            break;
-        }
-    }
-    std::fclose(file);
-    if (!ok)
-        data.clear();
-    return ok;
-}
-
-bool ReadFileBuffer(const std::string& path, FileBuffer& buffer, std::string* error) {
-    buffer = {};
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        SetError(error, "is a folder");
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        SetError(error, ErrnoText(errno));
-        return false;
-    }
-    const auto expected = fs::file_size(path, ec);
-    std::size_t capacity = ec ? 0 : static_cast<std::size_t>(expected) + 1;
-    std::shared_ptr<char[]> data(new char[capacity ? capacity : 1]);
-    capacity = capacity ? capacity : 1;
+    const std::size_t expected = ec ? 0 : static_cast<std::size_t>(size);
+    data.reserve(expected + 3);
+    data.resize(expected + 1);
     std::size_t filled = 0;
     bool ok = true;
     while (true) {
-        if (filled == capacity) {
-            // The file grew (or its size was unknown): move to a larger buffer.
-            const std::size_t larger = capacity * 2 + 65536;
-            std::shared_ptr<char[]> bigger(new char[larger]);
-            std::memcpy(bigger.get(), data.get(), filled);
-            data = std::move(bigger);
-            capacity = larger;
-        }
-        const std::size_t got = std::fread(data.get() + filled, 1, capacity - filled, file);
+        if (filled == data.size())
+            data.resize(data.size() * 2 + 65536);
+        const std::size_t got = std::fread(data.data() + filled, 1, data.size() - filled, file);
         filled += got;
         if (got == 0) {
             if (std::ferror(file)) {
@@ -240,15 +202,22 @@ bool ReadFileBuffer(const std::string& path, FileBuffer& buffer, std::string* er
         }
     }
     std::fclose(file);
-    if (!ok)
+    data.resize(ok ? filled : 0);
+    return ok;
+}
+
+bool ReadFileBuffer(const std::string& path, FileBuffer& buffer, std::string* error) {
+    buffer = {};
+    auto text = std::make_shared<std::string>();
+    if (!ReadFileWhole(path, *text, error))
         return false;
-    buffer.Data = std::move(data);
-    buffer.Size = filled;
+    buffer.Text = std::move(text);
     return true;
 }
 
 void AppendBufferLines(const FileBuffer& buffer, LineList& lines) {
-    lines.AppendSplitText(buffer.Data, buffer.View());
+    if (buffer.Text)
+        lines.AppendSplitText(buffer.Text);
 }
 
 bool ReadLinesFile(const std::string& path, LineList& lines, std::string* error) {

@@ -23,13 +23,11 @@ bool ReadFileWhole(const std::string& path, std::string& data, std::string* erro
 
 // The bytes of a whole file, shareable with the lines made from them.
 struct FileBuffer {
-    std::shared_ptr<char[]> Data;
-    std::size_t Size = 0;
-    std::string_view View() const { return {Data.get(), Size}; }
+    std::shared_ptr<std::string> Text;
+    std::string_view View() const { return Text ? std::string_view(*Text) : std::string_view(); }
 };
 
-// Reads the file at path whole into buffer (no bytes are cleared or copied twice: big files
-// are read as fast as the system hands them over).
+// Reads the file at path whole into buffer, straight from the system into its text.
 bool ReadFileBuffer(const std::string& path, FileBuffer& buffer, std::string* error = nullptr);
 
 // Appends the lines of buffer to lines, which share its bytes instead of copying them.

@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::size_t kLargestBlock = 1 << 20;
 
+// Where empty lines point: a line's data is never null, so it can go to memcpy and friends.
+const char kNoBytes[1] = {0};
+
 // Calls emit(begin, end) for every line of text under the line rules.
 template <typename Emit>
 void SplitLines(std::string_view text, Emit emit) {
@@ -39,11 +42,13 @@ LineList::LineList(std::initializer_list<std::string_view> lines) {
 }
 
 LineList::LineList(const LineList& other) : spans_(other.spans_), storage_(other.storage_) {}
+// (A copy never takes over the adopted text: both lists read it.)
 
 LineList& LineList::operator=(const LineList& other) {
     if (this != &other) {
         spans_ = other.spans_;
         storage_ = other.storage_;
+        adopted_.reset();
         free_ = nullptr;
         room_ = 0;
         nextBlock_ = 256;
@@ -69,11 +74,12 @@ char* LineList::Allocate(std::size_t bytes) {
 void LineList::AppendJoined(std::string_view a, std::string_view b, std::string_view c) {
     const std::size_t size = a.size() + b.size() + c.size();
     if (size == 0) {
-        spans_.push_back({nullptr, 0});
+        spans_.push_back({kNoBytes, 0});
         return;
     }
     char* at = Allocate(size);
-    std::memcpy(at, a.data(), a.size());
+    if (!a.empty())
+        std::memcpy(at, a.data(), a.size());
     if (!b.empty())
         std::memcpy(at + a.size(), b.data(), b.size());
     if (!c.empty())
@@ -82,27 +88,70 @@ void LineList::AppendJoined(std::string_view a, std::string_view b, std::string_
 }
 
 void LineList::Replace(size_type i, std::string_view line) {
-    char* at = line.empty() ? nullptr : Allocate(line.size());
-    if (at)
-        std::memcpy(at, line.data(), line.size());
+    if (line.empty()) {
+        spans_[i] = {kNoBytes, 0};
+        return;
+    }
+    char* at = Allocate(line.size());
+    std::memcpy(at, line.data(), line.size());
     spans_[i] = {at, line.size()};
 }
 
-void LineList::AppendSplitText(std::shared_ptr<const void> owner, std::string_view text) {
+void LineList::AppendSplitText(std::shared_ptr<std::string> text) {
     const std::size_t before = spans_.size();
+    const std::string_view view = *text;
     // Room for lines of 16 bytes on average: reserved address space that costs nothing until
     // it is used, and spares most files any regrowth of the list.
-    spans_.reserve(before + text.size() / 16 + 1);
-    SplitLines(text, [this](const char* begin, const char* end) {
+    spans_.reserve(before + view.size() / 16 + 1);
+    SplitLines(view, [this](const char* begin, const char* end) {
         spans_.push_back({begin, static_cast<std::size_t>(end - begin)});
     });
-    if (spans_.size() > before)
-        storage_.push_back(std::move(owner));
+    if (spans_.size() == before)
+        return;
+    if (before == 0 && storage_.empty())
+        adopted_ = text;
+    storage_.push_back(std::move(text));
+}
+
+std::string LineList::TakeJoinedText() {
+    // The lines can be handed over as they stand when they are the adopted text itself, in
+    // order from its start, each followed there by CR LF (the last one possibly by nothing),
+    // and nobody else holds that text.
+    bool inPlace = adopted_ && adopted_.use_count() == 2 && !spans_.empty();
+    std::size_t at = 0;
+    if (inPlace) {
+        const std::string& text = *adopted_;
+        for (const Span& span : spans_) {
+            if (span.Data != text.data() + at) {
+                inPlace = false;
+                break;
+            }
+            at += span.Size;
+            if (at + 2 <= text.size() && text[at] == '\r' && text[at + 1] == '\n') {
+                at += 2;
+            } else if (&span != &spans_.back() || at != text.size()) {
+                inPlace = false;
+                break;
+            }
+        }
+    }
+    if (!inPlace) {
+        std::string joined = LinesToText(*this);
+        clear();
+        return joined;
+    }
+    std::string joined = std::move(*adopted_);
+    clear();
+    joined.resize(std::min(joined.size(), at));
+    if (joined.size() == at && (at < 2 || joined.compare(at - 2, 2, "\r\n") != 0))
+        joined += "\r\n";
+    return joined;
 }
 
 void LineList::clear() {
     spans_ = {};
     storage_ = {};
+    adopted_.reset();
     free_ = nullptr;
     room_ = 0;
     nextBlock_ = 256;
@@ -124,9 +173,7 @@ void AppendTextLines(std::string_view text, LineList& lines) {
 }
 
 void AppendTextLines(std::string&& text, LineList& lines) {
-    auto owner = std::make_shared<const std::string>(std::move(text));
-    const std::string_view view = *owner;
-    lines.AppendSplitText(std::move(owner), view);
+    lines.AppendSplitText(std::make_shared<std::string>(std::move(text)));
 }
 
 LineList TextToLines(std::string_view text) {
@@ -136,13 +183,17 @@ LineList TextToLines(std::string_view text) {
 }
 
 void AppendLinesText(const LineList& lines, std::string& text) {
-    std::size_t size = text.size();
+    std::size_t size = 0;
     for (std::string_view line : lines)
         size += line.size() + 2;
-    text.reserve(size);
+    const std::size_t old = text.size();
+    text.resize(old + size);
+    char* out = text.data() + old;
     for (std::string_view line : lines) {
-        text += line;
-        text += "\r\n";
+        std::memcpy(out, line.data(), line.size());
+        out += line.size();
+        *out++ = '\r';
+        *out++ = '\n';
     }
 }
 

@@ -86,9 +86,12 @@ class LineList {
     void AppendJoined(std::string_view a, std::string_view b, std::string_view c);
     // Replaces line i with a copy of line.
     void Replace(size_type i, std::string_view line);
-    // Appends the lines of text (line rules as AppendTextLines) without copying them: owner
-    // keeps the bytes of text alive as long as the list needs them.
-    void AppendSplitText(std::shared_ptr<const void> owner, std::string_view text);
+    // Appends the lines of text (line rules as AppendTextLines) without copying them: the list
+    // keeps text alive as long as it needs it.
+    void AppendSplitText(std::shared_ptr<std::string> text);
+    // Empties the list and returns its lines joined, each followed by CR LF (as LinesToText).
+    // A list made from one text with CR LF breaks gives that text back without copying it.
+    std::string TakeJoinedText();
     void reserve(size_type lines) { spans_.reserve(lines); }
     // Drops every line and gives the storage back.
     void clear();
@@ -100,7 +103,8 @@ class LineList {
 
     std::vector<Span> spans_;
     std::vector<std::shared_ptr<const void>> storage_;  // what the spans point into
-    char* free_ = nullptr;                              // unused tail of this list's newest block
+    std::shared_ptr<std::string> adopted_;  // the text the first lines were split from, if any
+    char* free_ = nullptr;                  // unused tail of this list's newest block
     std::size_t room_ = 0;
     std::size_t nextBlock_ = 256;
 };

@@ -2,26 +2,12 @@
 
 #include <unordered_map>
 
+#include "core/AsciiText.h"
 #include "core/FileIo.h"
 
 namespace velorith {
 
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // Replaces every non-overlapping from, left to right, with to.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
@@ -79,7 +65,8 @@ std::string JoinChunks(const KeyTable& keys, const std::string& stem) {
 }  // namespace
 
 bool IsTemplateHeader(std::string_view line) {
-    return EqualsNoCase(line, kTemplateHeader) || EqualsNoCase(line, kLegacyTemplateHeader);
+    return EqualsIgnoringAsciiCase(line, kTemplateHeader) ||
+           EqualsIgnoringAsciiCase(line, kLegacyTemplateHeader);
 }
 
 std::string DecodeLineBreaks(std::string_view text) {

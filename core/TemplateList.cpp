@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/AsciiText.h"
 #include "core/PathParts.h"
 #include "core/TemplateFile.h"
 
@@ -12,17 +13,7 @@ namespace fs = std::filesystem;
 
 namespace velorith {
 
-namespace {
-
-std::string LowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<std::string> ListTemplateFiles(const std::string& folder,
                                            std::vector<std::string>* fileNames) {
@@ -35,7 +26,7 @@ std::vector<std::string> ListTemplateFiles(const std::string& folder,
         if (it->is_directory(entryError))
             continue;
         const std::string fileName = it->path().filename().string();
-        if (LowerAscii(ExtensionPart(fileName)) != ".ini")
+        if (LowerAsciiText(ExtensionPart(fileName)) != ".ini")
             continue;
         if (IsInvalidTemplateFile(it->path().string()))
             continue;

@@ -101,7 +101,10 @@ TEST_F(CliConvertTest, FailuresAreNamedAndOthersStillConverted) {
     const auto result = RunCli(Args({dir_ / "missing.html", dir_ / "folder.html", good}));
     EXPECT_EQ(result.ExitStatus, 1);
     EXPECT_NE(result.Err.find("missing.html"), std::string::npos) << result.Err;
-    EXPECT_NE(result.Err.find("folder.html: is a folder"), std::string::npos) << result.Err;
+    // A folder stands for its tree: an empty one is only worth a warning.
+    EXPECT_NE(result.Err.find("folder.html: no .htm or .html files found"), std::string::npos)
+        << result.Err;
+    EXPECT_NE(result.Err.find("1 converted, 0 skipped, 1 failed"), std::string::npos) << result.Err;
     EXPECT_TRUE(std::filesystem::exists(dir_ / "good.js"));
     EXPECT_FALSE(HasStrayFiles());
 }

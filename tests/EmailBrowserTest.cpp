@@ -50,6 +50,8 @@ const BrowserCase kCases[] = {
      "mailto:Upper.Case%40Example.COM?subject=50%25 %26 more %23%23 in  two  spaces"},
     {"0@1.23", R"(''""'")", "%41 stays %41; body=no&cc=no", false, 6,
      "mailto:0%401.23?subject=%2541 stays %2541; body=no%26cc=no"},
+    {"back.slash@example.com", R"(C:\new \"x\" \\ end\)", std::nullopt, false, 7,
+     "mailto:back.slash%40example.com"},
 };
 
 // Run with draws that make clashing names, so the renamed variables are tried in the page.

@@ -134,11 +134,12 @@ TEST(ScriptNamesTest, AllDrawsGiveFiveDistinctIdentifiers) {
 
 // ---- Escaping ----
 
-TEST(EscapeScriptQuotesTest, BackslashBeforeEachQuote) {
+TEST(EscapeScriptQuotesTest, BackslashBeforeEachQuoteAndBackslash) {
     EXPECT_EQ(EscapeScriptQuotes(""), "");
     EXPECT_EQ(EscapeScriptQuotes("plain text"), "plain text");
     EXPECT_EQ(EscapeScriptQuotes(R"(Joe's "desk")"), R"(Joe\'s \"desk\")");
-    EXPECT_EQ(EscapeScriptQuotes(R"(a\b \' '')"), R"(a\b \\' \'\')");
+    // Backslashes are doubled, so the browser shows them as typed.
+    EXPECT_EQ(EscapeScriptQuotes(R"(a\b \' '')"), R"(a\\b \\\' \'\')");
 }
 
 TEST(EncodeMailSubjectTest, EncodesWhatBreaksTheLinkOnly) {
@@ -198,7 +199,7 @@ TEST(AssembleEmailScriptTest, TheFourCasesOfTheOptionalBoxes) {
          false,
          {"<SCRIPT LANGUAGE=javascript>", "<!--", R"(var aa1="mai")", R"(var bb2="lto:")",
           R"(var cc3='jo.e'+'%40'+'mail.example'+'.'+'com';)",
-          R"(var dd4='Joe\'s \"desk\" \ here';)",
+          R"(var dd4='Joe\'s \"desk\" \\ here';)",
           R"(document.write('<A H'+'REF="'+aa1+bb2+cc3+'">'+dd4+'</A>');)", "//-->", "</SCRIPT>"}},
         {"subject only",
          "",  // an empty text is given here; whether a box counts is decided before

@@ -3,6 +3,8 @@
 #include "core/Lines.h"
 #include "core/PathParts.h"
 
+using namespace std::string_literals;
+
 using namespace velorith;
 
 namespace {
@@ -76,6 +78,66 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PathPartsTest, EmptyFileExtEndsInDot) {
     EXPECT_EQ(OutputPathFor("/a/b.html", ""), "/a/b.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineListTest, CopiesShareBytesButAppendApart) {
+    LineList a = TextToLines("one\r\ntwo\r\n");
+    LineList b = a;
+    b.push_back("three");
+    a.push_back("four");
+    b.Replace(0, "uno");
+    EXPECT_EQ(a, (LineList{"one", "two", "four"}));
+    EXPECT_EQ(b, (LineList{"uno", "two", "three"}));
+    a.clear();
+    EXPECT_EQ(b[1], "two");  // still readable after the original let go
+}
+
+TEST(LineListTest, ManyLinesAndLongLinesKeepTheirBytes) {
+    LineList lines;
+    const std::string longLine(3 << 20, 'x');
+    for (int i = 0; i < 10000; ++i)
+        lines.push_back(std::to_string(i));
+    lines.push_back(longLine);
+    lines.AppendJoined("a", "", "c");
+    ASSERT_EQ(lines.size(), 10002u);
+    EXPECT_EQ(lines[9999], "9999");
+    EXPECT_EQ(lines[10000], longLine);
+    EXPECT_EQ(lines.back(), "ac");
+}
+
+// The joined text is the same whether the list hands its own text over or copies.
+TEST(LineListTest, TakeJoinedTextEqualsLinesToText) {
+    const std::string texts[] = {
+        "a\r\nb\r\n",  // handed over as it stands
+        "a\r\nb",      // handed over, a break added
+        "a\r\n\r\nb\r\n",
+        "a\nb\n",             // other breaks: copied
+        "a\r\nb\r",           // a final lone CR
+        "a\r\nb\0junk\r\n"s,  // text ending at a NUL
+        "",
+    };
+    for (const std::string& text : texts) {
+        LineList lines;
+        AppendTextLines(std::string(text), lines);
+        const std::string expected = LinesToText(lines);
+        EXPECT_EQ(lines.TakeJoinedText(), expected) << ::testing::PrintToString(text);
+        EXPECT_TRUE(lines.empty());
+    }
+    // A list whose text is shared with a copy must not give it away.
+    LineList lines;
+    AppendTextLines(std::string("x\r\ny\r\n"), lines);
+    const LineList copy = lines;
+    EXPECT_EQ(lines.TakeJoinedText(), "x\r\ny\r\n");
+    EXPECT_EQ(copy, (LineList{"x", "y"}));
+    // Changed lines are joined as they are now.
+    LineList changed;
+    AppendTextLines(std::string("x\r\ny\r\n"), changed);
+    changed.Replace(1, "zz");
+    EXPECT_EQ(changed.TakeJoinedText(), "x\r\nzz\r\n");
 }
 
 }  // namespace

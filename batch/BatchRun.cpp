@@ -1,0 +1,157 @@
+#include "batch/BatchRun.h"
+
+#include "core/FileIo.h"
+#include "core/PathParts.h"
+
+namespace velorith {
+
+namespace {
+
+constexpr int kConvertingKey = 50;
+
+// Where the lines of a file go when its output cannot even be opened: the conversion still
+// runs (the bars move and the stop test follows as for any file), the lines are dropped.
+class DiscardingSink : public LineSink {
+  public:
+    void AppendLine(std::string_view, std::string_view, std::string_view) override {}
+};
+
+}  // namespace
+
+std::string PercentLabelText(int position) {
+    return std::to_string(position) + "%";
+}
+
+bool PercentLabelIsWhite(int position) {
+    return position > 50;
+}
+
+std::int32_t SizeCellValue(std::string_view cell) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < cell.size() && (cell[i] == '+' || cell[i] == '-'))
+        negative = cell[i++] == '-';
+    std::uint32_t value = 0;
+    for (; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i)
+        value = value * 10u + static_cast<std::uint32_t>(cell[i] - '0');
+    if (negative)
+        value = 0u - value;
+    return static_cast<std::int32_t>(value);
+}
+
+std::int32_t SizeCellsTotal(const FilesList& files) {
+    std::uint32_t total = 0;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        total += static_cast<std::uint32_t>(SizeCellValue(files.Row(i).Size));
+    return static_cast<std::int32_t>(total);
+}
+
+BatchResult BatchRun(const BatchJob& job) {
+    BatchResult result;
+    BatchProgress& progress = job.Progress;
+    const std::size_t count = job.Files.size();
+    auto caption = [&](std::size_t number) {
+        return job.Strings.Text(kConvertingKey) + " (" + std::to_string(number) + "/" +
+               std::to_string(count) + ")";
+    };
+    auto fail = [&](const std::string& path, std::string reason) {
+        ++result.Failed;
+        progress.FileFailed(path, reason);
+        result.Failures.push_back({path, std::move(reason)});
+    };
+
+    progress.SetCaption(caption(1));
+    ConflictFlags flags;
+    // Sizes are counted in 32 bits as the list shows them, wrapping around like the cells do.
+    const std::int32_t total = SizeCellsTotal(job.Files);
+    const std::int32_t unit = total / 100;
+    std::uint32_t done = 0;
+    progress.ProcessPendingEvents();
+
+    LineList input;
+    for (std::size_t i = 0; i < count; ++i) {
+        progress.ProcessPendingEvents();
+        // Re-read each time: the list may have changed while events were pumped.
+        const bool listed = i < job.Files.size();
+        const std::string inputPath = job.Files.RowOrEmpty(i).InputPath();
+        input.clear();
+        if (!IsExistingFile(inputPath)) {
+            // A row removed during the run is no failure; a file that is gone is.
+            if (listed)
+                fail(inputPath, !inputPath.empty() && IsExistingFolder(inputPath)
+                                    ? "is a folder"
+                                    : "does not exist");
+            continue;
+        }
+        progress.SetCaption(caption(i + 1));
+        progress.SetInputLabel(inputPath);
+        const std::int64_t size = FileSizeOf(inputPath);
+        done += size < 0 ? 0u : static_cast<std::uint32_t>(static_cast<std::uint64_t>(size));
+        progress.FileReached(i, size < 0 ? 0 : size);
+
+        std::string outputPath = OutputPathFor(inputPath, job.Script.FileExt);
+        progress.SetOutputLabel(outputPath);
+        if (!flags.OverwriteAll && IsExistingFile(outputPath)) {
+            if (flags.SkipAll) {
+                ++result.Skipped;
+                continue;
+            }
+            const std::string asked = outputPath;
+            if (AskTargetExists(outputPath, ConflictForm::BatchForm, flags, job.Strings,
+                                job.Dialogs)) {
+                ++result.Skipped;
+                continue;
+            }
+            if (flags.CancelAll) {
+                result.Deleted = DeleteWrittenFiles(result.WrittenFiles);
+                result.Cancelled = true;
+                return result;
+            }
+            if (outputPath != asked)
+                progress.SetOutputLabel(outputPath);
+        }
+
+        if (!IsExistingFolder(std::string(FolderPart(outputPath)))) {
+            fail(outputPath, "the output folder does not exist");
+            continue;
+        }
+        std::string reason;
+        if (!ReadLinesFile(inputPath, input, &reason)) {
+            fail(inputPath, "cannot be read: " + reason);
+            continue;
+        }
+        // The lines stream into a temporary file beside the output, which replaces the output
+        // only on Commit; dropped without it (a stop), the output stays as it was.
+        LinesFileWriter writer;
+        std::string openError;
+        const bool opened = writer.Open(outputPath, &openError);
+        if (opened) {
+            ConvertLines(input, writer, job.Mode, job.Script, job.Options, progress);
+        } else {
+            DiscardingSink discard;
+            ConvertLines(input, discard, job.Mode, job.Script, job.Options, progress);
+        }
+        if (progress.StopRequested()) {
+            result.Stopped = true;
+            result.StoppedInput = inputPath;
+            return result;
+        }
+        // Below 100 bytes in all a percent is less than a byte: show the share of rows done.
+        const int position = total < 100 ? static_cast<int>((i + 1) * 100 / count)
+                                         : static_cast<int>(static_cast<std::int32_t>(done) / unit);
+        progress.OverallBar().SetPosition(position);
+        progress.RefreshPercentLabels();
+
+        if (!opened) {
+            fail(outputPath, "cannot be written: " + openError);
+        } else if (!writer.Commit(&reason)) {
+            fail(outputPath, "cannot be written: " + reason);
+        } else {
+            result.WrittenFiles.push_back(outputPath);
+            ++result.Written;
+        }
+    }
+    return result;
+}
+
+}  // namespace velorith

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/FilesList.h"
+#include "batch/OutputConflicts.h"
+#include "config/UiStrings.h"
+#include "core/ConversionEngine.h"
+#include "core/ConversionHost.h"
+#include "core/ScriptTemplate.h"
+
+namespace velorith {
+
+// The progress dialog of a batch run as the run sees it. As a ConversionHost it gives the
+// event pump, the stop flag and, through Progress(), the per-file bar the engine moves; that
+// bar's RefreshPercentLabels should refresh both labels, like the dialog's own.
+class BatchProgress : public ConversionHost {
+  public:
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual void SetInputLabel(const std::string& path) = 0;
+    virtual void SetOutputLabel(const std::string& path) = 0;
+    virtual ProgressTarget& OverallBar() = 0;
+    // Each percent label follows its bar (PercentLabelText, PercentLabelIsWhite): the per-file
+    // bar's first, then the overall bar's.
+    virtual void RefreshPercentLabels() = 0;
+
+    // Optional: row (from 0) is being converted; its input holds size bytes now.
+    virtual void FileReached(std::size_t /*row*/, std::int64_t /*size*/) {}
+    // Optional: a file could not be converted (the run goes on); also in the run's result.
+    virtual void FileFailed(const std::string& /*path*/, const std::string& /*reason*/) {}
+};
+
+// The text of a percent label at a bar position: "50%".
+std::string PercentLabelText(int position);
+// A label is drawn white over the filled part of its bar (position above 50), black otherwise.
+bool PercentLabelIsWhite(int position);
+
+// A file a run could not convert: the input or output path and why.
+struct BatchFailure {
+    std::string Path;
+    std::string Reason;
+    friend bool operator==(const BatchFailure&, const BatchFailure&) = default;
+};
+
+// What a run did. The window shows one summary from it; the command line reports it.
+struct BatchResult {
+    std::size_t Written = 0;  // outputs written (and, after Cancel All, deleted again)
+    std::size_t Skipped = 0;  // outputs that existed and were kept (Skip, Skip All)
+    std::size_t Failed = 0;   // inputs missing or unreadable, outputs that could not be written
+    std::vector<BatchFailure> Failures;     // one per failed file, in row order
+    std::vector<std::string> WrittenFiles;  // the outputs written, in order
+    bool Stopped = false;  // the stop flag ended the run; StoppedInput was not written
+    std::string StoppedInput;
+    bool Cancelled = false;   // Cancel All ended the run and deleted WrittenFiles
+    std::size_t Deleted = 0;  // outputs Cancel All deleted
+};
+
+// Everything a run reads. The template and options are read afresh for every file, so a
+// change made while the run pumps events takes effect from the next file.
+struct BatchJob {
+    const FilesList& Files;
+    const ScriptTemplate& Script;
+    const CleanupOptions& Options;
+    const UiStrings& Strings;
+    BatchProgress& Progress;
+    ConflictDialogs& Dialogs;
+    // The program converts files in File mode; the command line may ask for Block mode.
+    ConversionMode Mode = ConversionMode::File;
+};
+
+// Converts every row of the list, in row order, into a file beside its input with the
+// template's extension, asking about existing outputs. A failed file is recorded and passed
+// over; only outputs actually written are recorded (and deleted by Cancel All). The stop flag
+// is tested after each conversion only: the file then converted is not written. When the
+// sizes listed add up to less than 100 bytes, the overall bar shows the share of rows done.
+BatchResult BatchRun(const BatchJob& job);
+
+// The size cells added up the way the overall bar counts them: each cell read as an optional
+// sign and its leading digits (0 without any), summed in 32 bits with wrap-around.
+std::int32_t SizeCellsTotal(const FilesList& files);
+std::int32_t SizeCellValue(std::string_view cell);
+
+}  // namespace velorith

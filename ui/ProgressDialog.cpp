@@ -87,7 +87,7 @@ void ProgressDialog::RefreshPercentLabels() {
 
 void ProgressDialog::Finish() {
     finishing_ = true;
-    close();
+    QDialog::done(QDialog::Accepted);
 }
 
 void ProgressDialog::reject() {

@@ -1,6 +1,229 @@
+// The dialogs of the conversions, driven with keys: the target-exists question in both forms,
+// the rename question, the progress dialog; and the file dialogs' filters.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include "UiTestSupport.h"
+#include "batch/OutputConflicts.h"
+#include "ui/FileDialogs.h"
+#include "ui/PercentBar.h"
+#include "ui/ProgressDialog.h"
+#include "ui/RenameTargetDialog.h"
+#include "ui/TargetExistsDialog.h"
+
+using namespace velorith;
+using namespace velorith::test;
+
+Q_DECLARE_METATYPE(velorith::ConflictForm)
+
+namespace {
+
+// Runs keys against the focused control once the modal dialog is up.
+void WhenShown(std::function<void(QWidget* dialog)> keys) {
+    QTimer::singleShot(0, [keys] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QTRY_VERIFY(dialog = QApplication::activeModalWidget());
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        keys(dialog);
+    });
+}
+
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, key, modifiers);
+}
+
+}  // namespace
+
 class DialogsTest : public QObject {
     Q_OBJECT
+  private slots:
+    void targetExistsAnswers_data();
+    void targetExistsAnswers();
+    void targetExistsSingleFormHidesTheAllButtons();
+    void renameIsConfirmedWithTheEditedName();
+    void renameEnterInTheEditBoxDoesNothing();
+    void renameCancelled();
+    void progressPercentLabelsTurnWhiteAbove50();
+    void progressCancelEscapeAndCloseBoxOnlyAskToStop();
+    void nameFilters_data();
+    void nameFilters();
 };
+
+void DialogsTest::targetExistsAnswers_data() {
+    QTest::addColumn<ConflictForm>("form");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("code");
+    const int none = Qt::NoModifier;
+    const ConflictForm batch = ConflictForm::BatchForm;
+    const ConflictForm single = ConflictForm::SingleForm;
+    QTest::newRow("batch: Enter at once overwrites") << batch << 0 << none << 10;
+    QTest::newRow("batch: button 2 Skip") << batch << 1 << none << 12;
+    QTest::newRow("batch: button 3 Rename") << batch << 2 << none << 14;
+    QTest::newRow("batch: button 4 Overwrite All") << batch << 3 << none << 11;
+    QTest::newRow("batch: button 5 Skip All") << batch << 4 << none << 13;
+    QTest::newRow("batch: button 6 Cancel All") << batch << 5 << none << 15;
+    QTest::newRow("batch: the ring wraps") << batch << 6 << none << 10;
+    QTest::newRow("batch: Shift+Tab goes to the last")
+        << batch << 1 << int(Qt::ShiftModifier) << 15;
+    QTest::newRow("batch: Ctrl+Tab moves forward") << batch << 1 << int(Qt::ControlModifier) << 12;
+    QTest::newRow("single: Enter at once overwrites") << single << 0 << none << 10;
+    QTest::newRow("single: button 2 Rename") << single << 1 << none << 12;
+    QTest::newRow("single: button 3 Cancel") << single << 2 << none << 14;
+    QTest::newRow("single: the ring skips hidden buttons") << single << 3 << none << 10;
+    QTest::newRow("single: Shift+Tab goes to Cancel")
+        << single << 1 << int(Qt::ShiftModifier) << 14;
+    QTest::newRow("single: Escape closes") << single << -1 << none << 0;
+}
+
+void DialogsTest::targetExistsAnswers() {
+    QFETCH(ConflictForm, form);
+    QFETCH(int, tabs);
+    QFETCH(int, modifiers);
+    QFETCH(int, code);
+    UiStrings texts;
+    QtPrompts prompts;
+    WhenShown([&](QWidget* dialog) {
+        auto* question = qobject_cast<TargetExistsDialog*>(dialog);
+        QVERIFY(question);
+        QCOMPARE(QApplication::focusWidget(), question->Button(1));
+        if (tabs < 0) {
+            Press(Qt::Key_Escape);
+            return;
+        }
+        for (int i = 0; i < tabs; ++i)
+            Press(modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab,
+                  Qt::KeyboardModifiers(modifiers));
+        Press(Qt::Key_Return);
+    });
+    const int answer =
+        prompts.AskTargetExistsDialog(MakeTargetExistsQuestion("/site/page.js", form, texts));
+    QCOMPARE(answer, code);
+}
+
+void DialogsTest::targetExistsSingleFormHidesTheAllButtons() {
+    UiStrings texts;
+    const TargetExistsQuestion question =
+        MakeTargetExistsQuestion("/site/page.js", ConflictForm::SingleForm, texts);
+    TargetExistsDialog dialog(question);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.windowTitle(), QString("Target file exists!"));
+    QCOMPARE(dialog.findChild<QLabel*>("messageLabel")->text(),
+             QString("File with filename \"/site/page.js\" already exists! Do you want to "
+                     "overwrite it?"));
+    const char* texts3[] = {"Overwrite", "Rename", "Cancel"};
+    for (int i = 1; i <= 3; ++i) {
+        QVERIFY(dialog.Button(i)->isVisible());
+        QCOMPARE(dialog.Button(i)->text(), QString(texts3[i - 1]));
+    }
+    for (int i = 4; i <= 6; ++i)
+        QVERIFY(!dialog.Button(i)->isVisible());
+}
+
+void DialogsTest::renameIsConfirmedWithTheEditedName() {
+    UiStrings texts;
+    QtPrompts prompts;
+    WhenShown([](QWidget* dialog) {
+        auto* rename = qobject_cast<RenameTargetDialog*>(dialog);
+        QVERIFY(rename);
+        QCOMPARE(QApplication::focusWidget(), rename->NameEdit());
+        QCOMPARE(rename->NameEdit()->selectedText(), QString("page"));
+        QTest::keyClicks(rename->NameEdit(), "new");
+        Press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), rename->RenameButton());
+        Press(Qt::Key_Return);
+    });
+    std::string path = "/site/page.js";
+    QVERIFY(AskNewName(path, texts, prompts));
+    QCOMPARE(path, std::string("/site/new.js"));
+}
+
+void DialogsTest::renameEnterInTheEditBoxDoesNothing() {
+    UiStrings texts;
+    QtPrompts prompts;
+    WhenShown([](QWidget* dialog) {
+        Press(Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        // The ring: edit box, Rename, Cancel, and round again.
+        Press(Qt::Key_Tab);
+        Press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("cancelButton"));
+        Press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("nameEdit"));
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        Press(Qt::Key_Enter, Qt::KeypadModifier);
+    });
+    std::string path = "/site/page.js";
+    QVERIFY(!AskNewName(path, texts, prompts));
+    QCOMPARE(path, std::string("/site/page.js"));
+}
+
+void DialogsTest::renameCancelled() {
+    UiStrings texts;
+    RenameTargetDialog dialog(MakeRenameQuestion("/site/page.js", texts));
+    QTimer::singleShot(0, &dialog, [&] { dialog.CancelButton()->click(); });
+    QCOMPARE(dialog.exec(), RenameTargetDialog::kCancelCode);
+    QCOMPARE(dialog.windowTitle(), QString("Rename Output File"));
+}
+
+void DialogsTest::progressPercentLabelsTurnWhiteAbove50() {
+    ProgressDialog dialog;
+    QCOMPARE(dialog.windowTitle(), QString("Progress"));
+    QCOMPARE(dialog.FileBar()->PercentLabel()->text(), QString("0%"));
+    dialog.FileBar()->SetPosition(50);
+    dialog.OverallBar()->SetPosition(51);
+    // The engine refreshes through the per-file bar; both labels follow.
+    dialog.FileBar()->RefreshPercentLabels();
+    QCOMPARE(dialog.FileBar()->PercentLabel()->text(), QString("50%"));
+    QCOMPARE(dialog.FileBar()->PercentLabel()->palette().color(QPalette::WindowText),
+             QColor(Qt::black));
+    QCOMPARE(dialog.OverallBar()->PercentLabel()->text(), QString("51%"));
+    QCOMPARE(dialog.OverallBar()->PercentLabel()->palette().color(QPalette::WindowText),
+             QColor(Qt::white));
+    dialog.OverallBar()->SetPosition(250);
+    QCOMPARE(dialog.OverallBar()->Position(), 100);
+}
+
+void DialogsTest::progressCancelEscapeAndCloseBoxOnlyAskToStop() {
+    ProgressDialog dialog;
+    QSignalSpy cancels(&dialog, &ProgressDialog::CancelRequested);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(!dialog.isModal());
+    QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    dialog.close();
+    QCOMPARE(cancels.count(), 3);
+    QVERIFY(dialog.isVisible());
+    dialog.Finish();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(cancels.count(), 3);
+}
+
+void DialogsTest::nameFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("open") << "HTML files (*.htm, *.html)|*.htm; *.html|All Files (*.*)|*.*"
+                          << QStringList{"HTML files (*.htm, *.html) (*.htm *.html)",
+                                         "All Files (*.*) (*)"};
+    QTest::newRow("save") << "Script Files (*.js)|*.js;"
+                          << QStringList{"Script Files (*.js) (*.js)"};
+}
+
+void DialogsTest::nameFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    QCOMPARE(QtNameFilters(filter.toStdString()), expected);
+}
+
 QTEST_MAIN(DialogsTest)
 #include "DialogsTest.moc"

@@ -1,6 +1,284 @@
+// The Files List page and dropped files: adding by dialog, by folder scan and by dropping,
+// removing, the context menu, the keys, the Path column rule and the count in the status line.
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <filesystem>
+
+#include "UiTestSupport.h"
+#include "ui/CodeEditor.h"
+#include "ui/FilesListPage.h"
+#include "ui/SingleFilePage.h"
+#include "ui/TextBlockPage.h"
+
+using namespace velorith;
+using namespace velorith::test;
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::vector<std::string> Names(const FilesList& files) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        names.push_back(files.Row(i).Filename);
+    return names;
+}
+
+// Drops paths on a widget of the window, as the desktop delivers them.
+void Drop(QWidget* target, const std::vector<std::string>& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const auto& path : paths)
+        urls << QUrl::fromLocalFile(Q(path));
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+}
+
+QStringList MenuTexts(QMenu* menu) {
+    QStringList texts;
+    if (menu)
+        for (QAction* action : menu->actions())
+            texts << action->text();
+    return texts;
+}
+
+class ListFixture {
+  public:
+    ListFixture() {
+        window_ = &fixture.Start();
+        window_->ShowPage(MainWindow::kFilesListPage);
+    }
+    MainWindow& Window() { return *window_; }
+    FilesListPage* Page() { return window_->FilesListView(); }
+    void List(int count) {
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "f%02d.html", i);
+            paths.push_back(fixture.Path(name));
+            WriteHtml(paths.back(), {"x"});
+        }
+        window_->Files().AddPathsToList(paths);
+        window_->ActivatePage(MainWindow::kFilesListPage);
+    }
+    WindowFixture fixture;
+
+  private:
+    MainWindow* window_;
+};
+
+}  // namespace
+
 class FilesListPageTest : public QObject {
     Q_OBJECT
+  private slots:
+    void addFilesKeepsTheNameOrderAndListsTwice();
+    void addFolderScansTheTree();
+    void escapeStopsTheFolderScan();
+    void removeFromListFitsThePathColumn();
+    void contextMenuFollowsTheSelection();
+    void openFromTheContextMenu();
+    void upAndDownMoveTheSelection();
+    void clickOnARowEnablesRemove();
+    void selectAllEnablesRemove();
+    void dropOnTheListAddsNewHtmlFilesOnly();
+    void dropOnTheSingleFilePage();
+    void dropOnTheTextBlockPageDoesNothing();
 };
+
+void FilesListPageTest::addFilesKeepsTheNameOrderAndListsTwice() {
+    ListFixture f;
+    WriteHtml(f.fixture.Path("w/b.htm"), {"b"});
+    WriteHtml(f.fixture.Path("w/A.htm"), {"a"});
+    FileDialogAnswer answer;
+    answer.Accepted = true;
+    answer.Paths = {f.fixture.Path("w/b.htm"), f.fixture.Path("w/A.htm")};
+    f.fixture.Dialogs.Answers = {answer, answer};
+    QTest::keyClick(&f.Window(), Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(Names(f.Window().Files()), (std::vector<std::string>{"A.htm", "b.htm"}));
+    const FileDialogRequest& request = f.fixture.Dialogs.Requests.at(0);
+    QCOMPARE(request.Mode, FileDialogRequest::Kind::OpenFiles);
+    QCOMPARE(request.StartFolder, f.fixture.Desktop.Documents + "/");
+    QCOMPARE(request.Filter,
+             std::string("HTML files (*.htm, *.html)|*.htm; *.html|All Files (*.*)|*.*"));
+    QCOMPARE(f.Window().Files().ListFolder(), f.fixture.Path("w/"));
+    QCOMPARE(f.Window().Files().Row(0).Size, std::string("3"));
+    QCOMPARE(f.Window().StatusText(0), QString("Listed Files: 2"));
+    QVERIFY(FindAction(&f.Window(), "actionStartConversion")->isEnabled());
+    QTest::keyClick(&f.Window(), Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.Window().Files().size(), std::size_t(4));
+    QCOMPARE(f.Window().StatusText(0), QString("Listed Files: 4"));
+}
+
+void FilesListPageTest::addFolderScansTheTree() {
+    ListFixture f;
+    for (const char* name : {"t/index.html", "t/sub/a.HTM", "t/sub/notes.txt", "t/x.shtml"})
+        WriteHtml(f.fixture.Path(name), {"x"});
+    f.fixture.Dialogs.Folders = {f.fixture.Path("t")};
+    QTest::keyClick(&f.Window(), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(f.fixture.Dialogs.FolderStarts, std::vector<std::string>{"/"});
+    QCOMPARE(Names(f.Window().Files()), (std::vector<std::string>{"a.HTM", "index.html"}));
+    QCOMPARE(f.Window().Files().ListFolder(), f.fixture.Path("t/"));
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(f.Window().StatusText(0), QString("Listed Files: 2"));
+    // The next Add Folder starts in the folder used last.
+    QTest::keyClick(&f.Window(), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(f.fixture.Dialogs.FolderStarts.back(), f.fixture.Path("t/"));
+}
+
+void FilesListPageTest::escapeStopsTheFolderScan() {
+    ListFixture f;
+    for (int i = 0; i < 40; ++i)
+        WriteHtml(f.fixture.Path("deep/d" + std::to_string(i) + "/p.html"), {"x"});
+    f.fixture.Dialogs.Folders = {f.fixture.Path("deep")};
+    QTimer::singleShot(0, &f.Window(), [&] { QTest::keyClick(&f.Window(), Qt::Key_Escape); });
+    FindAction(&f.Window(), "actionAddFolder")->trigger();
+    // The rows found before the stop stay.
+    QVERIFY(f.Window().Files().size() < 40);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void FilesListPageTest::removeFromListFitsThePathColumn() {
+    ListFixture f;
+    f.List(18);
+    QCOMPARE(f.Page()->View()->columnWidth(1), 384);
+    f.Page()->View()->setFocus();
+    QTableView* list = f.Page()->View();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(f.Page()->Model()->index(0, 0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      list->visualRect(f.Page()->Model()->index(1, 0)).center());
+    QTest::keyClick(&f.Window(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f.Window().Files().size(), std::size_t(16));
+    QCOMPARE(Names(f.Window().Files()).front(), std::string("f02.html"));
+    QCOMPARE(f.Page()->View()->columnWidth(1), 384);
+    QVERIFY(!FindAction(&f.Window(), "actionRemoveFromList")->isEnabled());
+    QCOMPARE(f.Window().StatusText(0), QString("Listed Files: 16"));
+    QTableView* view = f.Page()->View();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(f.Page()->Model()->index(0, 0)).center());
+    FindAction(&f.Window(), "actionRemoveFromList")->trigger();
+    QCOMPARE(f.Window().Files().size(), std::size_t(15));
+    QCOMPARE(f.Page()->View()->columnWidth(1), 400);
+    // Start stays enabled when the list runs empty.
+    QTest::keyClick(&f.Window(), Qt::Key_A, Qt::ControlModifier);
+    FindAction(&f.Window(), "actionRemoveFromList")->trigger();
+    QVERIFY(f.Window().Files().empty());
+    QVERIFY(FindAction(&f.Window(), "actionStartConversion")->isEnabled());
+}
+
+void FilesListPageTest::contextMenuFollowsTheSelection() {
+    ListFixture f;
+    f.List(3);
+    QVERIFY(!f.Page()->BuildContextMenu());
+    f.Page()->SelectOnly(1);
+    QCOMPARE(MenuTexts(f.Page()->BuildContextMenu()), (QStringList{"Open", "Remove from List"}));
+    f.Page()->SelectAllRows();
+    QCOMPARE(MenuTexts(f.Page()->BuildContextMenu()), QStringList{"Remove from List"});
+}
+
+void FilesListPageTest::openFromTheContextMenu() {
+    ListFixture f;
+    f.List(2);
+    f.Page()->SelectOnly(1);
+    f.Page()->BuildContextMenu()->actions().at(0)->trigger();
+    QCOMPARE(f.fixture.Desktop.OpenedFiles, std::vector<std::string>{f.fixture.Path("f01.html")});
+    std::filesystem::remove(f.fixture.Path("f00.html"));
+    f.Page()->SelectOnly(0);
+    f.Page()->BuildContextMenu()->actions().at(0)->trigger();
+    QCOMPARE(f.fixture.Desktop.OpenedFiles.size(), std::size_t(1));
+}
+
+void FilesListPageTest::upAndDownMoveTheSelection() {
+    ListFixture f;
+    f.List(3);
+    QTableView* view = f.Page()->View();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(f.Page()->SelectedRows(), std::vector<std::size_t>{0});
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(f.Page()->SelectedRows(), std::vector<std::size_t>{2});
+    f.Page()->SelectAllRows();
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(f.Page()->SelectedRows(), std::vector<std::size_t>{0});
+    // The keys leave Remove from List as it was.
+    QVERIFY(!FindAction(&f.Window(), "actionRemoveFromList")->isEnabled());
+}
+
+void FilesListPageTest::clickOnARowEnablesRemove() {
+    ListFixture f;
+    f.List(2);
+    QTableView* view = f.Page()->View();
+    QAction* remove = FindAction(&f.Window(), "actionRemoveFromList");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(f.Page()->Model()->index(1, 0)).center());
+    QVERIFY(remove->isEnabled());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      QPoint(10, view->viewport()->height() - 5));
+    QVERIFY(!remove->isEnabled());
+}
+
+void FilesListPageTest::selectAllEnablesRemove() {
+    ListFixture f;
+    f.List(3);
+    QTest::keyClick(&f.Window(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f.Page()->SelectedRows().size(), std::size_t(3));
+    QVERIFY(FindAction(&f.Window(), "actionRemoveFromList")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), f.Page()->View());
+}
+
+void FilesListPageTest::dropOnTheListAddsNewHtmlFilesOnly() {
+    ListFixture f;
+    f.List(1);
+    std::filesystem::create_directories(f.fixture.Path("folder.html"));
+    Drop(f.Page()->View()->viewport(),
+         {f.fixture.Path("f00.html"), f.fixture.Path("n/new.HTML"), f.fixture.Path("notes.h"),
+          f.fixture.Path("README"), f.fixture.Path("folder.html")});
+    QCOMPARE(Names(f.Window().Files()), (std::vector<std::string>{"f00.html", "new.HTML"}));
+    QCOMPARE(f.Window().Files().ListFolder(), f.fixture.Folder());
+    QCOMPARE(f.Window().StatusText(0), QString("Listed Files: 2"));
+}
+
+void FilesListPageTest::dropOnTheSingleFilePage() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    WriteHtml(fixture.Path("d/one.htm"), {"x"});
+    Drop(window.SingleFile()->OutputField(),
+         {fixture.Path("d/notes.txt"), fixture.Path("d/one.htm"), fixture.Path("two.html")});
+    QCOMPARE(window.SingleFile()->InputField()->text(), Q(fixture.Path("d/one.htm")));
+    QCOMPARE(window.SingleFile()->OutputField()->text(), Q(fixture.Path("d/one.js")));
+    QCOMPARE(window.Settings().InDirectory, fixture.Path("d/"));
+    QVERIFY(FindAction(&window, "actionStartConversion")->isEnabled());
+    Drop(window.SingleFile()->InputField(), {fixture.Path("two.html")});
+    QCOMPARE(window.SingleFile()->InputField()->text(), Q(fixture.Path("d/one.htm")));
+}
+
+void FilesListPageTest::dropOnTheTextBlockPageDoesNothing() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    window.ShowPage(MainWindow::kTextBlockPage);
+    Drop(window.TextBlock()->InputEditor()->viewport(), {fixture.Path("a.html")});
+    QVERIFY(window.TextBlock()->InputEditor()->toPlainText().isEmpty());
+    QVERIFY(window.Files().empty());
+}
+
 QTEST_MAIN(FilesListPageTest)
 #include "FilesListPageTest.moc"

@@ -17,6 +17,7 @@
 #include "ui/CodeEditor.h"
 #include "ui/EmailPage.h"
 #include "ui/FilesListPage.h"
+#include "ui/ImageButton.h"
 #include "ui/LinkLabel.h"
 #include "ui/PercentBar.h"
 #include "ui/ProgramInfo.h"
@@ -112,6 +113,11 @@ class MainWindowTest : public QObject {
     void showNextTipSwitchesToTheSingleFilePage();
     void copyNoticeTimerRemovesTheSelection();
     void exitClosesThroughTheClosePath();
+    void openInputFileProposesTheOutput_data();
+    void openInputFileProposesTheOutput();
+    void saveOutputAsFiltersByTheExtension_data();
+    void saveOutputAsFiltersByTheExtension();
+    void fileDialogsRememberTheFilterPair();
 };
 
 void MainWindowTest::enablingTable_data() {
@@ -142,7 +148,7 @@ void MainWindowTest::enablingTable() {
     for (const char* name : kPageCommands) {
         QAction* action = Command(window, name);
         QVERIFY(action);
-        QVERIFY2(action->isEnabled() == on.count(name) > 0, name);
+        QVERIFY2(action->isEnabled() == (on.count(name) > 0), name);
     }
     for (const char* name : kAlwaysOn)
         QVERIFY2(Command(window, name)->isEnabled(), name);
@@ -339,6 +345,105 @@ void MainWindowTest::exitClosesThroughTheClosePath() {
     const std::string saved = fixture.SettingsText();
     QVERIFY(saved.find("[Velorith]") != std::string::npos);
     QVERIFY(saved.find("Mode=3\r\n") != std::string::npos);
+}
+
+void MainWindowTest::openInputFileProposesTheOutput_data() {
+    QTest::addColumn<QString>("outDirectory");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("outDirectoryAfter");
+    QTest::newRow("remembered output folder") << "/out/"
+                                              << "/out/index.js"
+                                              << "/out/";
+    QTest::newRow("no output folder") << ""
+                                      << "/web/index.js"
+                                      << "/web/";
+}
+
+void MainWindowTest::openInputFileProposesTheOutput() {
+    QFETCH(QString, outDirectory);
+    QFETCH(QString, proposed);
+    QFETCH(QString, outDirectoryAfter);
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    window.Settings().OutDirectory = outDirectory.toStdString();
+    window.Settings().InDirectory = "/no/such/folder/";
+    FileDialogAnswer answer;
+    answer.Accepted = true;
+    answer.Paths = {"/web/index.html"};
+    fixture.Dialogs.Answers = {answer};
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    const FileDialogRequest& request = fixture.Dialogs.Requests.at(0);
+    QCOMPARE(request.Mode, FileDialogRequest::Kind::OpenFile);
+    // A remembered folder that is gone is not used.
+    QCOMPARE(request.StartFolder, fixture.Desktop.Documents + "/");
+    QCOMPARE(request.FileName, std::string());
+    QCOMPARE(window.SingleFile()->InputField()->text(), QString("/web/index.html"));
+    QCOMPARE(window.SingleFile()->OutputField()->text(), proposed);
+    QCOMPARE(window.Settings().InDirectory, std::string("/web/"));
+    QCOMPARE(QString::fromStdString(window.Settings().OutDirectory), outDirectoryAfter);
+    QVERIFY(FindAction(&window, "actionStartConversion")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), window.SingleFile()->InputField());
+}
+
+void MainWindowTest::saveOutputAsFiltersByTheExtension_data() {
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("an extension") << "/out/page.php"
+                                  << "page"
+                                  << "Script Files (*.php)|*.php;";
+    QTest::newRow("empty box") << ""
+                               << ""
+                               << "Script Files (*.js)|*.js;";
+    QTest::newRow("a bare dot") << "/out/page."
+                                << "page"
+                                << "Script Files (*.js)|*.js;";
+    QTest::newRow("no extension") << "/out/page"
+                                  << "page"
+                                  << "Script Files (*.js)|*.js;";
+}
+
+void MainWindowTest::saveOutputAsFiltersByTheExtension() {
+    QFETCH(QString, output);
+    QFETCH(QString, fileName);
+    QFETCH(QString, filter);
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    window.Settings().OutDirectory = fixture.Folder();
+    window.SingleFile()->OutputField()->setText(output);
+    FileDialogAnswer answer;
+    answer.Accepted = true;
+    answer.Paths = {"/chosen/name"};
+    fixture.Dialogs.Answers = {answer};
+    window.SingleFile()->OutputButton()->click();
+    const FileDialogRequest& request = fixture.Dialogs.Requests.at(0);
+    QCOMPARE(request.Mode, FileDialogRequest::Kind::SaveFile);
+    QCOMPARE(QString::fromStdString(request.FileName), fileName);
+    QCOMPARE(QString::fromStdString(request.Filter), filter);
+    QCOMPARE(request.StartFolder, fixture.Folder());
+    // A name without an extension is taken as it was typed.
+    QCOMPARE(window.SingleFile()->OutputField()->text(), QString("/chosen/name"));
+    QCOMPARE(window.Settings().OutDirectory, std::string("/chosen/"));
+    QCOMPARE(QApplication::focusWidget(), window.SingleFile()->OutputField());
+}
+
+void MainWindowTest::fileDialogsRememberTheFilterPair() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    FileDialogAnswer answer;
+    answer.Accepted = true;
+    answer.Paths = {"/web/notes.txt"};
+    answer.FilterIndex = 1;
+    fixture.Dialogs.Answers = {answer};
+    window.SingleFile()->InputButton()->setFocus();
+    QTest::keyClick(window.SingleFile()->InputButton(), Qt::Key_Return);
+    // A cancelled dialog changes nothing but the focus.
+    QTest::keyClick(window.SingleFile()->InputButton(), Qt::Key_Return);
+    QCOMPARE(fixture.Dialogs.Requests.size(), std::size_t(2));
+    QCOMPARE(fixture.Dialogs.Requests[0].FilterIndex, 0);
+    QCOMPARE(fixture.Dialogs.Requests[1].FilterIndex, 1);
+    QCOMPARE(window.SingleFile()->InputField()->text(), QString("/web/notes.txt"));
+    QCOMPARE(QApplication::focusWidget(), window.SingleFile()->InputField());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,6 +1,273 @@
+// Start-up in its order with the files beside the program present or missing, the
+// command-line files, the single-instance guard, and the settings written on close.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
+#include <filesystem>
+
+#include "UiTestSupport.h"
+#include "ui/EmailPage.h"
+#include "ui/FilesListPage.h"
+#include "ui/SingleFilePage.h"
+#include "ui/StatusPanels.h"
+
+using namespace velorith;
+using namespace velorith::test;
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
 class StartUpTest : public QObject {
     Q_OBJECT
+  private slots:
+    void withoutArgumentsOrSettings();
+    void oneHtmlFileFillsTheSingleFilePage();
+    void onlyHtmlFilesAreTakenFromTheCommandLine();
+    void twoHtmlFilesFillTheFilesList();
+    void savedSettingsAreRestored();
+    void missingLanguagesFolderAndSettingsGiveEnglish();
+    void missingLanguageFileIsReportedAndEnglishSaved();
+    void installerLanguageDecidesWithoutSettings();
+    void emptyTemplatesFolderLeavesTheSelectorEmpty();
+    void missingTipsDisableShowNextTip();
+    void settingsAreWrittenOnClose();
+    void secondInstanceClosesThroughTheClosePath();
+    void guardIsHeldAndAStaleLockDoesNotBlock();
+    void secondProgramStartEndsAndAStaleLockDoesNotBlock();
 };
+
+void StartUpTest::withoutArgumentsOrSettings() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.ShownPage(), 0);
+    QCOMPARE(window.Pages()->tabText(0), QString("Single File"));
+    QCOMPARE(window.TemplateBox()->currentText(), QString("JavaScript"));
+    QCOMPARE(window.StatusText(4), QString("Output: JavaScript"));
+    QCOMPARE(window.StatusText(0), QString(" "));
+    QVERIFY(!window.SingleFile()->TipText()->toPlainText().isEmpty());
+    QCOMPARE(window.Settings().NumberTips, 2);
+    QVERIFY(!FindAction(&window, "actionStartConversion")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), window.SingleFile()->InputField());
+    QCOMPARE(window.Settings().InDirectory, fixture.Desktop.Documents + "/");
+    QVERIFY(window.InsertMode());
+    QVERIFY(fixture.Prompts.Errors.empty());
+}
+
+void StartUpTest::oneHtmlFileFillsTheSingleFilePage() {
+    // The saved page is not the one that opens: the file calls for "Single File".
+    WindowFixture fixture({.Settings = "[Velorith]\r\nMode=2\r\n"});
+    WriteHtml(fixture.Path("site/page.html"), {"<p>x</p>"});
+    MainWindow& window = fixture.Start({Q(fixture.Path("site/page.html"))});
+    QCOMPARE(window.ShownPage(), 0);
+    QCOMPARE(window.SingleFile()->InputField()->text(), Q(fixture.Path("site/page.html")));
+    QCOMPARE(window.SingleFile()->OutputField()->text(), Q(fixture.Path("site/page.js")));
+    QCOMPARE(window.Settings().InDirectory, fixture.Path("site/"));
+    QVERIFY(FindAction(&window, "actionStartConversion")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), window.SingleFile()->InputField());
+}
+
+void StartUpTest::onlyHtmlFilesAreTakenFromTheCommandLine() {
+    WindowFixture fixture({.Settings = "[Velorith]\r\nMode=1\r\n"});
+    MainWindow& window =
+        fixture.Start({Q(fixture.Path("notes.txt")), Q(fixture.Path("x/Index.HTM")),
+                       Q(fixture.Path("x/script.h"))});
+    QCOMPARE(window.ShownPage(), 0);
+    QCOMPARE(window.SingleFile()->InputField()->text(), Q(fixture.Path("x/Index.HTM")));
+    QCOMPARE(window.SingleFile()->OutputField()->text(), Q(fixture.Path("x/Index.js")));
+}
+
+void StartUpTest::twoHtmlFilesFillTheFilesList() {
+    WindowFixture fixture;
+    WriteHtml(fixture.Path("b.htm"), {"b"});
+    WriteHtml(fixture.Path("a.html"), {"a"});
+    MainWindow& window = fixture.Start({Q(fixture.Path("b.htm")), Q(fixture.Path("a.html"))});
+    QCOMPARE(window.ShownPage(), 1);
+    QCOMPARE(window.Files().size(), std::size_t(2));
+    QCOMPARE(window.Files().Row(0).Filename, std::string("a.html"));
+    QCOMPARE(window.StatusText(0), QString("Listed Files: 2"));
+    QVERIFY(FindAction(&window, "actionStartConversion")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), window.FilesListView()->View());
+    QCOMPARE(window.Files().ListFolder(), fixture.Folder());
+}
+
+void StartUpTest::savedSettingsAreRestored() {
+    WindowFixture fixture({.Settings = "[Velorith]\r\nMode=3\r\nScriptName=Perl\r\nNumberTips=4\r\n"
+                                       "Email1=one@example.com\r\nEmail2=two@example.com\r\n"});
+    MainWindow& window = fixture.Start();
+    QCOMPARE(window.ShownPage(), 3);
+    QCOMPARE(window.TemplateBox()->currentText(), QString("Perl"));
+    QCOMPARE(window.Script().FileExt, std::string("pl"));
+    QComboBox* address = window.Email()->AddressBox();
+    QCOMPARE(address->count(), 2);
+    QCOMPARE(address->itemText(1), QString("two@example.com"));
+    QCOMPARE(address->currentText(), QString());
+    QCOMPARE(window.Settings().NumberTips, 5);
+    // Panel 4 is empty on the e-mail page.
+    QCOMPARE(window.StatusText(4), QString(" "));
+    QCOMPARE(QApplication::focusWidget(), address);
+}
+
+void StartUpTest::missingLanguagesFolderAndSettingsGiveEnglish() {
+    WindowFixture fixture({.Languages = false});
+    MainWindow& window = fixture.Start();
+    QCOMPARE(window.Languages().LanguageNames, std::vector<std::string>{kEnglishInternal});
+    QCOMPARE(window.Pages()->tabText(3), QString("Email To JavaScript"));
+    QCOMPARE(window.ShownPage(), 0);
+    QVERIFY(fixture.Prompts.Errors.empty());
+}
+
+void StartUpTest::missingLanguageFileIsReportedAndEnglishSaved() {
+    WindowFixture fixture({.Languages = false, .Settings = "[Velorith]\r\nLanguage=Deutsch\r\n"});
+    MainWindow& window = fixture.Start();
+    QCOMPARE(fixture.Prompts.Errors,
+             std::vector<std::string>{"File with filename \"Languages/Deutsch.lng\" not found!"});
+    QCOMPARE(window.Pages()->tabText(1), QString("Files List"));
+    window.close();
+    QVERIFY(Contains(fixture.SettingsText(), "Language=English (internal)\r\n"));
+}
+
+void StartUpTest::installerLanguageDecidesWithoutSettings() {
+    WindowFixture fixture;
+    fixture.Desktop.Installer = "1036";
+    MainWindow& window = fixture.Start();
+    QCOMPARE(window.Settings().Language, std::string("Francais"));
+    QCOMPARE(window.Pages()->tabText(0), QString("Fichier unique"));
+}
+
+void StartUpTest::emptyTemplatesFolderLeavesTheSelectorEmpty() {
+    WindowFixture fixture({.Templates = false});
+    std::filesystem::create_directories(fixture.Path("Templates"));
+    MainWindow& window = fixture.Start();
+    QCOMPARE(window.TemplateBox()->count(), 0);
+    QCOMPARE(window.StatusText(4), QString(" "));
+    window.close();
+    QVERIFY(Contains(fixture.SettingsText(), "ScriptName=\r\n"));
+}
+
+void StartUpTest::missingTipsDisableShowNextTip() {
+    WindowFixture fixture({.Tips = false});
+    MainWindow& window = fixture.Start();
+    QCOMPARE(window.SingleFile()->TipText()->toPlainText(), QString("File 'Tips.tps' not Found!"));
+    QVERIFY(!FindAction(&window, "actionShowNextTip")->isEnabled());
+    QVERIFY(!window.SingleFile()->TipPanel()->isEnabled());
+    window.ShowPage(1);
+    QTest::keyClick(&window, Qt::Key_F3);
+    QCOMPARE(window.ShownPage(), 1);
+}
+
+void StartUpTest::settingsAreWrittenOnClose() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    window.ShowPage(MainWindow::kEmailPage);
+    window.Email()->AddressBox()->setEditText("me@example.org");
+    window.StartConversion();
+    window.ShowPage(MainWindow::kTextBlockPage);
+    window.TemplateBox()->setCurrentIndex(1);
+    emit window.TemplateBox()->activated(1);
+    window.close();
+    const std::string saved = fixture.SettingsText();
+    QVERIFY(Contains(saved, "[Velorith]\r\n"));
+    QVERIFY(Contains(saved, "Mode=2\r\n"));
+    QVERIFY(Contains(saved, "ScriptName=PHP\r\n"));
+    QVERIFY(Contains(saved, "Email1=me@example.org\r\n"));
+    QVERIFY(Contains(saved, "NumberTips=2\r\n"));
+}
+
+void StartUpTest::secondInstanceClosesThroughTheClosePath() {
+    WindowFixture fixture;
+    fixture.Desktop.GuardFree = false;
+    WriteHtml(fixture.Path("page.html"), {"x"});
+    MainWindow& window = fixture.Start({Q(fixture.Path("page.html"))}, false);
+    QVERIFY(window.isVisible());
+    // The window was shown; the queued close request ends it through the close path.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 5000);
+    QVERIFY(Contains(fixture.SettingsText(), "[Velorith]\r\n"));
+}
+
+void StartUpTest::guardIsHeldAndAStaleLockDoesNotBlock() {
+    TempFolder folder;
+    const std::string lock = folder / "Velorith.lock";
+    QtPlatform first(lock);
+    QVERIFY(first.AcquireSingleInstanceGuard());
+    QtPlatform second(lock);
+    QVERIFY(!second.AcquireSingleInstanceGuard());
+
+    // A lock whose process has ended (a crash) is taken over.
+    const std::string stale = folder / "Stale.lock";
+    QProcess ended;
+    ended.start("true");
+    QVERIFY(ended.waitForFinished());
+    const qint64 deadPid = ended.processId() ? ended.processId() : 999999;
+    WriteBytes(stale, std::to_string(deadPid) + "\nvelorith\n" +
+                          QSysInfo::machineHostName().toStdString() + "\n");
+    QtPlatform afterCrash(stale);
+    QVERIFY(afterCrash.AcquireSingleInstanceGuard());
+}
+
+void StartUpTest::secondProgramStartEndsAndAStaleLockDoesNotBlock() {
+    // The real program, copied with its data into a folder of its own, so that its settings
+    // file and lock stay there.
+    TempFolder folder;
+    namespace fs = std::filesystem;
+    fs::copy_file(VELORITH_GUI_PATH, folder / "velorith");
+    CopyShippedData("Templates", folder / "Templates");
+    const std::string runtime = folder / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", Q(runtime));
+    auto start = [&](QProcess& process) {
+        process.setProcessEnvironment(environment);
+        process.setProgram(Q(folder / "velorith"));
+        process.start();
+        return process.waitForStarted();
+    };
+    const QString lockPath = Q(runtime + "/Velorith.lock");
+
+    QProcess first;
+    QVERIFY(start(first));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockPath), 15000);
+    QProcess second;
+    QVERIFY(start(second));
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(Contains(ReadBytes(folder / "tessvane.ini"), "[Velorith]\r\n"));
+    QCOMPARE(first.state(), QProcess::Running);
+
+    // A crash leaves the lock behind; the next start is not blocked by it.
+    first.kill();
+    QVERIFY(first.waitForFinished());
+    QVERIFY(QFile::exists(lockPath));
+    QProcess third;
+    QVERIFY(start(third));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ReadBytes(runtime + "/Velorith.lock").starts_with(std::to_string(third.processId()) + "\n"),
+        15000);
+    QVERIFY(!third.waitForFinished(1500));
+    third.kill();
+    third.waitForFinished();
+}
+
 QTEST_MAIN(StartUpTest)
 #include "StartUpTest.moc"

@@ -84,9 +84,9 @@ WindowFixture::~WindowFixture() {
     window_.reset();
 }
 
-MainWindow& WindowFixture::Start(const QStringList& arguments) {
+MainWindow& WindowFixture::Start(const QStringList& arguments, bool waitUntilActive) {
     window_->StartUp(arguments);
-    if (!QTest::qWaitForWindowActive(window_.get()))
+    if (waitUntilActive && !QTest::qWaitForWindowActive(window_.get()))
         qWarning("the window did not become active");
     return *window_;
 }

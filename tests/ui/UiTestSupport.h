@@ -84,7 +84,7 @@ class WindowFixture {
     ~WindowFixture();
 
     // Runs start-up with the arguments and waits until the window is shown and active.
-    MainWindow& Start(const QStringList& arguments = {});
+    MainWindow& Start(const QStringList& arguments = {}, bool waitUntilActive = true);
     MainWindow& Window() { return *window_; }
     std::string Path(const std::string& name) const { return folder_ / name; }
     const std::string& Folder() const { return folder_.Path(); }

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "batch/OutputConflicts.h"
@@ -61,8 +60,10 @@ bool Save(QWidget* widget, const QString& folder, const QString& name) {
 
 int RunScreenshotTour(MainWindow& window, const QString& folder) {
     QDir().mkpath(folder);
-    QTemporaryDir site;
-    const std::string root = ToStdString(site.path()) + "/site/";
+    // Sample pages in a folder of a fixed name, so the pictures show the same paths every time.
+    const QString sampleFolder = QDir::tempPath() + QLatin1String("/velorith-demo");
+    QDir(sampleFolder).removeRecursively();
+    const std::string root = ToStdString(sampleFolder) + "/site/";
     const char* pages[] = {"index.html",     "about.html",        "contact.htm",
                            "news/2024.html", "news/archive.html", "products/tools.html"};
     for (const char* page : pages) {
@@ -118,6 +119,7 @@ int RunScreenshotTour(MainWindow& window, const QString& folder) {
     conflict.close();
 
     window.close();
+    QDir(sampleFolder).removeRecursively();
     return ok ? 0 : 1;
 }
 

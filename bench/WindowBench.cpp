@@ -1,0 +1,145 @@
+// Converts one big file on the window's "Single File" page (reading, the engine with its event
+// pump and progress bar, writing) and the same file with velorith-cli, and measures how long
+// the window takes from an Escape key to the end of a run it stops.
+// usage: velorith_window_bench INPUT CLI RUNS
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "core/FileIo.h"
+#include "ui/FileDialogs.h"
+#include "ui/MainWindow.h"
+#include "ui/Platform.h"
+#include "ui/SingleFilePage.h"
+#include "ui/WindowPrompts.h"
+
+namespace {
+
+using namespace velorith;
+using Clock = std::chrono::steady_clock;
+
+// Every existing output is overwritten; nothing else is asked.
+class OverwritePrompts : public WindowPrompts {
+  public:
+    void ShowErrorMessage(const std::string& text) override {
+        std::fprintf(stderr, "message: %s\n", text.c_str());
+    }
+    void ShowNotice(const std::string&) override {}
+    void SetOwner(QWidget*) override {}
+    int AskTargetExistsDialog(const TargetExistsQuestion&) override { return kTargetOverwrite; }
+    bool AskRenameDialog(const RenameQuestion&, std::string&) override { return false; }
+};
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: velorith_window_bench INPUT CLI RUNS\n");
+        return 2;
+    }
+    const std::string input = argv[1];
+    const QString cli = QString::fromLocal8Bit(argv[2]);
+    const int runs = std::max(1, std::atoi(argv[3]));
+
+    // A program folder of its own with the shipped templates beside the CLI.
+    QTemporaryDir folder;
+    const std::string programFolder = folder.path().toStdString() + "/";
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(argv[2]).parent_path() / "Templates", programFolder + "Templates",
+             fs::copy_options::recursive);
+    const std::string output = programFolder + "window-output.js";
+    const std::string cliOutput = programFolder + "cli-output.js";
+
+    QtPlatform desktop(programFolder + "bench.lock");
+    QtFileDialogs dialogs;
+    OverwritePrompts prompts;
+    MainWindow window(programFolder, {desktop, dialogs, prompts});
+    window.StartUp({QString::fromStdString(input)});
+    window.SingleFile()->OutputField()->setText(QString::fromStdString(output));
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+
+    double bestWindow = 1e9;
+    double bestCli = 1e9;
+    long pumps = 0;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        const long before = window.PumpCount();
+        window.StartConversion();
+        bestWindow = std::min(bestWindow, Seconds(Clock::now() - start));
+        pumps = window.PumpCount() - before;
+
+        QProcess process;
+        const auto cliStart = Clock::now();
+        process.start(cli, {"convert", "-t", "JavaScript", "--overwrite", "-o",
+                            QString::fromStdString(cliOutput), QString::fromStdString(input)});
+        process.waitForFinished(-1);
+        bestCli = std::min(bestCli, Seconds(Clock::now() - cliStart));
+        if (process.exitCode() != 0) {
+            std::fprintf(stderr, "velorith-cli failed: %s\n",
+                         process.readAllStandardError().constData());
+            return 1;
+        }
+    }
+    {
+        std::string fromWindow, fromCli;
+        if (!ReadFileWhole(output, fromWindow) || !ReadFileWhole(cliOutput, fromCli) ||
+            fromWindow != fromCli) {
+            std::fprintf(stderr, "the window's output differs from the CLI's\n");
+            return 1;
+        }
+    }
+
+    // Escape during a run: once the engine pumps for the first time, a second thread waits a
+    // while and queues an Escape key press, as the desktop would deliver it.
+    double worstStop = 0;
+    double sumStop = 0;
+    for (int run = 0; run < runs; ++run) {
+        fs::remove(output);
+        Clock::time_point pressed{};
+        std::thread presser;
+        QTimer::singleShot(0, &window, [&] {
+            presser = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(150 + 37 * run));
+                pressed = Clock::now();
+                QMetaObject::invokeMethod(
+                    &window, [&] { QTest::keyClick(&window, Qt::Key_Escape); },
+                    Qt::QueuedConnection);
+            });
+        });
+        window.StartConversion();
+        const auto ended = Clock::now();
+        presser.join();
+        if (pressed == Clock::time_point{} || fs::exists(output)) {
+            std::fprintf(stderr, "the run ended before the Escape key\n");
+            return 1;
+        }
+        const double stop = Seconds(ended - pressed);
+        worstStop = std::max(worstStop, stop);
+        sumStop += stop;
+    }
+
+    const auto size = FileSizeOf(input);
+    std::printf("input: %.1f MB\n", size / 1e6);
+    std::printf("window, Single File page:   %.2f s (%ld event pumps)\n", bestWindow, pumps);
+    std::printf("velorith-cli:               %.2f s\n", bestCli);
+    std::printf("window / CLI:               %.2fx\n", bestWindow / bestCli);
+    std::printf("Escape to end of run:       %.1f ms mean, %.1f ms worst (%d runs)\n",
+                1000 * sumStop / runs, 1000 * worstStop, runs);
+    window.close();
+    return 0;
+}

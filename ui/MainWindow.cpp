@@ -583,8 +583,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (!key->isAutoRepeat()) {
             // Qt cannot read the keyboard's toggles, so the window follows the keys it sees.
             if (key->key() == Qt::Key_Insert && !(key->modifiers() & ~Qt::KeypadModifier)) {
+                // One typing mode for the two Text Block editors; the e-mail editor always
+                // inserts. The editors do not toggle a mode of their own.
                 insertMode_ = !insertMode_;
+                textBlock_->InputEditor()->setOverwriteMode(!insertMode_);
+                textBlock_->OutputEditor()->setOverwriteMode(!insertMode_);
                 RefreshKeyIndicators();
+                return true;
             } else if (key->key() == Qt::Key_NumLock) {
                 numLockOn_ = !numLockOn_;
                 RefreshKeyIndicators();

@@ -79,6 +79,8 @@ class MainWindow : public QMainWindow,
     void ActivatePage(int page);
     // Puts the current interface texts into every caption of the window.
     void ApplyInterfaceTexts() override;
+    // A modal message box titled "Velorith" with an error icon.
+    void ShowErrorMessage(const std::string& text) override;
     // Shows text in a status panel (0 to 4); an empty text shows a single blank.
     void SetStatusText(int panel, const std::string& text);
 
@@ -170,6 +172,8 @@ class MainWindow : public QMainWindow,
     void ConvertSingleFile();
     void ConvertTextBlock();
     void RunBatch();
+    // The message for an output that could not be written (not after the window has closed).
+    void ReportUnwrittenOutput(const std::string& path, const std::string& reason);
     void StartCopyNoticeTimer() override;
 
     // E-mail page.
@@ -190,16 +194,11 @@ class MainWindow : public QMainWindow,
     // ConversionHost.
     ProgressTarget* Progress() override { return progress_; }
 
-    // EmailPageView (ShowErrorMessage also serves LanguageHost).
+    // EmailPageView (its ShowErrorMessage is the public one above).
     std::string AddressText() const override;
     std::string LinkText() const override;
     std::string SubjectText() const override;
     bool NoScriptChecked() const override;
-
-  public:
-    void ShowErrorMessage(const std::string& text) override;
-
-  private:
     void FocusAndSelectAll(EmailBox box) override;
     void ShowOutputSelected(const std::string& text) override;
     void CopyOutputToClipboard() override;

@@ -72,7 +72,7 @@ void MainWindow::StartConversion() {
     converting_ = true;
     SetStartEnabled(false);
     SetStopEnabled(true);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+    setCursor(Qt::BusyCursor);
     stopRequested_ = false;
     pumpClock_.invalidate();
 
@@ -100,11 +100,18 @@ void MainWindow::StartConversion() {
 
     // 5. to 7. Back to idle.
     SetStatusText(0, {});
-    QApplication::restoreOverrideCursor();
+    unsetCursor();
     converting_ = false;
     progress_ = nullptr;
     SetStartEnabled(true);
     SetStopEnabled(false);
+}
+
+void MainWindow::ReportUnwrittenOutput(const std::string& path, const std::string& reason) {
+    if (closed_)
+        return;
+    ShowErrorMessage(ToStdString(QStringLiteral("The output file \"%1\" could not be written: %2")
+                                     .arg(ToQString(path), ToQString(reason))));
 }
 
 void MainWindow::ConvertSingleFile() {
@@ -142,9 +149,7 @@ void MainWindow::ConvertSingleFile() {
     LinesFileWriter writer;
     if (!writer.Open(output, &reason)) {
         bar->SetPosition(0);
-        ShowErrorMessage(
-            ToStdString(QStringLiteral("The output file \"%1\" could not be written: %2")
-                            .arg(ToQString(output), ToQString(reason))));
+        ReportUnwrittenOutput(output, reason);
         return;
     }
     progress_ = bar;
@@ -158,9 +163,7 @@ void MainWindow::ConvertSingleFile() {
     const bool written = writer.Commit(&reason);
     bar->SetPosition(0);
     if (!written)
-        ShowErrorMessage(
-            ToStdString(QStringLiteral("The output file \"%1\" could not be written: %2")
-                            .arg(ToQString(output), ToQString(reason))));
+        ReportUnwrittenOutput(output, reason);
 }
 
 void MainWindow::ConvertTextBlock() {
@@ -209,7 +212,8 @@ void MainWindow::RunBatch() {
     progressDialog_ = nullptr;
     dialog.Finish();
 
-    if (!result.Failures.empty()) {
+    // A window closed during the run has nobody left to tell.
+    if (!result.Failures.empty() && !closed_) {
         std::string message = "These files could not be converted:\n";
         for (std::size_t i = 0; i < result.Failures.size() && i < kFailuresNamed; ++i)
             message += "\n" + result.Failures[i].Path + ": " + result.Failures[i].Reason;

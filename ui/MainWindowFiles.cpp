@@ -116,13 +116,13 @@ void MainWindow::AddFolder() {
     const std::string folder = services_.Dialogs.BrowseForFolder(start);
     if (folder.empty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setCursor(Qt::WaitCursor);
     files_.SetListFolder(WithTrailingSeparator(folder));
     stopRequested_ = false;
     pumpClock_.invalidate();
     WindowScanHost host(*this, [this](const std::string& text) { SetStatusText(0, text); });
     ScanFolder(folder, files_, texts_, host);
-    QApplication::restoreOverrideCursor();
+    unsetCursor();
     if (!files_.empty())
         SetStartEnabled(true);
     ShowListCount();

@@ -42,7 +42,7 @@ void VerifyIdle(MainWindow& window) {
     QVERIFY(!FindAction(&window, "actionStopConversion")->isEnabled());
     QCOMPARE(window.StatusText(0), QString(" "));
     QCOMPARE(window.Status()->ProgressBar()->Position(), 0);
-    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
 }
 
 // Many lines, so that a conversion passes many checkpoints.
@@ -181,6 +181,7 @@ void ConversionTest::escapeStopsALongSingleFileConversion() {
         QVERIFY(window.IsConverting());
         QVERIFY(FindAction(&window, "actionStopConversion")->isEnabled());
         QVERIFY(!FindAction(&window, "actionStartConversion")->isEnabled());
+        QCOMPARE(window.cursor().shape(), Qt::BusyCursor);
         QTest::keyClick(&window, Qt::Key_Escape);
         pumpsAtEscape = window.PumpCount();
     });

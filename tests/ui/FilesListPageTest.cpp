@@ -135,7 +135,7 @@ void FilesListPageTest::addFolderScansTheTree() {
     QCOMPARE(f.fixture.Dialogs.FolderStarts, std::vector<std::string>{"/"});
     QCOMPARE(Names(f.Window().Files()), (std::vector<std::string>{"a.HTM", "index.html"}));
     QCOMPARE(f.Window().Files().ListFolder(), f.fixture.Path("t/"));
-    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(f.Window().cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(f.Window().StatusText(0), QString("Listed Files: 2"));
     // The next Add Folder starts in the folder used last.
     QTest::keyClick(&f.Window(), Qt::Key_D, Qt::ControlModifier);
@@ -151,7 +151,7 @@ void FilesListPageTest::escapeStopsTheFolderScan() {
     FindAction(&f.Window(), "actionAddFolder")->trigger();
     // The rows found before the stop stay.
     QVERIFY(f.Window().Files().size() < 40);
-    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(f.Window().cursor().shape(), Qt::ArrowCursor);
 }
 
 void FilesListPageTest::removeFromListFitsThePathColumn() {

@@ -2,6 +2,7 @@
 // texts and their order, help and web commands, the template selector.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -113,6 +114,8 @@ class MainWindowTest : public QObject {
     void showNextTipSwitchesToTheSingleFilePage();
     void copyNoticeTimerRemovesTheSelection();
     void exitClosesThroughTheClosePath();
+    void insertKeySwitchesTheTypingModeAndIndicators();
+    void enterTogglesTheNoScriptBox();
     void openInputFileProposesTheOutput_data();
     void openInputFileProposesTheOutput();
     void saveOutputAsFiltersByTheExtension_data();
@@ -345,6 +348,44 @@ void MainWindowTest::exitClosesThroughTheClosePath() {
     const std::string saved = fixture.SettingsText();
     QVERIFY(saved.find("[Velorith]") != std::string::npos);
     QVERIFY(saved.find("Mode=3\r\n") != std::string::npos);
+}
+
+void MainWindowTest::insertKeySwitchesTheTypingModeAndIndicators() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    window.ShowPage(MainWindow::kTextBlockPage);
+    QCOMPARE(window.StatusText(3), QString("  INS"));
+    CodeEditor* input = window.TextBlock()->InputEditor();
+    QTest::keyClicks(input, "abc");
+    input->moveCursor(QTextCursor::Start);
+    QTest::keyClick(input, Qt::Key_Insert);
+    QCOMPARE(window.StatusText(3), QString("  OVR"));
+    QTest::keyClicks(input, "X");
+    QCOMPARE(input->toPlainText(), QString("Xbc"));
+    // The e-mail editor always inserts.
+    CodeEditor* email = window.Email()->OutputEditor();
+    QVERIFY(!email->overwriteMode());
+    QTest::keyClick(input, Qt::Key_Insert);
+    QCOMPARE(window.StatusText(3), QString("  INS"));
+    QTest::keyClicks(input, "Y");
+    QCOMPARE(input->toPlainText(), QString("XYbc"));
+    // On the Single File page the indicators are blank.
+    window.ShowPage(MainWindow::kSingleFilePage);
+    QTest::keyClick(&window, Qt::Key_Insert);
+    QCOMPARE(window.StatusText(2), QString(" "));
+    QCOMPARE(window.StatusText(3), QString(" "));
+}
+
+void MainWindowTest::enterTogglesTheNoScriptBox() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    window.ShowPage(MainWindow::kEmailPage);
+    QCheckBox* box = window.Email()->NoScriptBox();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(box->isChecked());
+    QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(!box->isChecked());
 }
 
 void MainWindowTest::openInputFileProposesTheOutput_data() {

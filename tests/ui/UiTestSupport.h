@@ -74,7 +74,7 @@ struct ProgramFiles {
     bool Templates = true;
     bool Languages = true;
     bool Tips = true;
-    std::string Settings;  // written as the settings file when not empty
+    std::string Settings = {};  // written as the settings file when not empty
 };
 
 // A program folder with the shipped data, a window over fake services, and its start-up.

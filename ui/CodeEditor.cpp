@@ -6,12 +6,12 @@
 
 namespace velorith {
 
-CodeEditor::CodeEditor(bool alwaysWrap, QWidget* parent)
-    : QPlainTextEdit(parent), alwaysWrap_(alwaysWrap) {
+CodeEditor::CodeEditor(Kind kind, QWidget* parent)
+    : QPlainTextEdit(parent), alwaysWrap_(kind == Kind::EmailOutput) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setTabChangesFocus(false);
+    setTabChangesFocus(kind == Kind::EmailOutput);
     setBackgroundVisible(false);
-    SetWordWrap(alwaysWrap);
+    SetWordWrap(alwaysWrap_);
 }
 
 void CodeEditor::SetWordWrap(bool on) {

@@ -10,7 +10,11 @@ namespace velorith {
 class CodeEditor : public QPlainTextEdit {
     Q_OBJECT
   public:
-    explicit CodeEditor(bool alwaysWrap, QWidget* parent = nullptr);
+    // The Text Block editors wrap as View > Word Wrap says and take Tab as a character; the
+    // e-mail output editor always wraps and Tab moves the focus on.
+    enum class Kind { TextBlock, EmailOutput };
+
+    explicit CodeEditor(Kind kind, QWidget* parent = nullptr);
 
     // Long lines wrap when on; otherwise the editor scrolls sideways. An editor that always
     // wraps ignores this.

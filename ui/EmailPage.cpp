@@ -61,7 +61,7 @@ EmailPage::EmailPage(QWidget* parent) : QWidget(parent) {
     SetBoldCaption(outputGroup_);
     auto* groupLayout = new QVBoxLayout(outputGroup_);
     groupLayout->setContentsMargins(4, 4, 4, 4);
-    output_ = new CodeEditor(true, outputGroup_);
+    output_ = new CodeEditor(CodeEditor::Kind::EmailOutput, outputGroup_);
     output_->setObjectName(QStringLiteral("emailOutputEditor"));
     KeepNormalWeight(output_);
     output_->setMinimumHeight(140);

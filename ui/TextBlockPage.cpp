@@ -15,9 +15,9 @@ TextBlockPage::TextBlockPage(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(3);
     inputLabel_ = MakeBoldLabel(this, QStringLiteral("inputCodeLabel"));
     outputLabel_ = MakeBoldLabel(this, QStringLiteral("outputCodeLabel"));
-    input_ = new CodeEditor(false, this);
+    input_ = new CodeEditor(CodeEditor::Kind::TextBlock, this);
     input_->setObjectName(QStringLiteral("inputCodeEditor"));
-    output_ = new CodeEditor(false, this);
+    output_ = new CodeEditor(CodeEditor::Kind::TextBlock, this);
     output_->setObjectName(QStringLiteral("outputCodeEditor"));
     for (CodeEditor* editor : {input_, output_})
         editor->setMinimumHeight(125);

@@ -80,6 +80,7 @@ class ConversionTest : public QObject {
     void singleFileOutputThatCannotBeWrittenIsReported();
     void escapeStopsALongSingleFileConversion();
     void stopButtonStopsALongSingleFileConversion();
+    void commandsRunDuringAConversionCannotStartOrChangeIt();
     void textBlockOutputIsSelectedAndCopied();
     void textBlockWithoutAutomaticCopy();
     void emailFragmentAndHistory();
@@ -202,6 +203,31 @@ void ConversionTest::stopButtonStopsALongSingleFileConversion() {
     window.StartConversion();
     QCOMPARE(ReadBytes(setup.Output), std::string("kept"));
     VerifyIdle(window);
+}
+
+void ConversionTest::commandsRunDuringAConversionCannotStartOrChangeIt() {
+    SingleFileSetup setup(ManyLines(100000));
+    MainWindow& window = setup.Window();
+    window.TextBlock()->InputEditor()->setPlainText("<p>x</p>");
+    bool ran = false;
+    QTimer::singleShot(0, &window, [&] {
+        // Entering a page whose Start would be on leaves Start off and Stop on while the run
+        // goes on, and another template applies from the next run only.
+        QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(window.ShownPage(), 2);
+        QVERIFY(!FindAction(&window, "actionStartConversion")->isEnabled());
+        QVERIFY(FindAction(&window, "actionStopConversion")->isEnabled());
+        window.TemplateBox()->setCurrentIndex(1);
+        emit window.TemplateBox()->activated(1);
+        QCOMPARE(window.Script().FileExt, std::string("php"));
+        ran = true;
+    });
+    window.StartConversion();
+    QVERIFY(ran);
+    const std::string written = ReadBytes(setup.Output);
+    QVERIFY(Contains(written, "document.write(\"<p class=\\\"c\\\">line 99999<\\/p>\\n\");\r\n"));
+    QVERIFY(FindAction(&window, "actionStartConversion")->isEnabled());
+    QVERIFY(!FindAction(&window, "actionStopConversion")->isEnabled());
 }
 
 void ConversionTest::textBlockOutputIsSelectedAndCopied() {

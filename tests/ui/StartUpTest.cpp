@@ -52,6 +52,7 @@ class StartUpTest : public QObject {
     void secondInstanceClosesThroughTheClosePath();
     void guardIsHeldAndAStaleLockDoesNotBlock();
     void secondProgramStartEndsAndAStaleLockDoesNotBlock();
+    void platformLayerTrashAndDocuments();
 };
 
 void StartUpTest::withoutArgumentsOrSettings() {
@@ -267,6 +268,23 @@ void StartUpTest::secondProgramStartEndsAndAStaleLockDoesNotBlock() {
     QVERIFY(!third.waitForFinished(1500));
     third.kill();
     third.waitForFinished();
+}
+
+void StartUpTest::platformLayerTrashAndDocuments() {
+    TempFolder folder;
+    // The trash of this test lives in its own data folder, not in the user's.
+    std::filesystem::create_directories(folder / "data");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder / "data"));
+    WriteBytes(folder / "old.ini", "x");
+    QtPlatform desktop(folder / "guard.lock");
+    QVERIFY(desktop.MoveToTrash(folder / "old.ini"));
+    QVERIFY(!std::filesystem::exists(folder / "old.ini"));
+    QVERIFY(std::filesystem::exists(folder / "data/Trash/files/old.ini"));
+    QVERIFY(!desktop.MoveToTrash(folder / "missing.ini"));
+    const std::string documents = desktop.DocumentsFolder();
+    QVERIFY(!documents.empty());
+    QVERIFY(documents == "/" || documents.back() != '/');
+    QVERIFY(std::filesystem::is_directory(documents));
 }
 
 QTEST_MAIN(StartUpTest)

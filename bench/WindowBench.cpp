@@ -17,8 +17,10 @@
 #include "core/FileIo.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainWindow.h"
+#include "ui/PercentBar.h"
 #include "ui/Platform.h"
 #include "ui/SingleFilePage.h"
+#include "ui/StatusPanels.h"
 #include "ui/WindowPrompts.h"
 
 namespace {
@@ -73,14 +75,32 @@ int main(int argc, char* argv[]) {
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
 
+    // Timed runs. The first pump of a run and the bar reaching 95 (the end of the engine's
+    // replacement phase, where it tests the stop flag at every line) mark the phase in which
+    // an Escape can take effect at once; after it the output is written without stop tests.
     double bestWindow = 1e9;
     double bestCli = 1e9;
+    double replacePhase = 0;
+    double outputPhase = 0;
     long pumps = 0;
     for (int run = 0; run < runs; ++run) {
+        Clock::time_point firstPump{}, at95{};
+        QTimer::singleShot(0, &window, [&] { firstPump = Clock::now(); });
+        const auto connection = QObject::connect(window.Status()->ProgressBar(),
+                                                 &QProgressBar::valueChanged, [&](int value) {
+                                                     if (value >= 95 && at95 == Clock::time_point{})
+                                                         at95 = Clock::now();
+                                                 });
         const auto start = Clock::now();
         const long before = window.PumpCount();
         window.StartConversion();
-        bestWindow = std::min(bestWindow, Seconds(Clock::now() - start));
+        const auto end = Clock::now();
+        QObject::disconnect(connection);
+        if (Seconds(end - start) < bestWindow) {
+            bestWindow = Seconds(end - start);
+            replacePhase = Seconds(at95 - firstPump);
+            outputPhase = Seconds(end - at95);
+        }
         pumps = window.PumpCount() - before;
 
         QProcess process;
@@ -104,17 +124,16 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    // Escape during a run: once the engine pumps for the first time, a second thread waits a
-    // while and queues an Escape key press, as the desktop would deliver it.
-    double worstStop = 0;
-    double sumStop = 0;
-    for (int run = 0; run < runs; ++run) {
+    // Escape during a run: a second thread waits from the run's first pump and then queues an
+    // Escape key press, as the desktop would deliver it. Returns seconds from the press to the
+    // end of the run, or a negative number when the run had ended before.
+    auto stopAfter = [&](double delay) -> double {
         fs::remove(output);
         Clock::time_point pressed{};
         std::thread presser;
         QTimer::singleShot(0, &window, [&] {
             presser = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(150 + 37 * run));
+                std::this_thread::sleep_for(std::chrono::duration<double>(delay));
                 pressed = Clock::now();
                 QMetaObject::invokeMethod(
                     &window, [&] { QTest::keyClick(&window, Qt::Key_Escape); },
@@ -124,22 +143,40 @@ int main(int argc, char* argv[]) {
         window.StartConversion();
         const auto ended = Clock::now();
         presser.join();
-        if (pressed == Clock::time_point{} || fs::exists(output)) {
+        if (pressed == Clock::time_point{} || fs::exists(output))
+            return -1;
+        return Seconds(ended - pressed);
+    };
+    double worstStop = 0;
+    double sumStop = 0;
+    for (int run = 0; run < runs; ++run) {
+        // Spread over the replacement phase.
+        const double stop = stopAfter(replacePhase * (run + 0.5) / runs);
+        if (stop < 0) {
             std::fprintf(stderr, "the run ended before the Escape key\n");
             return 1;
         }
-        const double stop = Seconds(ended - pressed);
         worstStop = std::max(worstStop, stop);
         sumStop += stop;
     }
+    const double duringOutput = stopAfter(replacePhase + outputPhase / 2);
 
     const auto size = FileSizeOf(input);
     std::printf("input: %.1f MB\n", size / 1e6);
     std::printf("window, Single File page:   %.2f s (%ld event pumps)\n", bestWindow, pumps);
     std::printf("velorith-cli:               %.2f s\n", bestCli);
     std::printf("window / CLI:               %.2fx\n", bestWindow / bestCli);
-    std::printf("Escape to end of run:       %.1f ms mean, %.1f ms worst (%d runs)\n",
-                1000 * sumStop / runs, 1000 * worstStop, runs);
+    std::printf("phases: replacements %.0f ms, output %.0f ms\n", 1000 * replacePhase,
+                1000 * outputPhase);
+    std::printf(
+        "Escape to end of run:       %.1f ms mean, %.1f ms worst (%d runs, Escape during "
+        "the replacements)\n",
+        1000 * sumStop / runs, 1000 * worstStop, runs);
+    if (duringOutput >= 0)
+        std::printf(
+            "Escape while the output is written: %.1f ms (no stop test there: the output "
+            "is finished, then dropped)\n",
+            1000 * duringOutput);
     window.close();
     return 0;
 }

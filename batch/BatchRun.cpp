@@ -89,7 +89,11 @@ BatchResult BatchRun(const BatchJob& job) {
         done += size < 0 ? 0u : static_cast<std::uint32_t>(static_cast<std::uint64_t>(size));
         progress.FileReached(i, size < 0 ? 0 : size);
 
-        std::string outputPath = OutputPathFor(inputPath, job.Script.FileExt);
+        // The template as it stands now serves this whole file: a template picked while the
+        // run pumps events takes effect from the next file, never in the middle of one.
+        const ScriptTemplate script = job.Script;
+        const CleanupOptions options = job.Options;
+        std::string outputPath = OutputPathFor(inputPath, script.FileExt);
         progress.SetOutputLabel(outputPath);
         if (!flags.OverwriteAll && IsExistingFile(outputPath)) {
             if (flags.SkipAll) {
@@ -126,10 +130,10 @@ BatchResult BatchRun(const BatchJob& job) {
         std::string openError;
         const bool opened = writer.Open(outputPath, &openError);
         if (opened) {
-            ConvertLines(input, writer, job.Mode, job.Script, job.Options, progress);
+            ConvertLines(input, writer, job.Mode, script, options, progress);
         } else {
             DiscardingSink discard;
-            ConvertLines(input, discard, job.Mode, job.Script, job.Options, progress);
+            ConvertLines(input, discard, job.Mode, script, options, progress);
         }
         if (progress.StopRequested()) {
             result.Stopped = true;

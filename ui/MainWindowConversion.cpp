@@ -200,11 +200,12 @@ void MainWindow::RunBatch() {
     progressDialog_ = &dialog;
     services_.Prompts.SetOwner(&dialog);
 
-    const ScriptTemplate script = script_;
+    // The run takes the template afresh for every file (a pick during the run applies from the
+    // next file); the options stay as they were at the start.
     const CleanupOptions options{settings_.DeleteComments, settings_.DeleteEmptyRows};
     DialogBatchProgress progress(dialog, *this);
     progress_ = dialog.FileBar();
-    const BatchJob job{files_, script, options, texts_, progress, services_.Prompts};
+    const BatchJob job{files_, script_, options, texts_, progress, services_.Prompts};
     const BatchResult result = BatchRun(job);
     progress_ = nullptr;
 

@@ -1,38 +1,26 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
 
+#include "support/TempDir.h"
+
 namespace velorith::test {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder, removed with everything in it; its path
+// ends with "/", so names are simply appended.
 class TempFolder {
   public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velorith-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern + "/";
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
     // The folder with a trailing "/".
     const std::string& Path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + name; }
 
   private:
-    std::string path_;
+    velorith::testing::TempDir dir_;
+    std::string path_ = dir_.Path() + "/";
 };
 
 // Writes bytes to path exactly, creating the folders on the way.

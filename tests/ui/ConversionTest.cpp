@@ -27,14 +27,6 @@ using namespace velorith::test;
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 // The window is idle again: Start on, Stop off, panel 0 blank, bar at 0.
 void VerifyIdle(MainWindow& window) {
     QVERIFY(!window.IsConverting());

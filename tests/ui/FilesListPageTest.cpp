@@ -23,10 +23,6 @@ using namespace velorith::test;
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 std::vector<std::string> Names(const FilesList& files) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < files.size(); ++i)

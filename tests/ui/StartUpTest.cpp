@@ -23,17 +23,7 @@
 using namespace velorith;
 using namespace velorith::test;
 
-namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class StartUpTest : public QObject {
     Q_OBJECT

@@ -15,6 +15,14 @@
 
 namespace velorith::test {
 
+inline QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+inline bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
 // A desktop that opens nothing: it records what the window asked for.
 class FakePlatform : public Platform {
   public:

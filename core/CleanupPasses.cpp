@@ -197,10 +197,15 @@ void ReportProgress(ConversionHost& host, int position) {
     }
 }
 
+namespace {
+
+// Moves the host's bar on by step from where it stands.
 void ReportProgressStep(ConversionHost& host, int step) {
     if (ProgressTarget* target = host.Progress())
         ReportProgress(host, target->Position() + step);
 }
+
+}  // namespace
 
 char* WriteWithoutComments(char* dst, std::string_view text) {
     char* const start = dst;
@@ -246,16 +251,9 @@ char* WriteWithoutComments(char* dst, std::string_view text) {
     }
 }
 
-void AppendWithoutComments(std::string& out, std::string_view text) {
-    const std::size_t old = out.size();
-    out.resize(old + text.size());
-    char* const end = WriteWithoutComments(out.data() + old, text);
-    out.resize(static_cast<std::size_t>(end - out.data()));
-}
-
 std::string RemoveComments(std::string_view text) {
-    std::string out;
-    AppendWithoutComments(out, text);
+    std::string out(text.size(), '\0');
+    out.resize(static_cast<std::size_t>(WriteWithoutComments(out.data(), text) - out.data()));
     return out;
 }
 
@@ -275,16 +273,10 @@ std::string CollapseBlankRows(std::string text, ConversionHost& host) {
     return text;
 }
 
-void AppendSquashedSpaces(std::string& out, std::string_view text, bool startsLine) {
-    const std::size_t old = out.size();
-    out.resize(old + text.size());
-    char* const end = WriteSquashedSpaces<false>(out.data() + old, text, startsLine);
-    out.resize(static_cast<std::size_t>(end - out.data()));
-}
-
 std::string SquashSpaces(std::string_view text, bool startsLine) {
-    std::string out;
-    AppendSquashedSpaces(out, text, startsLine);
+    std::string out(text.size(), '\0');
+    out.resize(static_cast<std::size_t>(WriteSquashedSpaces<false>(out.data(), text, startsLine) -
+                                        out.data()));
     return out;
 }
 
@@ -329,23 +321,12 @@ char* WriteSquashedWhitespace(char* dst, std::string_view text, bool startsLine,
     return WriteSquashedSpaces<true>(dst, text.substr(p), lineStart);
 }
 
-void AppendSquashedWhitespace(std::string& out, std::string_view text, bool startsLine,
-                              ConversionHost& host) {
-    const std::size_t old = out.size();
-    out.resize(old + text.size());
-    char* const end = WriteSquashedWhitespace(out.data() + old, text, startsLine, host);
-    if (!end) {
-        // Stopped: the text stays as it was.
-        out.resize(old);
-        out.append(text);
-        return;
-    }
-    out.resize(static_cast<std::size_t>(end - out.data()));
-}
-
 std::string SquashWhitespace(std::string_view text, bool startsLine, ConversionHost& host) {
-    std::string out;
-    AppendSquashedWhitespace(out, text, startsLine, host);
+    std::string out(text.size(), '\0');
+    char* const end = WriteSquashedWhitespace(out.data(), text, startsLine, host);
+    if (!end)
+        return std::string(text);  // stopped: the text stays as it was
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
 

@@ -12,7 +12,6 @@ namespace velorith {
 
 // Cuts every HTML comment, delimiters included; an unclosed one removes the rest of the text.
 std::string RemoveComments(std::string_view text);
-void AppendWithoutComments(std::string& out, std::string_view text);
 
 // Collapses runs of CR, of LF and of CR LF pairs, so empty rows disappear. Moves the bar three
 // times by 5 and pumps; returns an empty text when a stop is found.
@@ -22,13 +21,10 @@ std::string CollapseBlankRows(std::string text, ConversionHost& host);
 // begins a line (the whole text does; text after a protected block does not). Moves the bar
 // from 15 to 85 and pumps once per tag; returns its input unchanged when a stop is found.
 std::string SquashWhitespace(std::string_view text, bool startsLine, ConversionHost& host);
-void AppendSquashedWhitespace(std::string& out, std::string_view text, bool startsLine,
-                              ConversionHost& host);
 
 // Turns every run of spaces into one space, except that a run at the start of a line
 // disappears: after a CR or an LF, or at the very start when startsLine is true.
 std::string SquashSpaces(std::string_view text, bool startsLine);
-void AppendSquashedSpaces(std::string& out, std::string_view text, bool startsLine);
 
 // The in-place forms the engine uses on its one buffer: each writes its result to dst, which
 // may lie before the text in the same buffer (the result is never longer than the text), and
@@ -40,7 +36,5 @@ char* WriteSquashedWhitespace(char* dst, std::string_view text, bool startsLine,
 
 // Moves the host's bar to position (when it has one) and lets its labels follow.
 void ReportProgress(ConversionHost& host, int position);
-// Moves the host's bar on by step from where it stands.
-void ReportProgressStep(ConversionHost& host, int step);
 
 }  // namespace velorith

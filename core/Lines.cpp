@@ -182,24 +182,18 @@ LineList TextToLines(std::string_view text) {
     return lines;
 }
 
-void AppendLinesText(const LineList& lines, std::string& text) {
+std::string LinesToText(const LineList& lines) {
     std::size_t size = 0;
     for (std::string_view line : lines)
         size += line.size() + 2;
-    const std::size_t old = text.size();
-    text.resize(old + size);
-    char* out = text.data() + old;
+    std::string text(size, '\0');
+    char* out = text.data();
     for (std::string_view line : lines) {
         std::memcpy(out, line.data(), line.size());
         out += line.size();
         *out++ = '\r';
         *out++ = '\n';
     }
-}
-
-std::string LinesToText(const LineList& lines) {
-    std::string text;
-    AppendLinesText(lines, text);
     return text;
 }
 

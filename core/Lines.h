@@ -121,9 +121,6 @@ void AppendTextLines(std::string&& text, LineList& lines);
 // Joins lines with CR LF after every line, the last one included.
 std::string LinesToText(const LineList& lines);
 
-// Appends the CR LF-joined form of the lines to text (no intermediate copy).
-void AppendLinesText(const LineList& lines, std::string& text);
-
 // Position of the first NUL in text, or npos: the text ends there for the line rules.
 std::size_t FindTextEnd(std::string_view text);
 

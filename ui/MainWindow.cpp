@@ -40,8 +40,6 @@ namespace {
 
 // The client area of the reference layout; the window never gets smaller.
 constexpr QSize kClientSize(632, 434);
-// The pump handles events at most this often; a loop may call it at every step.
-constexpr qint64 kPumpIntervalMs = 20;
 
 // A top-level menu caption shorter than five characters gets a blank on each side.
 QString MenuCaption(const std::string& text) {

@@ -8,7 +8,7 @@
 
 #include "batch/FilesList.h"
 #include "batch/OutputConflicts.h"
-#include "config/UiStrings.h"
+#include "core/UiStrings.h"
 #include "core/ConversionEngine.h"
 #include "core/ConversionHost.h"
 #include "core/ScriptTemplate.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/UiStrings.h"
+#include "core/UiStrings.h"
 
 namespace velorith {
 

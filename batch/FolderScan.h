@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "batch/FilesList.h"
-#include "config/UiStrings.h"
+#include "core/UiStrings.h"
 
 namespace velorith {
 

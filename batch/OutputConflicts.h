@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "config/UiStrings.h"
+#include "core/UiStrings.h"
 
 namespace velorith {
 

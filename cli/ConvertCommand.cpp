@@ -14,7 +14,7 @@
 #include "batch/OutputConflicts.h"
 #include "cli/CliCommon.h"
 #include "cli/TemplateChoice.h"
-#include "config/UiStrings.h"
+#include "core/UiStrings.h"
 #include "core/ConversionEngine.h"
 #include "core/FileIo.h"
 #include "core/Lines.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/CliCommon.h"
-#include "config/UiStrings.h"
+#include "core/UiStrings.h"
 #include "core/EmailScript.h"
 #include "core/Lines.h"
 #include "core/RandomGenerator.h"

@@ -6,7 +6,7 @@
 
 #include "config/InstallerLanguage.h"
 #include "config/Settings.h"
-#include "config/UiStrings.h"
+#include "core/UiStrings.h"
 #include "core/Lines.h"
 #include "core/MessageSink.h"
 

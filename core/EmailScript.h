@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/UiStrings.h"
+#include "core/UiStrings.h"
 #include "core/EmailCheck.h"
 #include "core/Lines.h"
 #include "core/RandomGenerator.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/UiStrings.h"
+#include "core/UiStrings.h"
 #include "core/Lines.h"
 #include "core/MessageSink.h"
 #include "core/ScriptTemplate.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "config/UiStrings.h"
+#include "core/UiStrings.h"
 #include "core/ScriptTemplate.h"
 
 namespace velorith {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/UiStrings.h"
+#include "core/UiStrings.h"
 #include "core/EmailScript.h"
 #include "core/Lines.h"
 #include "core/RandomGenerator.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "config/UiStrings.h"
+#include "core/UiStrings.h"
 
 using namespace velorith;
 

@@ -12,7 +12,7 @@
 #include "config/Languages.h"
 #include "config/Settings.h"
 #include "config/Tips.h"
-#include "config/UiStrings.h"
+#include "core/UiStrings.h"
 #include "core/ConversionHost.h"
 #include "core/EmailScript.h"
 #include "core/RandomGenerator.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/TextKey.h"
+
 namespace velorith {
 
 // The table of interface texts under the keys "001" to "111". Keys "001" to "099" carry the
@@ -21,6 +23,7 @@ class UiStrings {
 
     // The text under a key given as a number (1 to 111); an unknown key reads as empty.
     const std::string& Text(int key) const;
+    const std::string& Text(TextKey key) const { return Text(static_cast<int>(key)); }
     // The text under a three-digit key such as "087"; anything else reads as empty.
     const std::string& Text(std::string_view key) const;
 

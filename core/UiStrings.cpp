@@ -1,4 +1,4 @@
-#include "config/UiStrings.h"
+#include "core/UiStrings.h"
 
 namespace velorith {
 

@@ -19,8 +19,6 @@
 #include "ui/MainWindow.h"
 #include "ui/PercentBar.h"
 #include "ui/Platform.h"
-#include "ui/SingleFilePage.h"
-#include "ui/StatusPanels.h"
 #include "ui/WindowPrompts.h"
 
 namespace {
@@ -71,7 +69,8 @@ int main(int argc, char* argv[]) {
     OverwritePrompts prompts;
     MainWindow window(programFolder, {desktop, dialogs, prompts});
     window.StartUp({QString::fromStdString(input)});
-    window.SingleFile()->OutputField()->setText(QString::fromStdString(output));
+    window.findChild<QLineEdit*>(QStringLiteral("outputFileField"))
+        ->setText(QString::fromStdString(output));
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
 
@@ -86,11 +85,12 @@ int main(int argc, char* argv[]) {
     for (int run = 0; run < runs; ++run) {
         Clock::time_point firstPump{}, at95{};
         QTimer::singleShot(0, &window, [&] { firstPump = Clock::now(); });
-        const auto connection = QObject::connect(window.Status()->ProgressBar(),
-                                                 &QProgressBar::valueChanged, [&](int value) {
-                                                     if (value >= 95 && at95 == Clock::time_point{})
-                                                         at95 = Clock::now();
-                                                 });
+        const auto connection =
+            QObject::connect(window.findChild<PercentBar*>(QStringLiteral("statusProgressBar")),
+                             &QProgressBar::valueChanged, [&](int value) {
+                                 if (value >= 95 && at95 == Clock::time_point{})
+                                     at95 = Clock::now();
+                             });
         const auto start = Clock::now();
         const long before = window.PumpCount();
         window.StartConversion();

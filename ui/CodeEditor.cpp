@@ -2,6 +2,7 @@
 
 #include <QTextCursor>
 
+#include "config/Settings.h"
 #include "ui/QtText.h"
 
 namespace velorith {
@@ -42,6 +43,23 @@ void CodeEditor::SetTextBytes(std::string_view text) {
 void CodeEditor::mouseReleaseEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseReleaseEvent(event);
     emit MouseReleased();
+}
+
+void ApplyEditorFont(CodeEditor* editor, const ProgramSettings& settings) {
+    QFont font(ToQString(settings.FontName));
+    font.setStyleHint(QFont::TypeWriter);
+    const int height = settings.FontHeight == 0 ? 13 : std::abs(settings.FontHeight);
+    font.setPixelSize(height);
+    font.setBold(settings.FontBold == 1);
+    font.setItalic(settings.FontItalic == 1);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    editor->setFont(font);
+    const unsigned color = static_cast<unsigned>(settings.FontColor);
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Text,
+                     QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+    editor->setPalette(palette);
 }
 
 }  // namespace velorith

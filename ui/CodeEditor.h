@@ -4,6 +4,8 @@
 
 namespace velorith {
 
+struct ProgramSettings;
+
 // A multi-line editor for HTML and script code: plain text, scroll bars, the selection kept
 // visible without the focus. It reports mouse-button releases so the window can follow which
 // editor the user works in.
@@ -36,5 +38,9 @@ class CodeEditor : public QPlainTextEdit {
   private:
     bool alwaysWrap_;
 };
+
+// The code editors' font from the settings: face, height (negative: character height in
+// pixels), colour (0x00BBGGRR), bold and italic; never underlined or struck out.
+void ApplyEditorFont(CodeEditor* editor, const ProgramSettings& settings);
 
 }  // namespace velorith

@@ -9,12 +9,19 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <QApplication>
+#include <QClipboard>
+
+#include "config/Settings.h"
+#include "core/UiStrings.h"
 #include "ui/CodeEditor.h"
+#include "ui/QtText.h"
 #include "ui/UiLook.h"
+#include "ui/WindowPrompts.h"
 
 namespace velorith {
 
-EmailPage::EmailPage(QWidget* parent) : QWidget(parent) {
+EmailPage::EmailPage(PageHost& host, QWidget* parent) : WindowPage(host, parent) {
     setObjectName(QStringLiteral("emailPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -68,8 +75,17 @@ EmailPage::EmailPage(QWidget* parent) : QWidget(parent) {
     groupLayout->addWidget(output_);
     layout->addWidget(outputGroup_, 1);
 
-    connect(address_->lineEdit(), &QLineEdit::textEdited, this, &EmailPage::AddressEdited);
-    connect(address_, &QComboBox::activated, this, &EmailPage::AddressEdited);
+    connect(address_->lineEdit(), &QLineEdit::textEdited, this, &EmailPage::OnAddressEdited);
+    connect(address_, &QComboBox::activated, this, &EmailPage::OnAddressEdited);
+    connect(address_->lineEdit(), &QLineEdit::selectionChanged, this,
+            [this] { FollowSelection(address_->lineEdit()); });
+    connect(linkText_, &QLineEdit::selectionChanged, this, [this] { FollowSelection(linkText_); });
+    connect(subject_, &QLineEdit::selectionChanged, this, [this] { FollowSelection(subject_); });
+    connect(output_, &CodeEditor::MouseReleased, this, [this] {
+        host_.RefreshEditCommands();
+        if (!output_->document()->isEmpty())
+            host_.Commands().SetSelectAllEnabled(true);
+    });
     address_->installEventFilter(this);
     address_->lineEdit()->installEventFilter(this);
     linkText_->installEventFilter(this);
@@ -77,13 +93,181 @@ EmailPage::EmailPage(QWidget* parent) : QWidget(parent) {
     noScript_->installEventFilter(this);
 }
 
-void EmailPage::SetTexts(const QString& address, const QString& linkText, const QString& subject,
-                         const QString& noScript, const QString& outputGroup) {
-    addressLabel_->setText(address);
-    linkTextLabel_->setText(linkText);
-    subjectLabel_->setText(subject);
-    noScriptLabel_->setText(noScript);
-    outputGroup_->setTitle(EscapeMnemonics(outputGroup));
+void EmailPage::ApplyTexts(const UiStrings& texts) {
+    const auto text = [&texts](TextKey key) { return ToQString(texts.Text(key)); };
+    addressLabel_->setText(text(TextKey::YourEmailAddress));
+    linkTextLabel_->setText(text(TextKey::YourLinkText));
+    subjectLabel_->setText(text(TextKey::YourMessageSubject));
+    noScriptLabel_->setText(text(TextKey::AddNoScriptTag));
+    outputGroup_->setTitle(EscapeMnemonics(text(TextKey::GetHtmlCode)));
+    SwapPlaceholder(placeholder_, text(TextKey::Optional));
+}
+
+void EmailPage::ResetPlaceholder(const QString& placeholder) {
+    linkText_->setText(placeholder);
+    subject_->setText(placeholder);
+    SwapPlaceholder(placeholder, placeholder);
+}
+
+void EmailPage::LoadHistory(const EmailHistory& history) {
+    for (const std::string& address : history)
+        address_->addItem(ToQString(address));
+    if (!history.empty()) {
+        address_->setCurrentIndex(-1);
+        address_->setEditText(QString());
+    }
+}
+
+void EmailPage::ClearHistory() {
+    address_->clear();
+}
+
+void EmailPage::RemoveOutputSelection() {
+    output_->RemoveSelection();
+}
+
+void EmailPage::Activate() {
+    address_->setFocus();
+    output_->RemoveSelection();
+    for (int panel : {0, 2, 3, 4})
+        host_.SetStatusText(panel, {});
+    RefreshEmailStartCommand(*this);
+}
+
+void EmailPage::RunConversion() {
+    BuildEmailScript(*this, host_.Texts(), host_.Settings().AutoCopyToClipboard, host_.Random(),
+                     host_.Settings().EmailHistory);
+}
+
+void EmailPage::FocusFirstField() {
+    address_->setFocus();
+}
+
+void EmailPage::RunEditCommand(std::optional<EditCommand> command) {
+    // The output editor when it has the focus, else the focused box.
+    QWidget* focus = QApplication::focusWidget();
+    CodeEditor* editor = focus == output_ ? output_ : nullptr;
+    QLineEdit* box = nullptr;
+    if (!editor) {
+        for (QLineEdit* candidate : {address_->lineEdit(), linkText_, subject_})
+            if (focus == candidate)
+                box = candidate;
+    }
+    if (command) {
+        switch (*command) {
+            case EditCommand::SelectAll:
+                if (editor)
+                    editor->selectAll();
+                break;
+            case EditCommand::Cut:
+                if (editor)
+                    editor->cut();
+                break;
+            case EditCommand::Copy:
+                if (editor)
+                    editor->copy();
+                break;
+            case EditCommand::Paste:
+                if (box)
+                    box->paste();
+                break;
+            case EditCommand::Delete:
+                if (editor)
+                    editor->textCursor().hasSelection() ? editor->textCursor().removeSelectedText()
+                                                        : editor->textCursor().deleteChar();
+                else if (box)
+                    box->del();
+                break;
+        }
+    }
+    host_.Commands().ClearEditCommands(ClipboardHoldsText());
+}
+
+void EmailPage::ApplyEditorFont(const ProgramSettings& settings) {
+    velorith::ApplyEditorFont(output_, settings);
+}
+
+void EmailPage::OnAddressEdited() {
+    if (host_.ActivePage() == kEmailPage)
+        RefreshEmailStartCommand(*this);
+}
+
+bool EmailPage::StepAddress(bool up) {
+    const int next = StepEmailHistoryEntry(address_->currentIndex(), address_->count(), up);
+    if (next < 0)
+        return false;
+    address_->setCurrentIndex(next);
+    return true;
+}
+
+void EmailPage::FollowSelection(QLineEdit* box) {
+    if (host_.ActivePage() != kEmailPage)
+        return;
+    output_->RemoveSelection();
+    host_.Commands().SetCutAndCopyEnabled(box->hasSelectedText());
+}
+
+std::string EmailPage::AddressText() const {
+    return ToStdString(address_->currentText());
+}
+
+std::string EmailPage::LinkText() const {
+    return ToStdString(linkText_->text());
+}
+
+std::string EmailPage::SubjectText() const {
+    return ToStdString(subject_->text());
+}
+
+bool EmailPage::NoScriptChecked() const {
+    return noScript_->isChecked();
+}
+
+void EmailPage::ShowErrorMessage(const std::string& text) {
+    host_.Prompts().ShowErrorMessage(text);
+}
+
+void EmailPage::FocusAndSelectAll(EmailBox box) {
+    QLineEdit* field = box == EmailBox::Address    ? address_->lineEdit()
+                       : box == EmailBox::LinkText ? linkText_
+                                                   : subject_;
+    field->setFocus();
+    field->selectAll();
+}
+
+void EmailPage::ShowOutputSelected(const std::string& text) {
+    output_->SetTextBytes(text);
+    output_->selectAll();
+    output_->setFocus();
+}
+
+void EmailPage::CopyOutputToClipboard() {
+    QGuiApplication::clipboard()->setText(output_->toPlainText());
+}
+
+void EmailPage::ShowStatusText(const std::string& text) {
+    host_.SetStatusText(0, text);
+}
+
+void EmailPage::StartCopyNoticeTimer() {
+    host_.StartCopyNoticeTimer();
+}
+
+void EmailPage::ShowAddressHistory(const EmailHistory& history) {
+    const QString typed = address_->currentText();
+    address_->clear();
+    address_->addItems(ToQStringList(history));
+    address_->setCurrentIndex(history.empty() ? -1 : 0);
+    if (history.empty())
+        address_->setEditText(typed);
+}
+
+void EmailPage::EnableCutAndCopy() {
+    host_.Commands().SetCutAndCopyEnabled(true);
+}
+
+void EmailPage::SetStartConversionEnabled(bool enabled) {
+    host_.Commands().SetStartEnabled(enabled);
 }
 
 void EmailPage::SwapPlaceholder(const QString& oldPlaceholder, const QString& newPlaceholder) {
@@ -105,9 +289,7 @@ bool EmailPage::eventFilter(QObject* watched, QEvent* event) {
         const bool plain = !(key->modifiers() & ~Qt::KeypadModifier);
         if ((watched == address_ || watched == address_->lineEdit()) && plain &&
             (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-            bool handled = false;
-            emit AddressStepRequested(key->key() == Qt::Key_Up, &handled);
-            if (handled)
+            if (StepAddress(key->key() == Qt::Key_Up))
                 return true;
         } else if (watched == noScript_ && plain &&
                    (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "core/EmailScript.h"
+#include "ui/PageHost.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,36 +14,58 @@ namespace velorith {
 class CodeEditor;
 
 // Page 3, "Email To JavaScript": the address box with its history list, the optional link text
-// and subject, the NOSCRIPT option and the editor that receives the generated fragment.
-class EmailPage : public QWidget {
+// and subject, the NOSCRIPT option and the editor that receives the generated fragment. The
+// page checks the address while it is typed, steps through the history, builds the script and
+// follows the selection for the Cut and Copy commands.
+class EmailPage : public WindowPage, private EmailPageView {
     Q_OBJECT
   public:
-    explicit EmailPage(QWidget* parent = nullptr);
+    EmailPage(PageHost& host, QWidget* parent = nullptr);
 
-    QComboBox* AddressBox() const { return address_; }
-    QLineEdit* LinkTextBox() const { return linkText_; }
-    QLineEdit* SubjectBox() const { return subject_; }
-    QCheckBox* NoScriptBox() const { return noScript_; }
-    CodeEditor* OutputEditor() const { return output_; }
+    bool StartReady() const override { return false; }
+    void Activate() override;
+    void ApplyTexts(const UiStrings& texts) override;
+    void RunConversion() override;
+    void FocusFirstField() override;
+    void RunEditCommand(std::optional<EditCommand> command) override;
+    void ApplyEditorFont(const ProgramSettings& settings) override;
 
-    // Texts "040", "041", "042", "043" and "045".
-    void SetTexts(const QString& address, const QString& linkText, const QString& subject,
-                  const QString& noScript, const QString& outputGroup);
-    // The placeholder shown in the optional boxes: a box still showing the old one gets the new
-    // one; text the user typed stays.
-    void SwapPlaceholder(const QString& oldPlaceholder, const QString& newPlaceholder);
+    // The placeholder shown in the optional boxes.
     QString Placeholder() const { return placeholder_; }
-
-  signals:
-    // The user changed the address box's text, or picked an entry from its list.
-    void AddressEdited();
-    // Up or Down in the address box: true for Up. Handled when the window returns true.
-    void AddressStepRequested(bool up, bool* handled);
+    // Start-up: both optional boxes show placeholder, which is the one to compare against.
+    void ResetPlaceholder(const QString& placeholder);
+    // Start-up: the address box's list holds the saved history, the box itself stays empty.
+    void LoadHistory(const EmailHistory& history);
+    void ClearHistory();
+    // The copy notice's end: the output loses its selection.
+    void RemoveOutputSelection();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // EmailPageView.
+    std::string AddressText() const override;
+    std::string LinkText() const override;
+    std::string SubjectText() const override;
+    bool NoScriptChecked() const override;
+    void ShowErrorMessage(const std::string& text) override;
+    void FocusAndSelectAll(EmailBox box) override;
+    void ShowOutputSelected(const std::string& text) override;
+    void CopyOutputToClipboard() override;
+    void ShowStatusText(const std::string& text) override;
+    void StartCopyNoticeTimer() override;
+    void ShowAddressHistory(const EmailHistory& history) override;
+    void EnableCutAndCopy() override;
+    void SetStartConversionEnabled(bool enabled) override;
+
+    void OnAddressEdited();
+    // Up or Down in the address box: true when the history took the key.
+    bool StepAddress(bool up);
+    void FollowSelection(QLineEdit* box);
+    // The link text and subject boxes: one still showing the old placeholder gets the new one.
+    void SwapPlaceholder(const QString& oldPlaceholder, const QString& newPlaceholder);
+
     QLabel* addressLabel_;
     QLabel* linkTextLabel_;
     QLabel* subjectLabel_;

@@ -8,6 +8,10 @@ class QWidget;
 
 namespace velorith {
 
+// The filter of the dialogs that pick HTML files.
+inline constexpr const char* kHtmlFileFilter =
+    "HTML files (*.htm, *.html)|*.htm; *.html|All Files (*.*)|*.*";
+
 // One use of the platform's file dialogs, as the window sets it up. Filter is in the
 // "description|patterns|description|patterns" form, patterns separated by ";".
 struct FileDialogRequest {

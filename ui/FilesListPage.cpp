@@ -8,11 +8,59 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "batch/BatchRun.h"
+#include "batch/FolderScan.h"
+#include "config/Settings.h"
+#include "core/FileIo.h"
 #include "core/PathParts.h"
+#include "core/ScriptTemplate.h"
+#include "core/UiStrings.h"
+#include "ui/FileDialogs.h"
+#include "ui/PercentBar.h"
 #include "ui/Platform.h"
+#include "ui/ProgressDialog.h"
 #include "ui/QtText.h"
+#include "ui/WindowPrompts.h"
 
 namespace velorith {
+
+namespace {
+
+// How many failed files one message names before it only counts the rest.
+constexpr std::size_t kFailuresNamed = 15;
+
+// The scan's view of the window.
+class PageScanHost : public FolderScanHost {
+  public:
+    explicit PageScanHost(PageHost& host) : host_(host) {}
+    void ProcessPendingEvents() override { host_.ProcessPendingEvents(); }
+    bool StopRequested() const override { return host_.StopRequested(); }
+    void ShowListCount(const std::string& text) override { host_.SetStatusText(0, text); }
+
+  private:
+    PageHost& host_;
+};
+
+// The batch run's view of the progress dialog; pump and stop flag are the window's.
+class DialogBatchProgress : public BatchProgress {
+  public:
+    DialogBatchProgress(ProgressDialog& dialog, ConversionHost& window)
+        : dialog_(dialog), window_(window) {}
+    void ProcessPendingEvents() override { window_.ProcessPendingEvents(); }
+    bool StopRequested() const override { return window_.StopRequested(); }
+    ProgressTarget* Progress() override { return dialog_.FileBar(); }
+    void SetCaption(const std::string& caption) override { dialog_.SetCaption(caption); }
+    void SetInputLabel(const std::string& path) override { dialog_.SetInputPath(path); }
+    void SetOutputLabel(const std::string& path) override { dialog_.SetOutputPath(path); }
+    ProgressTarget& OverallBar() override { return *dialog_.OverallBar(); }
+    void RefreshPercentLabels() override { dialog_.RefreshPercentLabels(); }
+
+  private:
+    ProgressDialog& dialog_;
+    ConversionHost& window_;
+};
+
+}  // namespace
 
 FilesListModel::FilesListModel(const FilesList& files, Platform& desktop, QObject* parent)
     : QAbstractTableModel(parent), files_(files), desktop_(desktop) {
@@ -98,10 +146,10 @@ QIcon FilesListModel::IconFor(const FileRow& row) const {
     return *it;
 }
 
-FilesListPage::FilesListPage(FilesList& files, Platform& desktop, QWidget* parent)
-    : QWidget(parent), files_(files) {
+FilesListPage::FilesListPage(FilesList& files, PageHost& host, QWidget* parent)
+    : WindowPage(host, parent), files_(files) {
     setObjectName(QStringLiteral("filesListPage"));
-    model_ = new FilesListModel(files, desktop, this);
+    model_ = new FilesListModel(files, host.Desktop(), this);
     files_.SetObserver(model_);
 
     view_ = new QTableView(this);
@@ -136,8 +184,8 @@ FilesListPage::FilesListPage(FilesList& files, Platform& desktop, QWidget* paren
     openAction_->setObjectName(QStringLiteral("actionListOpen"));
     removeAction_ = new QAction(QStringLiteral("Remove from List"), this);
     removeAction_->setObjectName(QStringLiteral("actionListRemove"));
-    connect(openAction_, &QAction::triggered, this, &FilesListPage::OpenRequested);
-    connect(removeAction_, &QAction::triggered, this, &FilesListPage::RemoveRequested);
+    connect(openAction_, &QAction::triggered, this, &FilesListPage::OpenListedFile);
+    connect(removeAction_, &QAction::triggered, this, &FilesListPage::RemoveFromList);
     connect(view_, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
         if (QMenu* menu = BuildContextMenu())
             menu->popup(view_->viewport()->mapToGlobal(at));
@@ -173,11 +221,144 @@ void FilesListPage::SelectAllRows() {
     view_->selectAll();
 }
 
-void FilesListPage::SetTexts(const QStringList& headers, const QString& open,
-                             const QString& remove) {
-    model_->SetHeaders(headers);
-    openAction_->setText(QString(open).replace(QLatin1Char('&'), QLatin1String("&&")));
-    removeAction_->setText(QString(remove).replace(QLatin1Char('&'), QLatin1String("&&")));
+void FilesListPage::ApplyTexts(const UiStrings& texts) {
+    const auto text = [&texts](TextKey key) { return ToQString(texts.Text(key)); };
+    model_->SetHeaders({text(TextKey::Filename), text(TextKey::Path), text(TextKey::Size)});
+    openAction_->setText(text(TextKey::Open).replace(QLatin1Char('&'), QLatin1String("&&")));
+    removeAction_->setText(
+        text(TextKey::RemoveFromList).replace(QLatin1Char('&'), QLatin1String("&&")));
+}
+
+void FilesListPage::Activate() {
+    ShowListCount();
+    host_.SetStatusText(2, {});
+    host_.SetStatusText(3, {});
+    host_.ShowTemplateStatusIfAny();
+}
+
+void FilesListPage::FocusFirstField() {
+    view_->setFocus();
+}
+
+void FilesListPage::RunEditCommand(std::optional<EditCommand> command) {
+    if (command == EditCommand::SelectAll)
+        SelectAllListed();
+}
+
+void FilesListPage::ShowListCount() {
+    host_.SetStatusText(0, ListCountText(host_.Texts(), files_.size()));
+}
+
+void FilesListPage::AddFiles() {
+    FileDialogRequest request;
+    request.Mode = FileDialogRequest::Kind::OpenFiles;
+    request.StartFolder = WithTrailingSeparator(host_.Desktop().DocumentsFolder());
+    request.Filter = kHtmlFileFilter;
+    request.FilterIndex = host_.FileFilterIndex();
+    const FileDialogAnswer answer = host_.Dialogs().ShowFileDialog(request);
+    if (!answer.Accepted || answer.Paths.empty())
+        return;
+    host_.FileFilterIndex() = answer.FilterIndex;
+    files_.SetListFolder(std::string(FolderPart(answer.Paths.front())));
+    for (const std::string& path : answer.Paths)
+        files_.AddRow(FolderPart(path), FileNamePart(path));
+    if (!files_.empty())
+        host_.Commands().SetStartEnabled(true);
+    ShowListCount();
+}
+
+void FilesListPage::AddFolder() {
+    ShowListCount();
+    const std::string& remembered = files_.ListFolder();
+    const std::string start =
+        !remembered.empty() && IsExistingFolder(remembered) ? remembered : std::string();
+    const std::string folder = host_.Dialogs().BrowseForFolder(start);
+    if (folder.empty())
+        return;
+    QWidget* window = this->window();
+    window->setCursor(Qt::WaitCursor);
+    files_.SetListFolder(WithTrailingSeparator(folder));
+    host_.ClearStopRequest();
+    PageScanHost scanHost(host_);
+    ScanFolder(folder, files_, host_.Texts(), scanHost);
+    window->unsetCursor();
+    if (!files_.empty())
+        host_.Commands().SetStartEnabled(true);
+    ShowListCount();
+}
+
+void FilesListPage::RemoveFromList() {
+    if (host_.ActivePage() != kFilesListPage)
+        return;
+    files_.RemoveRows(SelectedRows());
+    host_.Commands().SetRemoveEnabled(false);
+    FitPathColumn();
+    ShowListCount();
+}
+
+void FilesListPage::AddPaths(const std::vector<std::string>& paths) {
+    files_.AddPathsToList(paths);
+    if (!files_.empty())
+        host_.Commands().SetStartEnabled(true);
+    ShowListCount();
+}
+
+void FilesListPage::TakeDroppedFiles(const std::vector<std::string>& paths) {
+    AddPaths(paths);
+}
+
+void FilesListPage::OpenListedFile() {
+    const std::vector<std::size_t> rows = SelectedRows();
+    if (rows.empty() || rows.front() >= files_.size())
+        return;
+    const std::string path = files_.Row(rows.front()).InputPath();
+    if (IsExistingFile(path))
+        host_.Desktop().OpenFileWithDefaultProgram(path);
+}
+
+void FilesListPage::SelectAllListed() {
+    SelectAllRows();
+    host_.Commands().SetRemoveEnabled(true);
+    view_->setFocus();
+}
+
+void FilesListPage::RunConversion() {
+    const UiStrings& texts = host_.Texts();
+    host_.SetStatusText(
+        0, texts.Text(TextKey::Converting) + " " + std::to_string(files_.size()) + " Text Files.");
+    // The dialog is the run's; it is closed and released only after the run has returned.
+    QWidget* window = this->window();
+    ProgressDialog dialog(window);
+    connect(&dialog, &ProgressDialog::CancelRequested, this, [this] { host_.StopConversion(); });
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    host_.SetRunningProgressDialog(&dialog);
+    host_.Prompts().SetOwner(&dialog);
+
+    // The run takes the template afresh for every file (a pick during the run applies from the
+    // next file); the options stay as they were at the start.
+    const CleanupOptions options{host_.Settings().DeleteComments, host_.Settings().DeleteEmptyRows};
+    DialogBatchProgress progress(dialog, host_);
+    host_.SetProgress(dialog.FileBar());
+    const BatchJob job{files_, host_.Script(), options, texts, progress, host_.Prompts()};
+    const BatchResult result = BatchRun(job);
+    host_.SetProgress(nullptr);
+
+    host_.Prompts().SetOwner(window);
+    host_.SetRunningProgressDialog(nullptr);
+    dialog.Finish();
+
+    // A window closed during the run has nobody left to tell.
+    if (!result.Failures.empty() && !host_.Closed()) {
+        std::string message = "These files could not be converted:\n";
+        for (std::size_t i = 0; i < result.Failures.size() && i < kFailuresNamed; ++i)
+            message += "\n" + result.Failures[i].Path + ": " + result.Failures[i].Reason;
+        if (result.Failures.size() > kFailuresNamed)
+            message +=
+                "\n\n... and " + std::to_string(result.Failures.size() - kFailuresNamed) + " more.";
+        host_.Prompts().ShowErrorMessage(message);
+    }
 }
 
 void FilesListPage::FitPathColumn() {
@@ -209,8 +390,10 @@ void FilesListPage::StepSelection(bool up) {
 
 bool FilesListPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // Remove from List follows whether the press hit a row.
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        emit ListPressed(view_->indexAt(mouse->position().toPoint()).isValid());
+        const bool hit = view_->indexAt(mouse->position().toPoint()).isValid();
+        host_.Commands().SetRemoveEnabled(host_.ActivePage() == kFilesListPage && hit);
     } else if (watched == view_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&

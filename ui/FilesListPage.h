@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/FilesList.h"
+#include "ui/PageHost.h"
 
 class QTableView;
 class QMenu;
@@ -43,23 +44,43 @@ class FilesListModel : public QAbstractTableModel, public FilesListObserver {
     mutable QHash<QString, QIcon> icons_;  // by lower-case extension
 };
 
-// Page 1, "Files List": the list of files a batch converts, with its context menu.
-class FilesListPage : public QWidget {
+// Page 1, "Files List": the list of files a batch converts, with its context menu. The page adds
+// files (picked, found by a folder scan, dropped), removes and selects them, shows their count
+// and runs the batch over them.
+class FilesListPage : public WindowPage {
     Q_OBJECT
   public:
-    FilesListPage(FilesList& files, Platform& desktop, QWidget* parent = nullptr);
+    FilesListPage(FilesList& files, PageHost& host, QWidget* parent = nullptr);
     ~FilesListPage() override;
 
-    QTableView* View() const { return view_; }
-    FilesListModel* Model() const { return model_; }
+    // The list is not empty.
+    bool StartReady() const override { return !files_.empty(); }
+    void Activate() override;
+    void ApplyTexts(const UiStrings& texts) override;
+    void RunConversion() override;
+    void FocusFirstField() override;
+    void RunEditCommand(std::optional<EditCommand> command) override;
+    void TakeDroppedFiles(const std::vector<std::string>& paths) override;
+
+    // Add Files: the open dialog with multiple selection.
+    void AddFiles();
+    // Add Folder: the folder dialog, then a scan of the folder tree.
+    void AddFolder();
+    // Remove from List: the selected rows.
+    void RemoveFromList();
+    // Files given on the command line.
+    void AddPaths(const std::vector<std::string>& paths);
+    // Status panel 0: "Listed Files:" and the count.
+    void ShowListCount();
+
+    // The list is not empty and has a selected row.
+    bool RemoveReady() const { return !files_.empty() && HasSelection(); }
     // Row indices selected, ascending.
     std::vector<std::size_t> SelectedRows() const;
     bool HasSelection() const;
     // Makes row the only selected one (and the current one).
     void SelectOnly(int row);
     void SelectAllRows();
-    // Texts "033", "034", "035" for the columns, "053" and "006" for the context menu.
-    void SetTexts(const QStringList& headers, const QString& open, const QString& remove);
     // The Path column is 384 wide while more than 15 rows are listed (room for the scroll bar),
     // 400 otherwise.
     void FitPathColumn();
@@ -67,17 +88,14 @@ class FilesListPage : public QWidget {
     // "Remove from List" for one or more. Null when neither applies.
     QMenu* BuildContextMenu();
 
-  signals:
-    // A mouse button went down on the list; hit is true when it was over a row.
-    void ListPressed(bool hit);
-    void OpenRequested();
-    void RemoveRequested();
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void StepSelection(bool up);
+    void OpenListedFile();
+    // Select All on the list: every row, and the list takes the focus.
+    void SelectAllListed();
 
     FilesList& files_;
     FilesListModel* model_;

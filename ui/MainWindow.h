@@ -12,23 +12,18 @@
 #include "config/Languages.h"
 #include "config/Settings.h"
 #include "config/Tips.h"
-#include "core/UiStrings.h"
-#include "core/ConversionHost.h"
-#include "core/EmailScript.h"
 #include "core/RandomGenerator.h"
 #include "core/ScriptTemplate.h"
 #include "core/TemplateList.h"
+#include "core/UiStrings.h"
+#include "ui/PageHost.h"
 
-class QAction;
 class QComboBox;
-class QShortcut;
 class QTabWidget;
 class QTimer;
-class QToolBar;
 
 namespace velorith {
 
-class CodeEditor;
 class EmailPage;
 class FileDialogs;
 class FilesListPage;
@@ -37,25 +32,24 @@ class ProgressDialog;
 class SingleFilePage;
 class StatusPanels;
 class TextBlockPage;
+class WindowCommands;
 class WindowPrompts;
 
 // The program's one window. It owns the state of the running program (settings, texts, the
-// template in force and the template list, the files list, the e-mail history, the tips, the
-// stop flag), turns every menu item, toolbar button and key into the command that does the
-// work, and keeps the commands' enabled state in step with the page shown.
+// template in force and the template list, the files list, the tips, the stop flag and the
+// event pump) and coordinates: start-up, the close path, dispatching Start, Stop and the edit
+// commands to the page shown, and activating pages. Each page does its own work through the
+// PageHost the window gives it.
 //
 // Long operations run inside the command that started them and keep the window alive through
 // ProcessPendingEvents; the Stop commands only set the stop flag, which they test.
 class MainWindow : public QMainWindow,
                    public LanguageHost,
                    private TemplateSelectorView,
-                   private TipPanelView,
-                   private ConversionHost,
-                   private EmailPageView {
+                   private PageHost {
     Q_OBJECT
   public:
-    enum Page { kSingleFilePage = 0, kFilesListPage = 1, kTextBlockPage = 2, kEmailPage = 3 };
-    enum class TextBlockEditor { None, Input, Output };
+    using enum PageNumber;
 
     // What the window needs from outside; all of it outlives the window.
     struct Services {
@@ -82,44 +76,38 @@ class MainWindow : public QMainWindow,
     // A modal message box titled "Velorith" with an error icon.
     void ShowErrorMessage(const std::string& text) override;
     // Shows text in a status panel (0 to 4); an empty text shows a single blank.
-    void SetStatusText(int panel, const std::string& text);
+    void SetStatusText(int panel, const std::string& text) override;
 
     // Start Conversion: runs the work of the page shown.
     void StartConversion();
     // The Stop commands: only set the stop flag.
-    void StopConversion();
+    void StopConversion() override;
     // Handles waiting events at most every few milliseconds, so that a loop may call it at
     // every step without slowing down.
     void ProcessPendingEvents() override;
     bool StopRequested() const override { return stopRequested_; }
+    // An edit command on the page shown.
+    void RunEditCommand(EditCommand command);
 
     // State, for the dialogs of later commands and for tests.
     int ShownPage() const { return shownPage_; }
-    bool IsConverting() const { return converting_; }
-    ProgramSettings& Settings() { return settings_; }
-    const UiStrings& Texts() const { return texts_; }
+    bool IsConverting() const;
+    ProgramSettings& Settings() override { return settings_; }
+    const UiStrings& Texts() const override { return texts_; }
     UiStrings& Texts() { return texts_; }
     TemplateListState& TemplateList() { return templates_; }
-    const ScriptTemplate& Script() const { return script_; }
+    const ScriptTemplate& Script() const override { return script_; }
     TemplateSelector& Selector() { return *selector_; }
     LanguageState& Languages() { return languages_; }
     FilesList& Files() { return files_; }
-    RandomGenerator& Random() { return random_; }
-    TextBlockEditor LastTextBlockEditor() const { return lastTextBlockEditor_; }
-    bool InsertMode() const { return insertMode_; }
-    bool NumLockOn() const { return numLockOn_; }
+    RandomGenerator& Random() override { return random_; }
+    bool InsertMode() const override { return insertMode_; }
+    bool NumLockOn() const override { return numLockOn_; }
     QString StatusText(int panel) const;
     // How many times the pump actually handled events (throttled calls do not count).
     long PumpCount() const { return pumpCount_; }
     const std::string& ProgramFolder() const { return programFolder_; }
-
-    SingleFilePage* SingleFile() const { return singleFile_; }
-    FilesListPage* FilesListView() const { return filesPage_; }
-    TextBlockPage* TextBlock() const { return textBlock_; }
-    EmailPage* Email() const { return email_; }
-    QTabWidget* Pages() const { return pages_; }
-    QComboBox* TemplateBox() const { return templateBox_; }
-    StatusPanels* Status() const { return status_; }
+    WindowCommands& Commands() override { return *commands_; }
     // The progress dialog while a batch runs, else null.
     ProgressDialog* RunningProgressDialog() const { return progressDialog_; }
 
@@ -129,56 +117,23 @@ class MainWindow : public QMainWindow,
 
   private:
     // Construction.
-    void CreateActions();
-    void CreateMenus();
     QWidget* CreateBand();
     void CreatePages();
+    void CreateWindowKeys();
     void ConnectCommands();
     void FitWindowSize();
 
-    // Enabling helpers: Start never comes on while a conversion runs.
-    void SetStartEnabled(bool on);
-    void SetStopEnabled(bool on);
-    bool SingleFileReady() const;
-    bool ClipboardHoldsText() const;
+    WindowPage* Page(int page) const;
     void RefreshKeyIndicators();
-    void ShowTemplateStatusIfAny();
     void OnPageChanged(int index);
     void OnCopyNoticeTimer();
+    void HandleDroppedPaths(const std::vector<std::string>& paths);
 
     // Commands.
     void ShowHelpTopics();
-    void OpenMakerWebSite();
     void ShowNextTipCommand();
-    void ShowPlaceholderNotice(int key);
-    void RunEditCommand(int key);
+    void ShowPlaceholderNotice(TextKey key);
     void ToggleWordWrap();
-
-    // Single File page and its dialogs.
-    void OpenInputFile();
-    void SaveOutputAs();
-    void FillSingleFile(const std::string& inputPath);
-
-    // Files List page.
-    void AddFiles();
-    void AddFolder();
-    void RemoveFromList();
-    void ShowListCount();
-    void OpenListedFile();
-    void SelectAllListed();
-    void HandleDroppedPaths(const std::vector<std::string>& paths);
-
-    // Conversion workers.
-    void ConvertSingleFile();
-    void ConvertTextBlock();
-    void RunBatch();
-    // The message for an output that could not be written (not after the window has closed).
-    void ReportUnwrittenOutput(const std::string& path, const std::string& reason);
-    void StartCopyNoticeTimer() override;
-
-    // E-mail page.
-    void OnAddressEdited();
-    void OnAddressStep(bool up, bool* handled);
 
     // TemplateSelectorView.
     void SetTemplateEntries(const std::vector<std::string>& names) override;
@@ -187,25 +142,22 @@ class MainWindow : public QMainWindow,
     void SetOutputFileName(const std::string& name) override;
     void ShowTemplateStatus(const std::string& text) override;
 
-    // TipPanelView.
-    void ShowTipText(const std::string& text) override;
-    void DisableTips() override;
-
-    // ConversionHost.
+    // PageHost.
     ProgressTarget* Progress() override { return progress_; }
-
-    // EmailPageView (its ShowErrorMessage is the public one above).
-    std::string AddressText() const override;
-    std::string LinkText() const override;
-    std::string SubjectText() const override;
-    bool NoScriptChecked() const override;
-    void FocusAndSelectAll(EmailBox box) override;
-    void ShowOutputSelected(const std::string& text) override;
-    void CopyOutputToClipboard() override;
-    void ShowStatusText(const std::string& text) override;
-    void ShowAddressHistory(const EmailHistory& history) override;
-    void EnableCutAndCopy() override;
-    void SetStartConversionEnabled(bool enabled) override;
+    Platform& Desktop() override;
+    FileDialogs& Dialogs() override;
+    WindowPrompts& Prompts() override;
+    int ActivePage() const override { return activePage_; }
+    int& FileFilterIndex() override { return fileFilterIndex_; }
+    void ShowTemplateStatusIfAny() override;
+    PercentBar* ProgressBar() override;
+    void SetProgress(ProgressTarget* target) override { progress_ = target; }
+    void StartCopyNoticeTimer() override;
+    void ClearStopRequest() override;
+    bool Closed() const override { return closed_; }
+    void SetRunningProgressDialog(ProgressDialog* dialog) override { progressDialog_ = dialog; }
+    void OpenMakerWebSite() override;
+    void RefreshEditCommands() override;
 
     std::string programFolder_;
     Services services_;
@@ -221,45 +173,18 @@ class MainWindow : public QMainWindow,
     TipsState tips_;
     RandomGenerator random_;
     bool stopRequested_ = false;
-    bool converting_ = false;
     bool closed_ = false;  // the close path has run: the settings are saved
     int shownPage_ = kSingleFilePage;
     int activePage_ = kSingleFilePage;
-    TextBlockEditor lastTextBlockEditor_ = TextBlockEditor::None;
     bool insertMode_ = true;
     bool numLockOn_ = false;
-    std::string appliedPlaceholder_;
     int fileFilterIndex_ = 0;  // the filter pair selected when a file dialog was last confirmed
     ProgressTarget* progress_ = nullptr;
     ProgressDialog* progressDialog_ = nullptr;
     QElapsedTimer pumpClock_;
     long pumpCount_ = 0;
 
-    // Commands: menu items, most of them shared with a toolbar button.
-    QAction* openFile_ = nullptr;
-    QAction* saveFileAs_ = nullptr;
-    QAction* addFiles_ = nullptr;
-    QAction* addFolder_ = nullptr;
-    QAction* removeFromList_ = nullptr;
-    QAction* options_ = nullptr;
-    QAction* startConversion_ = nullptr;
-    QAction* stopConversion_ = nullptr;
-    QAction* templatesEditor_ = nullptr;
-    QAction* exit_ = nullptr;
-    QAction* cut_ = nullptr;
-    QAction* copy_ = nullptr;
-    QAction* paste_ = nullptr;
-    QAction* delete_ = nullptr;
-    QAction* selectAll_ = nullptr;
-    QAction* wordWrap_ = nullptr;
-    QAction* font_ = nullptr;
-    QAction* helpTopics_ = nullptr;
-    QAction* about_ = nullptr;
-    QAction* makerWeb_ = nullptr;
-    QAction* showNextTip_ = nullptr;
-    std::array<QMenu*, 4> menus_{};
-    QToolBar* editToolbar_ = nullptr;
-    QToolBar* conversionToolbar_ = nullptr;
+    WindowCommands* commands_ = nullptr;
     QComboBox* templateBox_ = nullptr;
     QTabWidget* pages_ = nullptr;
     SingleFilePage* singleFile_ = nullptr;

@@ -1,17 +1,10 @@
 // Start-up, the close path, and the views the template list and the tips work through.
-#include <QApplication>
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTabWidget>
-#include <QTableView>
-#include <QTimer>
 
 #include "batch/FilesList.h"
 #include "core/PathParts.h"
-#include "ui/CodeEditor.h"
 #include "ui/EmailPage.h"
 #include "ui/FilesListPage.h"
 #include "ui/MainWindow.h"
@@ -20,32 +13,10 @@
 #include "ui/SingleFilePage.h"
 #include "ui/StatusPanels.h"
 #include "ui/TextBlockPage.h"
+#include "ui/WindowCommands.h"
 #include "ui/WindowPrompts.h"
 
 namespace velorith {
-
-namespace {
-
-// The code editors' font from the settings: face, height (negative: character height in
-// pixels), colour (0x00BBGGRR), bold and italic; never underlined or struck out.
-void ApplyEditorFont(CodeEditor* editor, const ProgramSettings& settings) {
-    QFont font(ToQString(settings.FontName));
-    font.setStyleHint(QFont::TypeWriter);
-    const int height = settings.FontHeight == 0 ? 13 : std::abs(settings.FontHeight);
-    font.setPixelSize(height);
-    font.setBold(settings.FontBold == 1);
-    font.setItalic(settings.FontItalic == 1);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    editor->setFont(font);
-    const unsigned color = static_cast<unsigned>(settings.FontColor);
-    QPalette palette = editor->palette();
-    palette.setColor(QPalette::Text,
-                     QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
-    editor->setPalette(palette);
-}
-
-}  // namespace
 
 void MainWindow::StartUp(const QStringList& arguments) {
     // 1. The window exists; its arguments are collected.
@@ -79,13 +50,11 @@ void MainWindow::StartUp(const QStringList& arguments) {
     settings_.FontName = "Courier New";
 
     // 8. The code editors take that font; blank status panels; Word Wrap checked.
-    CodeEditor* editors[] = {textBlock_->InputEditor(), textBlock_->OutputEditor(),
-                             email_->OutputEditor()};
-    for (CodeEditor* editor : editors)
-        ApplyEditorFont(editor, settings_);
+    for (int page = 0; page < 4; ++page)
+        Page(page)->ApplyEditorFont(settings_);
     for (int panel = 0; panel < StatusPanels::kPanelCount; ++panel)
         SetStatusText(panel, {});
-    wordWrap_->setChecked(true);
+    commands_->Items().WordWrap->setChecked(true);
     ToggleWordWrap();
 
     // 9. to 10. Counters and empty lists.
@@ -101,7 +70,7 @@ void MainWindow::StartUp(const QStringList& arguments) {
     // 12. to 16. Built-in language, empty tips, flags and the optional boxes' placeholder.
     settings_.Language = kEnglishInternal;
     tips_ = TipsState{};
-    lastTextBlockEditor_ = TextBlockEditor::None;
+    textBlock_->ForgetLastEditor();
     stopRequested_ = false;
     settings_.Mode = kSingleFilePage;
     random_ = RandomGenerator::SeededFromClock();
@@ -109,14 +78,12 @@ void MainWindow::StartUp(const QStringList& arguments) {
     settings_.SetMode = true;
     settings_.MemoryInDir = true;
     settings_.MemoryOutDir = true;
-    email_->AddressBox()->clear();
+    email_->ClearHistory();
     settings_.DeleteEmptyRows = false;
     settings_.DeleteComments = false;
-    texts_.SetText(44, std::string(UiStrings::EnglishDefault(44)));
-    appliedPlaceholder_ = texts_.Text(44);
-    email_->LinkTextBox()->setText(ToQString(appliedPlaceholder_));
-    email_->SubjectBox()->setText(ToQString(appliedPlaceholder_));
-    email_->SwapPlaceholder(ToQString(appliedPlaceholder_), ToQString(appliedPlaceholder_));
+    constexpr int kPlaceholderKey = static_cast<int>(TextKey::Optional);
+    texts_.SetText(kPlaceholderKey, std::string(UiStrings::EnglishDefault(kPlaceholderKey)));
+    email_->ResetPlaceholder(ToQString(texts_.Text(TextKey::Optional)));
     languages_.TranslatorName.clear();
     languages_.TranslatorEmail.clear();
 
@@ -126,14 +93,9 @@ void MainWindow::StartUp(const QStringList& arguments) {
     // 18. to 19. The e-mail history starts empty; then the settings file.
     settings_.EmailHistory.clear();
     if (LoadSettings(settings_, SettingsFilePath(programFolder_))) {
-        for (CodeEditor* editor : editors)
-            ApplyEditorFont(editor, settings_);
-        for (const std::string& address : settings_.EmailHistory)
-            email_->AddressBox()->addItem(ToQString(address));
-        if (!settings_.EmailHistory.empty()) {
-            email_->AddressBox()->setCurrentIndex(-1);
-            email_->AddressBox()->setEditText(QString());
-        }
+        for (int page = 0; page < 4; ++page)
+            Page(page)->ApplyEditorFont(settings_);
+        email_->LoadHistory(settings_.EmailHistory);
         selector_->ResolveScriptName(settings_.ScriptName);
     }
 
@@ -159,18 +121,14 @@ void MainWindow::StartUp(const QStringList& arguments) {
     activateWindow();
 
     // 27. The tips: the one after the tip shown last.
-    LoadTips(tips_, programFolder_ + kTipsFileName, static_cast<TipPanelView&>(*this));
-    RunTipStep(tips_, programFolder_ + kTipsFileName, settings_.NumberTips,
-               static_cast<TipPanelView&>(*this));
+    LoadTips(tips_, programFolder_ + kTipsFileName, *singleFile_);
+    RunTipStep(tips_, programFolder_ + kTipsFileName, settings_.NumberTips, *singleFile_);
 
     // 28. Hand over the command-line files.
     if (commandLineFiles.size() == 1) {
-        FillSingleFile(commandLineFiles.front());
+        singleFile_->FillSingleFile(commandLineFiles.front());
     } else if (commandLineFiles.size() >= 2) {
-        files_.AddPathsToList(commandLineFiles);
-        if (!files_.empty())
-            SetStartEnabled(true);
-        ShowListCount();
+        filesPage_->AddPaths(commandLineFiles);
     }
 
     // 29. The files are discarded with this function; panel 0 is empty on pages 0 and 2.
@@ -178,28 +136,7 @@ void MainWindow::StartUp(const QStringList& arguments) {
         SetStatusText(0, {});
 
     // 30. The page's first field gets the focus.
-    switch (shownPage_) {
-        case kSingleFilePage:
-            singleFile_->InputField()->setFocus();
-            break;
-        case kFilesListPage:
-            filesPage_->View()->setFocus();
-            break;
-        case kTextBlockPage:
-            textBlock_->InputEditor()->setFocus();
-            break;
-        case kEmailPage:
-            email_->AddressBox()->setFocus();
-            break;
-    }
-}
-
-void MainWindow::FillSingleFile(const std::string& inputPath) {
-    singleFile_->InputField()->setText(ToQString(inputPath));
-    settings_.InDirectory = std::string(FolderPart(inputPath));
-    singleFile_->OutputField()->setText(ToQString(OutputPathFor(inputPath, script_.FileExt)));
-    SetStartEnabled(true);
-    singleFile_->InputField()->setFocus();
+    Page(shownPage_)->FocusFirstField();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -233,30 +170,15 @@ void MainWindow::SelectTemplateEntry(int index) {
 }
 
 std::string MainWindow::OutputFileName() const {
-    return ToStdString(singleFile_->OutputField()->text());
+    return singleFile_->OutputFileName();
 }
 
 void MainWindow::SetOutputFileName(const std::string& name) {
-    singleFile_->OutputField()->setText(ToQString(name));
+    singleFile_->SetOutputFileName(name);
 }
 
 void MainWindow::ShowTemplateStatus(const std::string& text) {
     SetStatusText(4, text);
-}
-
-// TipPanelView.
-
-void MainWindow::ShowTipText(const std::string& text) {
-    QString shown = ToQString(text);
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    while (shown.endsWith(QLatin1Char('\n')))
-        shown.chop(1);
-    singleFile_->TipText()->setPlainText(shown);
-}
-
-void MainWindow::DisableTips() {
-    showNextTip_->setEnabled(false);
-    singleFile_->TipPanel()->setEnabled(false);
 }
 
 void MainWindow::ShowErrorMessage(const std::string& text) {

@@ -1,5 +1,7 @@
-#include "ui/ScreenshotTour.h"
-
+// A documentation tool, not part of the program: starts the window as the program does, fills
+// every page with sample content and saves pictures of the four pages, the progress dialog and
+// the target-exists question as PNG files. Used by scripts/screenshots.
+//   usage: velorith-screenshots FOLDER
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -9,15 +11,16 @@
 
 #include "batch/OutputConflicts.h"
 #include "core/FileIo.h"
+#include "core/ProgramFolder.h"
 #include "ui/CodeEditor.h"
-#include "ui/EmailPage.h"
+#include "ui/FileDialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/PercentBar.h"
+#include "ui/Platform.h"
 #include "ui/ProgressDialog.h"
 #include "ui/QtText.h"
-#include "ui/SingleFilePage.h"
 #include "ui/TargetExistsDialog.h"
-#include "ui/TextBlockPage.h"
+#include "ui/WindowPrompts.h"
 
 namespace velorith {
 
@@ -56,7 +59,11 @@ bool Save(QWidget* widget, const QString& folder, const QString& name) {
     return saved;
 }
 
-}  // namespace
+// A widget of the window by its object name.
+template <typename Widget>
+Widget* Find(QWidget& window, const char* name) {
+    return window.findChild<Widget*>(QLatin1String(name));
+}
 
 int RunScreenshotTour(MainWindow& window, const QString& folder) {
     QDir().mkpath(folder);
@@ -74,8 +81,8 @@ int RunScreenshotTour(MainWindow& window, const QString& folder) {
     bool ok = true;
 
     window.ShowPage(MainWindow::kSingleFilePage);
-    window.SingleFile()->InputField()->setText(ToQString(root + "index.html"));
-    window.SingleFile()->OutputField()->setText(ToQString(root + "index.js"));
+    Find<QLineEdit>(window, "inputFileField")->setText(ToQString(root + "index.html"));
+    Find<QLineEdit>(window, "outputFileField")->setText(ToQString(root + "index.js"));
     window.ActivatePage(MainWindow::kSingleFilePage);
     ok &= Save(&window, folder, QStringLiteral("single-file"));
 
@@ -88,20 +95,21 @@ int RunScreenshotTour(MainWindow& window, const QString& folder) {
     ok &= Save(&window, folder, QStringLiteral("files-list"));
 
     window.ShowPage(MainWindow::kTextBlockPage);
-    window.TextBlock()->InputEditor()->setPlainText(
-        QStringLiteral("<div class=\"note\">\n  <p>Say \"hello\" to the script.</p>\n</div>"));
+    Find<CodeEditor>(window, "inputCodeEditor")
+        ->setPlainText(
+            QStringLiteral("<div class=\"note\">\n  <p>Say \"hello\" to the script.</p>\n</div>"));
     window.StartConversion();
     ok &= Save(&window, folder, QStringLiteral("text-block"));
 
     window.ShowPage(MainWindow::kEmailPage);
-    window.Email()->AddressBox()->setEditText(QStringLiteral("someone@example.com"));
-    window.Email()->LinkTextBox()->setText(QStringLiteral("Write to us"));
+    Find<QComboBox>(window, "addressBox")->setEditText(QStringLiteral("someone@example.com"));
+    Find<QLineEdit>(window, "linkTextBox")->setText(QStringLiteral("Write to us"));
     window.ActivatePage(MainWindow::kEmailPage);
     window.StartConversion();
     ok &= Save(&window, folder, QStringLiteral("email"));
 
     ProgressDialog progress(&window);
-    progress.SetCaption(window.Texts().Text(50) + " (3/6)");
+    progress.SetCaption(window.Texts().Text(TextKey::Converting) + " (3/6)");
     progress.SetInputPath(root + "contact.htm");
     progress.SetOutputPath(root + "contact.js");
     progress.FileBar()->SetPosition(72);
@@ -123,4 +131,23 @@ int RunScreenshotTour(MainWindow& window, const QString& folder) {
     return ok ? 0 : 1;
 }
 
+}  // namespace
 }  // namespace velorith
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velorith"));
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: velorith-screenshots FOLDER\n");
+        return 2;
+    }
+    velorith::QtPlatform desktop;
+    velorith::QtFileDialogs dialogs;
+    velorith::QtPrompts prompts;
+    velorith::MainWindow window(velorith::ProgramFolder(argv[0]), {desktop, dialogs, prompts});
+    dialogs.SetOwner(&window);
+    prompts.SetOwner(&window);
+    window.StartUp({});
+    return velorith::RunScreenshotTour(window, arguments[1]);
+}

@@ -7,14 +7,39 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "batch/FilesList.h"
+#include "batch/OutputConflicts.h"
+#include "config/Settings.h"
+#include "core/ConversionEngine.h"
+#include "core/FileIo.h"
+#include "core/PathParts.h"
+#include "core/ScriptTemplate.h"
+#include "core/UiStrings.h"
+#include "ui/FileDialogs.h"
 #include "ui/ImageButton.h"
 #include "ui/LinkLabel.h"
+#include "ui/PercentBar.h"
+#include "ui/Platform.h"
 #include "ui/ProgramInfo.h"
+#include "ui/QtText.h"
 #include "ui/UiLook.h"
+#include "ui/WindowCommands.h"
+#include "ui/WindowPrompts.h"
 
 namespace velorith {
 
-SingleFilePage::SingleFilePage(QWidget* parent) : QWidget(parent) {
+namespace {
+
+// A remembered folder when it still exists, else the documents folder; with a trailing "/".
+std::string StartFolder(const std::string& remembered, Platform& desktop) {
+    if (!remembered.empty() && IsExistingFolder(remembered))
+        return WithTrailingSeparator(remembered);
+    return WithTrailingSeparator(desktop.DocumentsFolder());
+}
+
+}  // namespace
+
+SingleFilePage::SingleFilePage(PageHost& host, QWidget* parent) : WindowPage(host, parent) {
     setObjectName(QStringLiteral("singleFilePage"));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(8, 8, 8, 8);
@@ -47,8 +72,8 @@ SingleFilePage::SingleFilePage(QWidget* parent) : QWidget(parent) {
     grid->addWidget(outputButton_, 1, 2);
     grid->setColumnStretch(1, 1);
     page->addWidget(files);
-    connect(inputButton_, &ImageButton::clicked, this, &SingleFilePage::InputButtonClicked);
-    connect(outputButton_, &ImageButton::clicked, this, &SingleFilePage::OutputButtonClicked);
+    connect(inputButton_, &ImageButton::clicked, this, &SingleFilePage::OpenInputFile);
+    connect(outputButton_, &ImageButton::clicked, this, &SingleFilePage::SaveOutputAs);
 
     // The tip panel: the picture beside the text.
     tipPanel_ = new QGroupBox(this);
@@ -103,16 +128,179 @@ SingleFilePage::SingleFilePage(QWidget* parent) : QWidget(parent) {
     promotionRow->addStretch(1);
     page->addWidget(promotionFrame);
     page->addStretch(1);
-    connect(link_, &LinkLabel::Clicked, this, &SingleFilePage::LinkClicked);
+    connect(link_, &LinkLabel::Clicked, this, [this] { host_.OpenMakerWebSite(); });
 }
 
-void SingleFilePage::SetTexts(const QString& inputLabel, const QString& outputLabel,
-                              const QString& promotion, const QString& tipCaption) {
-    inputLabel_->setText(inputLabel);
-    outputLabel_->setText(outputLabel);
-    promotion_->setText(promotion);
-    tipPanel_->setTitle(EscapeMnemonics(tipCaption));
+void SingleFilePage::ApplyTexts(const UiStrings& texts) {
+    inputLabel_->setText(ToQString(texts.Text(TextKey::InputHtmlFile)));
+    outputLabel_->setText(ToQString(texts.Text(TextKey::OutputScriptFile)));
     // The pair stays centred because the stretches on both sides take equal shares.
+    promotion_->setText(ToQString(texts.Text(TextKey::MakerWebSite)));
+    tipPanel_->setTitle(EscapeMnemonics(ToQString(texts.Text(TextKey::TipOfTheDay))));
+}
+
+bool SingleFilePage::StartReady() const {
+    return IsExistingFile(ToStdString(inputField_->text())) && !outputField_->text().isEmpty();
+}
+
+void SingleFilePage::Activate() {
+    host_.SetStatusText(0, {});
+    host_.SetStatusText(2, {});
+    host_.SetStatusText(3, {});
+    host_.ShowTemplateStatusIfAny();
+}
+
+void SingleFilePage::RunConversion() {
+    host_.SetStatusText(
+        0, host_.Texts().Text(TextKey::Converting) + " " + ToStdString(inputField_->text()));
+    ConvertSingleFile();
+}
+
+void SingleFilePage::FocusFirstField() {
+    inputField_->setFocus();
+}
+
+void SingleFilePage::TakeDroppedFiles(const std::vector<std::string>& paths) {
+    if (!inputField_->text().isEmpty())
+        return;
+    FillSingleFile(paths.front());
+}
+
+void SingleFilePage::OpenInputFile() {
+    ProgramSettings& settings = host_.Settings();
+    FileDialogRequest request;
+    request.Mode = FileDialogRequest::Kind::OpenFile;
+    request.StartFolder = StartFolder(settings.InDirectory, host_.Desktop());
+    request.Filter = kHtmlFileFilter;
+    request.FilterIndex = host_.FileFilterIndex();
+    const FileDialogAnswer answer = host_.Dialogs().ShowFileDialog(request);
+    if (answer.Accepted && !answer.Paths.empty()) {
+        host_.FileFilterIndex() = answer.FilterIndex;
+        const std::string& picked = answer.Paths.front();
+        inputField_->setText(ToQString(picked));
+        settings.InDirectory = std::string(FolderPart(picked));
+        if (settings.OutDirectory.empty())
+            settings.OutDirectory = settings.InDirectory;
+        outputField_->setText(ToQString(settings.OutDirectory + std::string(BaseNamePart(picked)) +
+                                        "." + host_.Script().FileExt));
+        host_.Commands().SetStartEnabled(true);
+    }
+    inputField_->setFocus();
+}
+
+void SingleFilePage::SaveOutputAs() {
+    ProgramSettings& settings = host_.Settings();
+    const std::string& fileExt = host_.Script().FileExt;
+    const std::string output = ToStdString(outputField_->text());
+    const std::string extension(ExtensionPart(output));
+    FileDialogRequest request;
+    request.Mode = FileDialogRequest::Kind::SaveFile;
+    request.FileName =
+        extension.empty() ? std::string(FileNamePart(output)) : std::string(BaseNamePart(output));
+    request.StartFolder = StartFolder(settings.OutDirectory, host_.Desktop());
+    if (extension.size() > 1)
+        request.Filter = "Script Files (*" + extension + ")|*" + extension + ";";
+    else
+        request.Filter = "Script Files (*." + fileExt + ")|*." + fileExt + ";";
+    request.FilterIndex = host_.FileFilterIndex();
+    const FileDialogAnswer answer = host_.Dialogs().ShowFileDialog(request);
+    if (answer.Accepted && !answer.Paths.empty()) {
+        host_.FileFilterIndex() = answer.FilterIndex;
+        const std::string& picked = answer.Paths.front();
+        settings.OutDirectory = std::string(FolderPart(picked));
+        outputField_->setText(ToQString(picked));
+    }
+    outputField_->setFocus();
+}
+
+void SingleFilePage::FillSingleFile(const std::string& inputPath) {
+    inputField_->setText(ToQString(inputPath));
+    host_.Settings().InDirectory = std::string(FolderPart(inputPath));
+    outputField_->setText(ToQString(OutputPathFor(inputPath, host_.Script().FileExt)));
+    host_.Commands().SetStartEnabled(true);
+    inputField_->setFocus();
+}
+
+std::string SingleFilePage::OutputFileName() const {
+    return ToStdString(outputField_->text());
+}
+
+void SingleFilePage::SetOutputFileName(const std::string& name) {
+    outputField_->setText(ToQString(name));
+}
+
+void SingleFilePage::ShowTipText(const std::string& text) {
+    QString shown = ToQString(text);
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    while (shown.endsWith(QLatin1Char('\n')))
+        shown.chop(1);
+    tipText_->setPlainText(shown);
+}
+
+void SingleFilePage::DisableTips() {
+    host_.Commands().Items().ShowNextTip->setEnabled(false);
+    tipPanel_->setEnabled(false);
+}
+
+void SingleFilePage::ReportUnwrittenOutput(const std::string& path, const std::string& reason) {
+    if (host_.Closed())
+        return;
+    host_.Prompts().ShowErrorMessage(
+        ToStdString(QStringLiteral("The output file \"%1\" could not be written: %2")
+                        .arg(ToQString(path), ToQString(reason))));
+}
+
+void SingleFilePage::ConvertSingleFile() {
+    PercentBar* bar = host_.ProgressBar();
+    bar->SetPosition(0);
+    const std::string input = ToStdString(inputField_->text());
+    if (!IsExistingFile(input)) {
+        bar->SetPosition(0);
+        return;
+    }
+    FileBuffer data;
+    if (!ReadFileBuffer(input, data)) {
+        bar->SetPosition(0);
+        return;
+    }
+    LineList lines;
+    AppendBufferLines(data, lines);
+    data = {};
+
+    std::string output = ToStdString(outputField_->text());
+    if (IsExistingFile(output)) {
+        ConflictFlags flags;
+        if (AskTargetExists(output, ConflictForm::SingleForm, flags, host_.Texts(),
+                            host_.Prompts()) ||
+            flags.CancelAll) {
+            bar->SetPosition(0);
+            return;
+        }
+    }
+    outputField_->setText(ToQString(output));
+
+    // The template and options as they stand now: commands run from the pump may change them.
+    const ScriptTemplate script = host_.Script();
+    const CleanupOptions options{host_.Settings().DeleteComments, host_.Settings().DeleteEmptyRows};
+    std::string reason;
+    LinesFileWriter writer;
+    if (!writer.Open(output, &reason)) {
+        bar->SetPosition(0);
+        ReportUnwrittenOutput(output, reason);
+        return;
+    }
+    host_.SetProgress(bar);
+    ConvertLines(lines, writer, ConversionMode::File, script, options, host_);
+    host_.SetProgress(nullptr);
+    if (host_.StopRequested()) {
+        // Dropped without Commit, the writer leaves the output as it was.
+        bar->SetPosition(0);
+        return;
+    }
+    const bool written = writer.Commit(&reason);
+    bar->SetPosition(0);
+    if (!written)
+        ReportUnwrittenOutput(output, reason);
 }
 
 }  // namespace velorith

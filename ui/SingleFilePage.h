@@ -1,6 +1,9 @@
 #pragma once
 
-#include <QWidget>
+#include <string>
+
+#include "config/Tips.h"
+#include "ui/PageHost.h"
 
 class QGroupBox;
 class QLabel;
@@ -13,30 +16,40 @@ class ImageButton;
 class LinkLabel;
 
 // Page 0, "Single File": the input and output file fields with their dialog buttons, the tip
-// panel, and the promotion line with the link to the maker's site.
-class SingleFilePage : public QWidget {
+// panel, and the promotion line with the link to the maker's site. The page proposes the output
+// name, runs the Open and Save As dialogs and converts the one file.
+class SingleFilePage : public WindowPage, public TipPanelView {
     Q_OBJECT
   public:
-    explicit SingleFilePage(QWidget* parent = nullptr);
+    SingleFilePage(PageHost& host, QWidget* parent = nullptr);
 
-    QLineEdit* InputField() const { return inputField_; }
-    QLineEdit* OutputField() const { return outputField_; }
-    ImageButton* InputButton() const { return inputButton_; }
-    ImageButton* OutputButton() const { return outputButton_; }
-    QGroupBox* TipPanel() const { return tipPanel_; }
-    QPlainTextEdit* TipText() const { return tipText_; }
-    LinkLabel* Link() const { return link_; }
+    // The input field names an existing file and the output field is not empty.
+    bool StartReady() const override;
+    void Activate() override;
+    void ApplyTexts(const UiStrings& texts) override;
+    void RunConversion() override;
+    void FocusFirstField() override;
+    // The first file when the input field is still empty.
+    void TakeDroppedFiles(const std::vector<std::string>& paths) override;
 
-    // Texts "029", "030" (labels), "098" (promotion text), "031" (tip panel caption).
-    void SetTexts(const QString& inputLabel, const QString& outputLabel, const QString& promotion,
-                  const QString& tipCaption);
+    // Open File: the input file dialog; a pick proposes the output name.
+    void OpenInputFile();
+    // Save File as...: the output file dialog.
+    void SaveOutputAs();
+    // Puts a file into the input field with its proposed output beside it.
+    void FillSingleFile(const std::string& inputPath);
+    std::string OutputFileName() const;
+    void SetOutputFileName(const std::string& name);
 
-  signals:
-    void InputButtonClicked();
-    void OutputButtonClicked();
-    void LinkClicked();
+    // TipPanelView.
+    void ShowTipText(const std::string& text) override;
+    void DisableTips() override;
 
   private:
+    void ConvertSingleFile();
+    // The message for an output that could not be written (not after the window has closed).
+    void ReportUnwrittenOutput(const std::string& path, const std::string& reason);
+
     QLabel* inputLabel_;
     QLabel* outputLabel_;
     QLineEdit* inputField_;

@@ -1,14 +1,21 @@
 #include "ui/TextBlockPage.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "config/Settings.h"
+#include "core/ConversionEngine.h"
+#include "core/ScriptTemplate.h"
+#include "core/UiStrings.h"
 #include "ui/CodeEditor.h"
+#include "ui/QtText.h"
 #include "ui/UiLook.h"
 
 namespace velorith {
 
-TextBlockPage::TextBlockPage(QWidget* parent) : QWidget(parent) {
+TextBlockPage::TextBlockPage(PageHost& host, QWidget* parent) : WindowPage(host, parent) {
     setObjectName(QStringLiteral("textBlockPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -26,11 +33,138 @@ TextBlockPage::TextBlockPage(QWidget* parent) : QWidget(parent) {
     layout->addSpacing(4);
     layout->addWidget(outputLabel_);
     layout->addWidget(output_, 1);
+
+    connect(input_, &CodeEditor::textChanged, this, [this] {
+        if (host_.ActivePage() == kTextBlockPage)
+            host_.Commands().SetStartEnabled(InputHasText());
+        lastEditor_ = Editor::Input;
+    });
+    connect(output_, &CodeEditor::textChanged, this, [this] { lastEditor_ = Editor::Output; });
+    connect(input_, &CodeEditor::MouseReleased, this, [this] {
+        lastEditor_ = Editor::Input;
+        if (output_->HasSelectedText())
+            output_->RemoveSelection();
+        host_.RefreshEditCommands();
+    });
+    connect(output_, &CodeEditor::MouseReleased, this, [this] {
+        lastEditor_ = Editor::Output;
+        if (input_->HasSelectedText())
+            input_->RemoveSelection();
+        host_.RefreshEditCommands();
+    });
 }
 
-void TextBlockPage::SetTexts(const QString& inputLabel, const QString& outputLabel) {
-    inputLabel_->setText(inputLabel);
-    outputLabel_->setText(outputLabel);
+bool TextBlockPage::InputHasText() const {
+    return !input_->document()->isEmpty();
+}
+
+void TextBlockPage::Activate() {
+    input_->setFocus();
+    host_.SetStatusText(0, {});
+    host_.SetStatusText(2, {});
+    host_.SetStatusText(3, " OVR");
+    if (host_.NumLockOn())
+        host_.SetStatusText(2, " NUM");
+    if (host_.InsertMode())
+        host_.SetStatusText(3, "  INS");
+    host_.ShowTemplateStatusIfAny();
+}
+
+void TextBlockPage::ApplyTexts(const UiStrings& texts) {
+    inputLabel_->setText(ToQString(texts.Text(TextKey::InputHtmlCode)));
+    outputLabel_->setText(ToQString(texts.Text(TextKey::OutputScriptCode)));
+}
+
+void TextBlockPage::RunConversion() {
+    host_.SetStatusText(0, host_.Texts().Text(TextKey::Converting) + " Text Block");
+    output_->clear();
+    LineList lines = TextToLines(input_->TextBytes());
+    LineList converted;
+    const ScriptTemplate script = host_.Script();
+    const CleanupOptions options{host_.Settings().DeleteComments, host_.Settings().DeleteEmptyRows};
+    host_.SetProgress(nullptr);
+    ConvertLines(lines, converted, ConversionMode::Block, script, options, host_);
+    // A stop is not tested: the editor shows whatever the engine appended.
+    output_->SetTextBytes(LinesToText(converted));
+    output_->setFocus();
+    output_->selectAll();
+    if (host_.Settings().AutoCopyToClipboard) {
+        QGuiApplication::clipboard()->setText(output_->toPlainText());
+        host_.SetStatusText(0, host_.Texts().Text(TextKey::CopiedToClipboard));
+        host_.StartCopyNoticeTimer();
+    }
+    host_.Commands().SetCutAndCopyEnabled(true);
+    host_.Commands().SetDeleteEnabled(true);
+}
+
+void TextBlockPage::FocusFirstField() {
+    input_->setFocus();
+}
+
+void TextBlockPage::RunEditCommand(std::optional<EditCommand> command) {
+    // The command acts on the editor used last while one of the two has the focus; a refresh
+    // follows the editor used last wherever the focus is.
+    QWidget* focus = QApplication::focusWidget();
+    CodeEditor* editor = lastEditor_ == Editor::Input    ? input_
+                         : lastEditor_ == Editor::Output ? output_
+                                                         : nullptr;
+    if (focus != input_ && focus != output_ && command)
+        editor = nullptr;
+    if (editor && command) {
+        switch (*command) {
+            case EditCommand::SelectAll:
+                editor->selectAll();
+                break;
+            case EditCommand::Cut:
+                editor->cut();
+                break;
+            case EditCommand::Copy:
+                editor->copy();
+                break;
+            case EditCommand::Paste:
+                editor->paste();
+                break;
+            case EditCommand::Delete:
+                editor->textCursor().hasSelection() ? editor->textCursor().removeSelectedText()
+                                                    : editor->textCursor().deleteChar();
+                break;
+        }
+    }
+    WindowCommands& commands = host_.Commands();
+    commands.ClearEditCommands(ClipboardHoldsText());
+    if (!editor)
+        return;
+    const bool hasText = !editor->document()->isEmpty();
+    commands.RefreshEditCommands(editor->HasSelectedText(), hasText);
+    if (editor == input_) {
+        commands.SetStartEnabled(hasText);
+        if (!hasText)
+            commands.SetPasteEnabled(true);
+    }
+}
+
+void TextBlockPage::ApplyEditorFont(const ProgramSettings& settings) {
+    velorith::ApplyEditorFont(input_, settings);
+    velorith::ApplyEditorFont(output_, settings);
+}
+
+void TextBlockPage::RestoreEditorFocus() {
+    if (lastEditor_ == Editor::Output)
+        output_->setFocus();
+}
+
+void TextBlockPage::SetWordWrap(bool on) {
+    input_->SetWordWrap(on);
+    output_->SetWordWrap(on);
+}
+
+void TextBlockPage::SetOverwriteMode(bool on) {
+    input_->setOverwriteMode(on);
+    output_->setOverwriteMode(on);
+}
+
+void TextBlockPage::RemoveOutputSelection() {
+    output_->RemoveSelection();
 }
 
 }  // namespace velorith

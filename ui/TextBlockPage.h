@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/PageHost.h"
 
 class QLabel;
 
@@ -9,21 +9,41 @@ namespace velorith {
 class CodeEditor;
 
 // Page 2, "Text Block": HTML pasted into the input editor, the script shown in the output one.
-class TextBlockPage : public QWidget {
+// The page converts the block, follows which editor the user works in and runs the edit
+// commands on it.
+class TextBlockPage : public WindowPage {
     Q_OBJECT
   public:
-    explicit TextBlockPage(QWidget* parent = nullptr);
+    enum class Editor { None, Input, Output };
 
-    CodeEditor* InputEditor() const { return input_; }
-    CodeEditor* OutputEditor() const { return output_; }
-    // Texts "037" and "038".
-    void SetTexts(const QString& inputLabel, const QString& outputLabel);
+    TextBlockPage(PageHost& host, QWidget* parent = nullptr);
+
+    bool StartReady() const override { return InputHasText(); }
+    void Activate() override;
+    void ApplyTexts(const UiStrings& texts) override;
+    void RunConversion() override;
+    void FocusFirstField() override;
+    void RunEditCommand(std::optional<EditCommand> command) override;
+    void ApplyEditorFont(const ProgramSettings& settings) override;
+
+    bool InputHasText() const;
+    // The editor the user worked in last; None until one was.
+    Editor LastEditor() const { return lastEditor_; }
+    void ForgetLastEditor() { lastEditor_ = Editor::None; }
+    // After a change of tab: the output editor takes the focus back when it was used last.
+    void RestoreEditorFocus();
+    void SetWordWrap(bool on);
+    // One typing mode for both editors.
+    void SetOverwriteMode(bool on);
+    // The copy notice's end: the output loses its selection.
+    void RemoveOutputSelection();
 
   private:
     QLabel* inputLabel_;
     QLabel* outputLabel_;
     CodeEditor* input_;
     CodeEditor* output_;
+    Editor lastEditor_ = Editor::None;
 };
 
 }  // namespace velorith

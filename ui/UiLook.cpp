@@ -1,5 +1,9 @@
 #include "ui/UiLook.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
 #include <QGroupBox>
 #include <QLabel>
 
@@ -29,6 +33,11 @@ void KeepNormalWeight(QWidget* widget) {
 
 QString EscapeMnemonics(QString text) {
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+bool ClipboardHoldsText() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText() && !data->text().isEmpty();
 }
 
 }  // namespace velorith

@@ -19,4 +19,7 @@ void KeepNormalWeight(QWidget* widget);
 // Texts from language files go into captions where "&" would mark a mnemonic; "&&" shows one.
 QString EscapeMnemonics(QString text);
 
+// The clipboard holds text that Paste could insert.
+bool ClipboardHoldsText();
+
 }  // namespace velorith

@@ -5,7 +5,6 @@
 #include "ui/FileDialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/Platform.h"
-#include "ui/ScreenshotTour.h"
 #include "ui/WindowPrompts.h"
 
 int main(int argc, char* argv[]) {
@@ -14,12 +13,6 @@ int main(int argc, char* argv[]) {
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    // Hidden switch for scripts/screenshots: --screenshots FOLDER pictures every page and dialog.
-    QString screenshots;
-    if (arguments.size() == 2 && arguments[0] == QLatin1String("--screenshots")) {
-        screenshots = arguments[1];
-        arguments.clear();
-    }
 
     velorith::QtPlatform desktop;
     velorith::QtFileDialogs dialogs;
@@ -28,7 +21,5 @@ int main(int argc, char* argv[]) {
     dialogs.SetOwner(&window);
     prompts.SetOwner(&window);
     window.StartUp(arguments);
-    if (!screenshots.isEmpty())
-        return velorith::RunScreenshotTour(window, screenshots);
     return QApplication::exec();
 }

@@ -61,8 +61,9 @@ class ListFixture {
         window_->ShowPage(MainWindow::kFilesListPage);
     }
     MainWindow& Window() { return *window_; }
-    FilesListPage* Page() { return window_->FilesListView(); }
-    void List(int count) {
+    FilesListPage* Page() { return Find<FilesListPage>(*window_, "filesListPage"); }
+    QTableView* List() { return Find<QTableView>(*window_, "filesList"); }
+    void Fill(int count) {
         std::vector<std::string> paths;
         for (int i = 0; i < count; ++i) {
             char name[32];
@@ -152,26 +153,26 @@ void FilesListPageTest::escapeStopsTheFolderScan() {
 
 void FilesListPageTest::removeFromListFitsThePathColumn() {
     ListFixture f;
-    f.List(18);
-    QCOMPARE(f.Page()->View()->columnWidth(1), 384);
-    f.Page()->View()->setFocus();
-    QTableView* list = f.Page()->View();
+    f.Fill(18);
+    QCOMPARE(f.List()->columnWidth(1), 384);
+    f.List()->setFocus();
+    QTableView* list = f.List();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualRect(f.Page()->Model()->index(0, 0)).center());
+                      list->visualRect(f.List()->model()->index(0, 0)).center());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      list->visualRect(f.Page()->Model()->index(1, 0)).center());
+                      list->visualRect(f.List()->model()->index(1, 0)).center());
     QTest::keyClick(&f.Window(), Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(f.Window().Files().size(), std::size_t(16));
     QCOMPARE(Names(f.Window().Files()).front(), std::string("f02.html"));
-    QCOMPARE(f.Page()->View()->columnWidth(1), 384);
+    QCOMPARE(f.List()->columnWidth(1), 384);
     QVERIFY(!FindAction(&f.Window(), "actionRemoveFromList")->isEnabled());
     QCOMPARE(f.Window().StatusText(0), QString("Listed Files: 16"));
-    QTableView* view = f.Page()->View();
+    QTableView* view = f.List();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->visualRect(f.Page()->Model()->index(0, 0)).center());
+                      view->visualRect(f.List()->model()->index(0, 0)).center());
     FindAction(&f.Window(), "actionRemoveFromList")->trigger();
     QCOMPARE(f.Window().Files().size(), std::size_t(15));
-    QCOMPARE(f.Page()->View()->columnWidth(1), 400);
+    QCOMPARE(f.List()->columnWidth(1), 400);
     // Start stays enabled when the list runs empty.
     QTest::keyClick(&f.Window(), Qt::Key_A, Qt::ControlModifier);
     FindAction(&f.Window(), "actionRemoveFromList")->trigger();
@@ -181,7 +182,7 @@ void FilesListPageTest::removeFromListFitsThePathColumn() {
 
 void FilesListPageTest::contextMenuFollowsTheSelection() {
     ListFixture f;
-    f.List(3);
+    f.Fill(3);
     QVERIFY(!f.Page()->BuildContextMenu());
     f.Page()->SelectOnly(1);
     QCOMPARE(MenuTexts(f.Page()->BuildContextMenu()), (QStringList{"Open", "Remove from List"}));
@@ -191,7 +192,7 @@ void FilesListPageTest::contextMenuFollowsTheSelection() {
 
 void FilesListPageTest::openFromTheContextMenu() {
     ListFixture f;
-    f.List(2);
+    f.Fill(2);
     f.Page()->SelectOnly(1);
     f.Page()->BuildContextMenu()->actions().at(0)->trigger();
     QCOMPARE(f.fixture.Desktop.OpenedFiles, std::vector<std::string>{f.fixture.Path("f01.html")});
@@ -203,8 +204,8 @@ void FilesListPageTest::openFromTheContextMenu() {
 
 void FilesListPageTest::upAndDownMoveTheSelection() {
     ListFixture f;
-    f.List(3);
-    QTableView* view = f.Page()->View();
+    f.Fill(3);
+    QTableView* view = f.List();
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Down);
     QCOMPARE(f.Page()->SelectedRows(), std::vector<std::size_t>{0});
@@ -221,11 +222,11 @@ void FilesListPageTest::upAndDownMoveTheSelection() {
 
 void FilesListPageTest::clickOnARowEnablesRemove() {
     ListFixture f;
-    f.List(2);
-    QTableView* view = f.Page()->View();
+    f.Fill(2);
+    QTableView* view = f.List();
     QAction* remove = FindAction(&f.Window(), "actionRemoveFromList");
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->visualRect(f.Page()->Model()->index(1, 0)).center());
+                      view->visualRect(f.List()->model()->index(1, 0)).center());
     QVERIFY(remove->isEnabled());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       QPoint(10, view->viewport()->height() - 5));
@@ -234,18 +235,18 @@ void FilesListPageTest::clickOnARowEnablesRemove() {
 
 void FilesListPageTest::selectAllEnablesRemove() {
     ListFixture f;
-    f.List(3);
+    f.Fill(3);
     QTest::keyClick(&f.Window(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(f.Page()->SelectedRows().size(), std::size_t(3));
     QVERIFY(FindAction(&f.Window(), "actionRemoveFromList")->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), f.Page()->View());
+    QCOMPARE(QApplication::focusWidget(), f.List());
 }
 
 void FilesListPageTest::dropOnTheListAddsNewHtmlFilesOnly() {
     ListFixture f;
-    f.List(1);
+    f.Fill(1);
     std::filesystem::create_directories(f.fixture.Path("folder.html"));
-    Drop(f.Page()->View()->viewport(),
+    Drop(f.List()->viewport(),
          {f.fixture.Path("f00.html"), f.fixture.Path("n/new.HTML"), f.fixture.Path("notes.h"),
           f.fixture.Path("README"), f.fixture.Path("folder.html")});
     QCOMPARE(Names(f.Window().Files()), (std::vector<std::string>{"f00.html", "new.HTML"}));
@@ -257,22 +258,22 @@ void FilesListPageTest::dropOnTheSingleFilePage() {
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
     WriteHtml(fixture.Path("d/one.htm"), {"x"});
-    Drop(window.SingleFile()->OutputField(),
+    Drop(Find<QLineEdit>(window, "outputFileField"),
          {fixture.Path("d/notes.txt"), fixture.Path("d/one.htm"), fixture.Path("two.html")});
-    QCOMPARE(window.SingleFile()->InputField()->text(), Q(fixture.Path("d/one.htm")));
-    QCOMPARE(window.SingleFile()->OutputField()->text(), Q(fixture.Path("d/one.js")));
+    QCOMPARE(Find<QLineEdit>(window, "inputFileField")->text(), Q(fixture.Path("d/one.htm")));
+    QCOMPARE(Find<QLineEdit>(window, "outputFileField")->text(), Q(fixture.Path("d/one.js")));
     QCOMPARE(window.Settings().InDirectory, fixture.Path("d/"));
     QVERIFY(FindAction(&window, "actionStartConversion")->isEnabled());
-    Drop(window.SingleFile()->InputField(), {fixture.Path("two.html")});
-    QCOMPARE(window.SingleFile()->InputField()->text(), Q(fixture.Path("d/one.htm")));
+    Drop(Find<QLineEdit>(window, "inputFileField"), {fixture.Path("two.html")});
+    QCOMPARE(Find<QLineEdit>(window, "inputFileField")->text(), Q(fixture.Path("d/one.htm")));
 }
 
 void FilesListPageTest::dropOnTheTextBlockPageDoesNothing() {
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
     window.ShowPage(MainWindow::kTextBlockPage);
-    Drop(window.TextBlock()->InputEditor()->viewport(), {fixture.Path("a.html")});
-    QVERIFY(window.TextBlock()->InputEditor()->toPlainText().isEmpty());
+    Drop(Find<CodeEditor>(window, "inputCodeEditor")->viewport(), {fixture.Path("a.html")});
+    QVERIFY(Find<CodeEditor>(window, "inputCodeEditor")->toPlainText().isEmpty());
     QVERIFY(window.Files().empty());
 }
 

@@ -53,18 +53,18 @@ const std::vector<EnablingCase>& EnablingCases() {
         {"single file, existing input and an output", 0, false,
          [](WindowFixture& f) {
              WriteHtml(f.Path("in.html"), {"<p>x</p>"});
-             f.Window().SingleFile()->InputField()->setText(
-                 QString::fromStdString(f.Path("in.html")));
-             f.Window().SingleFile()->OutputField()->setText(
-                 QString::fromStdString(f.Path("in.js")));
+             Find<QLineEdit>(f.Window(), "inputFileField")
+                 ->setText(QString::fromStdString(f.Path("in.html")));
+             Find<QLineEdit>(f.Window(), "outputFileField")
+                 ->setText(QString::fromStdString(f.Path("in.js")));
          },
          "OpenFile SaveFileAs TemplatesEditor StartConversion"},
         {"single file, input gone", 0, false,
          [](WindowFixture& f) {
-             f.Window().SingleFile()->InputField()->setText(
-                 QString::fromStdString(f.Path("gone.html")));
-             f.Window().SingleFile()->OutputField()->setText(
-                 QString::fromStdString(f.Path("gone.js")));
+             Find<QLineEdit>(f.Window(), "inputFileField")
+                 ->setText(QString::fromStdString(f.Path("gone.html")));
+             Find<QLineEdit>(f.Window(), "outputFileField")
+                 ->setText(QString::fromStdString(f.Path("gone.js")));
          },
          "OpenFile SaveFileAs TemplatesEditor"},
         {"files list, empty", 1, true, {}, "AddFiles AddFolder TemplatesEditor SelectAll"},
@@ -74,17 +74,19 @@ const std::vector<EnablingCase>& EnablingCases() {
         {"files list, a row selected", 1, false,
          [](WindowFixture& f) {
              f.Window().Files().AddPathsToList({f.Path("a.html"), f.Path("b.html")});
-             f.Window().FilesListView()->SelectOnly(1);
+             Find<FilesListPage>(f.Window(), "filesListPage")->SelectOnly(1);
          },
          "AddFiles AddFolder TemplatesEditor SelectAll StartConversion RemoveFromList"},
         {"text block, empty, empty clipboard", 2, false, {}, "TemplatesEditor WordWrap Font"},
         {"text block, text, text on the clipboard", 2, true,
-         [](WindowFixture& f) { f.Window().TextBlock()->InputEditor()->setPlainText("<p>x</p>"); },
+         [](WindowFixture& f) {
+             Find<CodeEditor>(f.Window(), "inputCodeEditor")->setPlainText("<p>x</p>");
+         },
          "TemplatesEditor WordWrap Font StartConversion Cut Copy Delete Paste"},
         {"e-mail, empty address, text on the clipboard", 3, true, {}, "Font Paste"},
         {"e-mail, ready address", 3, false,
          [](WindowFixture& f) {
-             f.Window().Email()->AddressBox()->setEditText("someone@example.com");
+             Find<QComboBox>(f.Window(), "addressBox")->setEditText("someone@example.com");
          },
          "Font StartConversion"},
     };
@@ -155,8 +157,9 @@ void MainWindowTest::enablingTable() {
     }
     for (const char* name : kAlwaysOn)
         QVERIFY2(Command(window, name)->isEnabled(), name);
-    QCOMPARE(window.TemplateBox()->isEnabled(), c.Page != MainWindow::kEmailPage);
-    QCOMPARE(window.Status()->ProgressBar()->isVisibleTo(&window),
+    QCOMPARE(Find<QComboBox>(window, "templateSelector")->isEnabled(),
+             c.Page != MainWindow::kEmailPage);
+    QCOMPARE(Find<PercentBar>(window, "statusProgressBar")->isVisibleTo(&window),
              c.Page == MainWindow::kSingleFilePage);
 }
 
@@ -165,11 +168,11 @@ void MainWindowTest::ctrlNumberKeysShowPages() {
     MainWindow& window = fixture.Start();
     QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier);
     QCOMPARE(window.ShownPage(), 3);
-    QCOMPARE(window.Pages()->currentIndex(), 3);
-    QCOMPARE(QApplication::focusWidget(), window.Email()->AddressBox());
+    QCOMPARE(Find<QTabWidget>(window, "pages")->currentIndex(), 3);
+    QCOMPARE(QApplication::focusWidget(), Find<QComboBox>(window, "addressBox"));
     QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
     QCOMPARE(window.ShownPage(), 2);
-    QCOMPARE(QApplication::focusWidget(), window.TextBlock()->InputEditor());
+    QCOMPARE(QApplication::focusWidget(), Find<CodeEditor>(window, "inputCodeEditor"));
     QTest::keyClick(&window, Qt::Key_2, Qt::ControlModifier);
     QCOMPARE(window.ShownPage(), 1);
     QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier);
@@ -185,15 +188,16 @@ void MainWindowTest::escapeSetsTheStopFlagWhileIdle() {
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
     window.ShowPage(MainWindow::kTextBlockPage);
-    window.TextBlock()->InputEditor()->setPlainText("<p>a</p>");
+    Find<CodeEditor>(window, "inputCodeEditor")->setPlainText("<p>a</p>");
     QVERIFY(!window.StopRequested());
-    QTest::keyClick(window.TextBlock()->InputEditor(), Qt::Key_Escape);
+    QTest::keyClick(Find<CodeEditor>(window, "inputCodeEditor"), Qt::Key_Escape);
     QVERIFY(window.StopRequested());
     // The next Start clears it first: the conversion runs whole.
     QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
     QVERIFY(!window.StopRequested());
-    QVERIFY(window.TextBlock()->OutputEditor()->toPlainText().contains(
-        "document.write(\"<p>a<\\/p>\\n\");"));
+    QVERIFY(Find<CodeEditor>(window, "outputCodeEditor")
+                ->toPlainText()
+                .contains("document.write(\"<p>a<\\/p>\\n\");"));
 }
 
 void MainWindowTest::menuCaptionsAndShortcutTexts() {
@@ -227,15 +231,15 @@ void MainWindowTest::menuCaptionsAndShortcutTexts() {
 void MainWindowTest::languageChangeSwapsOnlyTheUntouchedPlaceholder() {
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
-    QCOMPARE(window.Email()->LinkTextBox()->text(), QString("[optional]"));
-    window.Email()->SubjectBox()->setText("Hello");
+    QCOMPARE(Find<QLineEdit>(window, "linkTextBox")->text(), QString("[optional]"));
+    Find<QLineEdit>(window, "subjectBox")->setText("Hello");
     window.Settings().Language = "Deutsch";
     LoadLanguage(window.ProgramFolder(), window.Settings().Language, window.Texts(),
                  window.Languages(), window);
-    QCOMPARE(window.Email()->LinkTextBox()->text(),
+    QCOMPARE(Find<QLineEdit>(window, "linkTextBox")->text(),
              QString::fromUtf8(window.Texts().Text(44).c_str()));
-    QCOMPARE(window.Email()->SubjectBox()->text(), QString("Hello"));
-    QCOMPARE(window.Pages()->tabText(1), QString("Dateiliste"));
+    QCOMPARE(Find<QLineEdit>(window, "subjectBox")->text(), QString("Hello"));
+    QCOMPARE(Find<QTabWidget>(window, "pages")->tabText(1), QString("Dateiliste"));
     QCOMPARE(window.StatusText(4), QString("Ausgabe: JavaScript"));
     QVERIFY(fixture.Prompts.Errors.empty());
 }
@@ -262,7 +266,7 @@ void MainWindowTest::webCommandsOpenTheMakersSite() {
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
     Command(window, "MakerWeb")->trigger();
-    LinkLabel* link = window.SingleFile()->Link();
+    LinkLabel* link = Find<LinkLabel>(window, "makerLink");
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
     QCOMPARE(fixture.Desktop.OpenedAddresses,
              (std::vector<std::string>{kMakerWebAddress, kMakerWebAddress}));
@@ -271,7 +275,7 @@ void MainWindowTest::webCommandsOpenTheMakersSite() {
 void MainWindowTest::linkLabelChangesColourUnderThePointer() {
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
-    LinkLabel* link = window.SingleFile()->Link();
+    LinkLabel* link = Find<LinkLabel>(window, "makerLink");
     QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QVERIFY(link->font().underline());
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)));
@@ -287,23 +291,23 @@ void MainWindowTest::linkLabelChangesColourUnderThePointer() {
 void MainWindowTest::templateSelectorStepsWithWrapAndFixesTheOutputName() {
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
-    QComboBox* box = window.TemplateBox();
+    QComboBox* box = Find<QComboBox>(window, "templateSelector");
     const QStringList expected{"JavaScript", "PHP", "Perl", "Python", "Shell"};
     QStringList shown;
     for (int i = 0; i < box->count(); ++i)
         shown << box->itemText(i);
     QCOMPARE(shown, expected);
     QCOMPARE(box->currentIndex(), 0);
-    window.SingleFile()->OutputField()->setText("/site/page.js");
+    Find<QLineEdit>(window, "outputFileField")->setText("/site/page.js");
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Up);
     QCOMPARE(box->currentIndex(), 4);
     QCOMPARE(window.Script().FileExt, std::string("sh"));
-    QCOMPARE(window.SingleFile()->OutputField()->text(), QString("/site/page.sh"));
+    QCOMPARE(Find<QLineEdit>(window, "outputFileField")->text(), QString("/site/page.sh"));
     QCOMPARE(window.StatusText(4), QString("Output: Shell"));
     QTest::keyClick(box, Qt::Key_Down);
     QCOMPARE(box->currentIndex(), 0);
-    QCOMPARE(window.SingleFile()->OutputField()->text(), QString("/site/page.js"));
+    QCOMPARE(Find<QLineEdit>(window, "outputFileField")->text(), QString("/site/page.js"));
     QTest::keyClick(box, Qt::Key_Down);
     QCOMPARE(window.TemplateList().RememberedTemplateName, std::string("PHP"));
     window.close();
@@ -313,12 +317,12 @@ void MainWindowTest::templateSelectorStepsWithWrapAndFixesTheOutputName() {
 void MainWindowTest::showNextTipSwitchesToTheSingleFilePage() {
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
-    const QString first = window.SingleFile()->TipText()->toPlainText();
+    const QString first = Find<QPlainTextEdit>(window, "tipText")->toPlainText();
     QVERIFY(!first.isEmpty());
     window.ShowPage(MainWindow::kFilesListPage);
     QTest::keyClick(&window, Qt::Key_F3);
     QCOMPARE(window.ShownPage(), 0);
-    QVERIFY(window.SingleFile()->TipText()->toPlainText() != first);
+    QVERIFY(Find<QPlainTextEdit>(window, "tipText")->toPlainText() != first);
     QCOMPARE(window.Settings().NumberTips, 3);
 }
 
@@ -326,9 +330,9 @@ void MainWindowTest::copyNoticeTimerRemovesTheSelection() {
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
     window.ShowPage(MainWindow::kTextBlockPage);
-    window.TextBlock()->InputEditor()->setPlainText("<b>x</b>");
+    Find<CodeEditor>(window, "inputCodeEditor")->setPlainText("<b>x</b>");
     window.StartConversion();
-    CodeEditor* output = window.TextBlock()->OutputEditor();
+    CodeEditor* output = Find<CodeEditor>(window, "outputCodeEditor");
     QVERIFY(output->HasSelectedText());
     // Start Conversion empties panel 0 as soon as the worker returns; the timer shows the
     // notice again when it fires.
@@ -355,7 +359,7 @@ void MainWindowTest::insertKeySwitchesTheTypingModeAndIndicators() {
     MainWindow& window = fixture.Start();
     window.ShowPage(MainWindow::kTextBlockPage);
     QCOMPARE(window.StatusText(3), QString("  INS"));
-    CodeEditor* input = window.TextBlock()->InputEditor();
+    CodeEditor* input = Find<CodeEditor>(window, "inputCodeEditor");
     QTest::keyClicks(input, "abc");
     input->moveCursor(QTextCursor::Start);
     QTest::keyClick(input, Qt::Key_Insert);
@@ -363,7 +367,7 @@ void MainWindowTest::insertKeySwitchesTheTypingModeAndIndicators() {
     QTest::keyClicks(input, "X");
     QCOMPARE(input->toPlainText(), QString("Xbc"));
     // The e-mail editor always inserts.
-    CodeEditor* email = window.Email()->OutputEditor();
+    CodeEditor* email = Find<CodeEditor>(window, "emailOutputEditor");
     QVERIFY(!email->overwriteMode());
     QTest::keyClick(input, Qt::Key_Insert);
     QCOMPARE(window.StatusText(3), QString("  INS"));
@@ -380,7 +384,7 @@ void MainWindowTest::enterTogglesTheNoScriptBox() {
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
     window.ShowPage(MainWindow::kEmailPage);
-    QCheckBox* box = window.Email()->NoScriptBox();
+    QCheckBox* box = Find<QCheckBox>(window, "noScriptBox");
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Return);
     QVERIFY(box->isChecked());
@@ -418,12 +422,12 @@ void MainWindowTest::openInputFileProposesTheOutput() {
     // A remembered folder that is gone is not used.
     QCOMPARE(request.StartFolder, fixture.Desktop.Documents + "/");
     QCOMPARE(request.FileName, std::string());
-    QCOMPARE(window.SingleFile()->InputField()->text(), QString("/web/index.html"));
-    QCOMPARE(window.SingleFile()->OutputField()->text(), proposed);
+    QCOMPARE(Find<QLineEdit>(window, "inputFileField")->text(), QString("/web/index.html"));
+    QCOMPARE(Find<QLineEdit>(window, "outputFileField")->text(), proposed);
     QCOMPARE(window.Settings().InDirectory, std::string("/web/"));
     QCOMPARE(QString::fromStdString(window.Settings().OutDirectory), outDirectoryAfter);
     QVERIFY(FindAction(&window, "actionStartConversion")->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), window.SingleFile()->InputField());
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(window, "inputFileField"));
 }
 
 void MainWindowTest::saveOutputAsFiltersByTheExtension_data() {
@@ -451,21 +455,21 @@ void MainWindowTest::saveOutputAsFiltersByTheExtension() {
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
     window.Settings().OutDirectory = fixture.Folder();
-    window.SingleFile()->OutputField()->setText(output);
+    Find<QLineEdit>(window, "outputFileField")->setText(output);
     FileDialogAnswer answer;
     answer.Accepted = true;
     answer.Paths = {"/chosen/name"};
     fixture.Dialogs.Answers = {answer};
-    window.SingleFile()->OutputButton()->click();
+    Find<ImageButton>(window, "outputFileButton")->click();
     const FileDialogRequest& request = fixture.Dialogs.Requests.at(0);
     QCOMPARE(request.Mode, FileDialogRequest::Kind::SaveFile);
     QCOMPARE(QString::fromStdString(request.FileName), fileName);
     QCOMPARE(QString::fromStdString(request.Filter), filter);
     QCOMPARE(request.StartFolder, fixture.Folder());
     // A name without an extension is taken as it was typed.
-    QCOMPARE(window.SingleFile()->OutputField()->text(), QString("/chosen/name"));
+    QCOMPARE(Find<QLineEdit>(window, "outputFileField")->text(), QString("/chosen/name"));
     QCOMPARE(window.Settings().OutDirectory, std::string("/chosen/"));
-    QCOMPARE(QApplication::focusWidget(), window.SingleFile()->OutputField());
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(window, "outputFileField"));
 }
 
 void MainWindowTest::fileDialogsRememberTheFilterPair() {
@@ -476,15 +480,15 @@ void MainWindowTest::fileDialogsRememberTheFilterPair() {
     answer.Paths = {"/web/notes.txt"};
     answer.FilterIndex = 1;
     fixture.Dialogs.Answers = {answer};
-    window.SingleFile()->InputButton()->setFocus();
-    QTest::keyClick(window.SingleFile()->InputButton(), Qt::Key_Return);
+    Find<ImageButton>(window, "inputFileButton")->setFocus();
+    QTest::keyClick(Find<ImageButton>(window, "inputFileButton"), Qt::Key_Return);
     // A cancelled dialog changes nothing but the focus.
-    QTest::keyClick(window.SingleFile()->InputButton(), Qt::Key_Return);
+    QTest::keyClick(Find<ImageButton>(window, "inputFileButton"), Qt::Key_Return);
     QCOMPARE(fixture.Dialogs.Requests.size(), std::size_t(2));
     QCOMPARE(fixture.Dialogs.Requests[0].FilterIndex, 0);
     QCOMPARE(fixture.Dialogs.Requests[1].FilterIndex, 1);
-    QCOMPARE(window.SingleFile()->InputField()->text(), QString("/web/notes.txt"));
-    QCOMPARE(QApplication::focusWidget(), window.SingleFile()->InputField());
+    QCOMPARE(Find<QLineEdit>(window, "inputFileField")->text(), QString("/web/notes.txt"));
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(window, "inputFileField"));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -50,14 +50,14 @@ void StartUpTest::withoutArgumentsOrSettings() {
     MainWindow& window = fixture.Start();
     QVERIFY(window.isVisible());
     QCOMPARE(window.ShownPage(), 0);
-    QCOMPARE(window.Pages()->tabText(0), QString("Single File"));
-    QCOMPARE(window.TemplateBox()->currentText(), QString("JavaScript"));
+    QCOMPARE(Find<QTabWidget>(window, "pages")->tabText(0), QString("Single File"));
+    QCOMPARE(Find<QComboBox>(window, "templateSelector")->currentText(), QString("JavaScript"));
     QCOMPARE(window.StatusText(4), QString("Output: JavaScript"));
     QCOMPARE(window.StatusText(0), QString(" "));
-    QVERIFY(!window.SingleFile()->TipText()->toPlainText().isEmpty());
+    QVERIFY(!Find<QPlainTextEdit>(window, "tipText")->toPlainText().isEmpty());
     QCOMPARE(window.Settings().NumberTips, 2);
     QVERIFY(!FindAction(&window, "actionStartConversion")->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), window.SingleFile()->InputField());
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(window, "inputFileField"));
     QCOMPARE(window.Settings().InDirectory, fixture.Desktop.Documents + "/");
     QVERIFY(window.InsertMode());
     QVERIFY(fixture.Prompts.Errors.empty());
@@ -69,11 +69,11 @@ void StartUpTest::oneHtmlFileFillsTheSingleFilePage() {
     WriteHtml(fixture.Path("site/page.html"), {"<p>x</p>"});
     MainWindow& window = fixture.Start({Q(fixture.Path("site/page.html"))});
     QCOMPARE(window.ShownPage(), 0);
-    QCOMPARE(window.SingleFile()->InputField()->text(), Q(fixture.Path("site/page.html")));
-    QCOMPARE(window.SingleFile()->OutputField()->text(), Q(fixture.Path("site/page.js")));
+    QCOMPARE(Find<QLineEdit>(window, "inputFileField")->text(), Q(fixture.Path("site/page.html")));
+    QCOMPARE(Find<QLineEdit>(window, "outputFileField")->text(), Q(fixture.Path("site/page.js")));
     QCOMPARE(window.Settings().InDirectory, fixture.Path("site/"));
     QVERIFY(FindAction(&window, "actionStartConversion")->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), window.SingleFile()->InputField());
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(window, "inputFileField"));
 }
 
 void StartUpTest::onlyHtmlFilesAreTakenFromTheCommandLine() {
@@ -82,8 +82,8 @@ void StartUpTest::onlyHtmlFilesAreTakenFromTheCommandLine() {
         fixture.Start({Q(fixture.Path("notes.txt")), Q(fixture.Path("x/Index.HTM")),
                        Q(fixture.Path("x/script.h"))});
     QCOMPARE(window.ShownPage(), 0);
-    QCOMPARE(window.SingleFile()->InputField()->text(), Q(fixture.Path("x/Index.HTM")));
-    QCOMPARE(window.SingleFile()->OutputField()->text(), Q(fixture.Path("x/Index.js")));
+    QCOMPARE(Find<QLineEdit>(window, "inputFileField")->text(), Q(fixture.Path("x/Index.HTM")));
+    QCOMPARE(Find<QLineEdit>(window, "outputFileField")->text(), Q(fixture.Path("x/Index.js")));
 }
 
 void StartUpTest::twoHtmlFilesFillTheFilesList() {
@@ -96,7 +96,7 @@ void StartUpTest::twoHtmlFilesFillTheFilesList() {
     QCOMPARE(window.Files().Row(0).Filename, std::string("a.html"));
     QCOMPARE(window.StatusText(0), QString("Listed Files: 2"));
     QVERIFY(FindAction(&window, "actionStartConversion")->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), window.FilesListView()->View());
+    QCOMPARE(QApplication::focusWidget(), Find<QTableView>(window, "filesList"));
     QCOMPARE(window.Files().ListFolder(), fixture.Folder());
 }
 
@@ -105,9 +105,9 @@ void StartUpTest::savedSettingsAreRestored() {
                                        "Email1=one@example.com\r\nEmail2=two@example.com\r\n"});
     MainWindow& window = fixture.Start();
     QCOMPARE(window.ShownPage(), 3);
-    QCOMPARE(window.TemplateBox()->currentText(), QString("Perl"));
+    QCOMPARE(Find<QComboBox>(window, "templateSelector")->currentText(), QString("Perl"));
     QCOMPARE(window.Script().FileExt, std::string("pl"));
-    QComboBox* address = window.Email()->AddressBox();
+    QComboBox* address = Find<QComboBox>(window, "addressBox");
     QCOMPARE(address->count(), 2);
     QCOMPARE(address->itemText(1), QString("two@example.com"));
     QCOMPARE(address->currentText(), QString());
@@ -121,7 +121,7 @@ void StartUpTest::missingLanguagesFolderAndSettingsGiveEnglish() {
     WindowFixture fixture({.Languages = false});
     MainWindow& window = fixture.Start();
     QCOMPARE(window.Languages().LanguageNames, std::vector<std::string>{kEnglishInternal});
-    QCOMPARE(window.Pages()->tabText(3), QString("Email To JavaScript"));
+    QCOMPARE(Find<QTabWidget>(window, "pages")->tabText(3), QString("Email To JavaScript"));
     QCOMPARE(window.ShownPage(), 0);
     QVERIFY(fixture.Prompts.Errors.empty());
 }
@@ -131,7 +131,7 @@ void StartUpTest::missingLanguageFileIsReportedAndEnglishSaved() {
     MainWindow& window = fixture.Start();
     QCOMPARE(fixture.Prompts.Errors,
              std::vector<std::string>{"File with filename \"Languages/Deutsch.lng\" not found!"});
-    QCOMPARE(window.Pages()->tabText(1), QString("Files List"));
+    QCOMPARE(Find<QTabWidget>(window, "pages")->tabText(1), QString("Files List"));
     window.close();
     QVERIFY(Contains(fixture.SettingsText(), "Language=English (internal)\r\n"));
 }
@@ -141,14 +141,14 @@ void StartUpTest::installerLanguageDecidesWithoutSettings() {
     fixture.Desktop.Installer = "1036";
     MainWindow& window = fixture.Start();
     QCOMPARE(window.Settings().Language, std::string("Francais"));
-    QCOMPARE(window.Pages()->tabText(0), QString("Fichier unique"));
+    QCOMPARE(Find<QTabWidget>(window, "pages")->tabText(0), QString("Fichier unique"));
 }
 
 void StartUpTest::emptyTemplatesFolderLeavesTheSelectorEmpty() {
     WindowFixture fixture({.Templates = false});
     std::filesystem::create_directories(fixture.Path("Templates"));
     MainWindow& window = fixture.Start();
-    QCOMPARE(window.TemplateBox()->count(), 0);
+    QCOMPARE(Find<QComboBox>(window, "templateSelector")->count(), 0);
     QCOMPARE(window.StatusText(4), QString(" "));
     window.close();
     QVERIFY(Contains(fixture.SettingsText(), "ScriptName=\r\n"));
@@ -157,9 +157,10 @@ void StartUpTest::emptyTemplatesFolderLeavesTheSelectorEmpty() {
 void StartUpTest::missingTipsDisableShowNextTip() {
     WindowFixture fixture({.Tips = false});
     MainWindow& window = fixture.Start();
-    QCOMPARE(window.SingleFile()->TipText()->toPlainText(), QString("File 'Tips.tps' not Found!"));
+    QCOMPARE(Find<QPlainTextEdit>(window, "tipText")->toPlainText(),
+             QString("File 'Tips.tps' not Found!"));
     QVERIFY(!FindAction(&window, "actionShowNextTip")->isEnabled());
-    QVERIFY(!window.SingleFile()->TipPanel()->isEnabled());
+    QVERIFY(!Find<QGroupBox>(window, "tipPanel")->isEnabled());
     window.ShowPage(1);
     QTest::keyClick(&window, Qt::Key_F3);
     QCOMPARE(window.ShownPage(), 1);
@@ -169,11 +170,11 @@ void StartUpTest::settingsAreWrittenOnClose() {
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
     window.ShowPage(MainWindow::kEmailPage);
-    window.Email()->AddressBox()->setEditText("me@example.org");
+    Find<QComboBox>(window, "addressBox")->setEditText("me@example.org");
     window.StartConversion();
     window.ShowPage(MainWindow::kTextBlockPage);
-    window.TemplateBox()->setCurrentIndex(1);
-    emit window.TemplateBox()->activated(1);
+    Find<QComboBox>(window, "templateSelector")->setCurrentIndex(1);
+    emit Find<QComboBox>(window, "templateSelector")->activated(1);
     window.close();
     const std::string saved = fixture.SettingsText();
     QVERIFY(Contains(saved, "[Velorith]\r\n"));

@@ -116,4 +116,13 @@ void WriteHtml(const std::string& path, const std::vector<std::string>& lines);
 // Finds an action of the window by object name; fails the test when it is missing.
 QAction* FindAction(QWidget* window, const char* name);
 
+// Finds a widget of the window by object name; aborts the test when it is missing.
+template <typename Widget>
+Widget* Find(QWidget& window, const char* name) {
+    auto* widget = window.findChild<Widget*>(QLatin1String(name));
+    if (!widget)
+        qFatal("no widget named %s", name);
+    return widget;
+}
+
 }  // namespace velorith::test

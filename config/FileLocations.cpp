@@ -1,0 +1,166 @@
+#include "config/FileLocations.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace velorith {
+
+namespace {
+
+constexpr const char* kAppFolder = "velorith/";
+constexpr const char* kSettingsName = "tessvane.ini";
+constexpr const char* kTemplates = "Templates/";
+constexpr const char* kLanguages = "Languages/";
+constexpr const char* kTips = "tips.tps";
+constexpr const char* kHelp = "tessvane.chm";
+
+std::string WithSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+bool IsFolder(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else $HOME + fallback;
+// empty when neither is usable.
+std::string XdgFolder(const EnvironmentLookup& env, const char* variable, const char* fallback) {
+    const std::optional<std::string> value = env(variable);
+    if (value && !value->empty() && value->front() == '/')
+        return WithSlash(*value);
+    const std::optional<std::string> home = env("HOME");
+    if (home && !home->empty() && home->front() == '/')
+        return WithSlash(*home) + fallback;
+    return {};
+}
+
+std::string Describe(const std::error_code& ec) {
+    return ec.message();
+}
+
+// A failure text when the settings file (or, before it exists, its folder) cannot be written.
+std::optional<std::string> SettingsWriteProblem(const std::string& settingsFile) {
+    const std::string folder = fs::path(settingsFile).parent_path().string();
+    const std::string& target = IsFile(settingsFile) ? settingsFile : folder;
+    if (::access(target.c_str(), W_OK) != 0) {
+        std::error_code ec(errno, std::generic_category());
+        return "Cannot write the settings file " + settingsFile + ": " + Describe(ec);
+    }
+    return std::nullopt;
+}
+
+void CopyShippedTemplates(const FileLocations& locations, std::vector<std::string>& failures) {
+    const std::string shipped = locations.ShippedDataFolder + kTemplates;
+    std::error_code ec;
+    // Listed before the user folder is made, so that a failed first start is tried again.
+    fs::directory_iterator it(shipped, ec);
+    if (ec) {
+        failures.push_back("Cannot read the shipped templates in " + shipped + ": " + Describe(ec));
+        return;
+    }
+    fs::create_directories(locations.TemplatesFolder, ec);
+    if (ec) {
+        failures.push_back("Cannot create the templates folder " + locations.TemplatesFolder +
+                           ": " + Describe(ec));
+        return;
+    }
+    for (const fs::directory_entry& entry : it) {
+        std::error_code fileEc;
+        if (!entry.is_regular_file(fileEc))
+            continue;
+        const fs::path target = fs::path(locations.TemplatesFolder) / entry.path().filename();
+        fs::copy_file(entry.path(), target, fs::copy_options::skip_existing, fileEc);
+        if (fileEc)
+            failures.push_back("Cannot copy the template " + entry.path().string() + " to " +
+                               target.string() + ": " + Describe(fileEc));
+    }
+}
+
+}  // namespace
+
+FileLocations FindFileLocations(const std::string& programFolder, const EnvironmentLookup& env) {
+    FileLocations locations;
+    const std::string program = WithSlash(programFolder);
+    if (IsFolder(program + kTemplates)) {
+        locations.Layout = FileLayout::Portable;
+        locations.ShippedDataFolder = program;
+        locations.SettingsFile = program + kSettingsName;
+        locations.TemplatesFolder = program + kTemplates;
+        locations.LanguageFolders = {program + kLanguages};
+        locations.TipsFiles = {program + kTips};
+        locations.HelpFile = program + kHelp;
+        return locations;
+    }
+
+    locations.Layout = FileLayout::Installed;
+    const std::string shipped =
+        WithSlash((fs::path(program) / "../share/velorith").lexically_normal().string());
+    locations.ShippedDataFolder = shipped;
+    locations.HelpFile = shipped + kHelp;
+
+    const std::string config = XdgFolder(env, "XDG_CONFIG_HOME", ".config/");
+    const std::string data = XdgFolder(env, "XDG_DATA_HOME", ".local/share/");
+    if (!config.empty())
+        locations.SettingsFile = config + kAppFolder + kSettingsName;
+    if (!data.empty()) {
+        locations.UserDataFolder = data + kAppFolder;
+        locations.TemplatesFolder = locations.UserDataFolder + kTemplates;
+        if (IsFolder(locations.UserDataFolder + kLanguages))
+            locations.LanguageFolders.push_back(locations.UserDataFolder + kLanguages);
+        if (IsFile(locations.UserDataFolder + kTips))
+            locations.TipsFiles.push_back(locations.UserDataFolder + kTips);
+    }
+    locations.LanguageFolders.push_back(shipped + kLanguages);
+    locations.TipsFiles.push_back(shipped + kTips);
+    return locations;
+}
+
+EnvironmentLookup ProcessEnvironment() {
+    return [](const std::string& name) -> std::optional<std::string> {
+        const char* value = std::getenv(name.c_str());
+        if (!value)
+            return std::nullopt;
+        return std::string(value);
+    };
+}
+
+std::vector<std::string> PrepareUserFolders(const FileLocations& locations) {
+    std::vector<std::string> failures;
+    if (locations.Layout == FileLayout::Installed) {
+        if (locations.SettingsFile.empty() || locations.TemplatesFolder.empty())
+            failures.push_back(
+                "Cannot find the user's folders: neither the XDG folders nor $HOME are set to "
+                "an absolute path");
+        if (!locations.TemplatesFolder.empty() && !IsFolder(locations.TemplatesFolder))
+            CopyShippedTemplates(locations, failures);
+        if (!locations.SettingsFile.empty()) {
+            const std::string folder = fs::path(locations.SettingsFile).parent_path().string();
+            std::error_code ec;
+            fs::create_directories(folder, ec);
+            if (ec) {
+                failures.push_back("Cannot create the settings folder " + folder + ": " +
+                                   Describe(ec));
+                return failures;
+            }
+        }
+    }
+    if (!locations.SettingsFile.empty())
+        if (std::optional<std::string> problem = SettingsWriteProblem(locations.SettingsFile))
+            failures.push_back(*problem);
+    return failures;
+}
+
+}  // namespace velorith

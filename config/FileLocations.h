@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velorith {
+
+// Where the program's files live: beside the executable (a build folder, an unpacked archive)
+// or in an installed tree with the user's files in the XDG folders.
+enum class FileLayout { Portable, Installed };
+
+// The value of an environment variable; nullopt when it is not set.
+using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// Every folder path ends with "/".
+struct FileLocations {
+    FileLayout Layout = FileLayout::Portable;
+    std::string SettingsFile;     // the settings file ("tessvane.ini")
+    std::string TemplatesFolder;  // the one templates folder the program lists, edits and uses
+    // Searched in order; a user folder is listed only when it existed at the lookup.
+    std::vector<std::string> LanguageFolders;
+    // Tried in order; a user file is listed only when it existed at the lookup.
+    std::vector<std::string> TipsFiles;
+    std::string HelpFile;
+    std::string ShippedDataFolder;  // the read-only data that came with the program
+    std::string UserDataFolder;     // installed layout: $XDG_DATA_HOME/velorith/; else empty
+};
+
+// The file locations for the executable in programFolder (with or without a trailing "/").
+// The portable layout is chosen when programFolder holds a "Templates" folder; otherwise the
+// shipped data is read from programFolder/../share/velorith/ and the user's files follow the
+// XDG rules (an unset, empty or relative XDG variable gives way to the default under $HOME).
+// When neither the XDG variable nor $HOME is usable, the user paths stay empty and
+// PrepareUserFolders reports it.
+FileLocations FindFileLocations(const std::string& programFolder, const EnvironmentLookup& env);
+
+// The lookup of the running process's environment.
+EnvironmentLookup ProcessEnvironment();
+
+// Makes the user's folders ready, once per start: in the installed layout it creates the
+// settings folder and, when the user templates folder does not exist yet, creates it and copies
+// the shipped templates into it (never replacing a file); in both layouts it checks that the
+// settings file can be written. Returns one text per failure, empty when all went well.
+std::vector<std::string> PrepareUserFolders(const FileLocations& locations);
+
+}  // namespace velorith

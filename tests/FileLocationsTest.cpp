@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/FileLocations.h"
+#include "tests/TestFiles.h"
+
+using namespace velorith;
+using velorith::test::ReadBytes;
+using velorith::test::TempFolder;
+using velorith::test::WriteBytes;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Environment = std::map<std::string, std::string>;
+
+EnvironmentLookup LookupIn(const Environment& environment) {
+    return [environment](const std::string& name) -> std::optional<std::string> {
+        const auto it = environment.find(name);
+        if (it == environment.end())
+            return std::nullopt;
+        return it->second;
+    };
+}
+
+// An installed tree: prefix/bin/ for the executable, prefix/share/velorith/ for the shipped
+// data, and a home folder beside it.
+class InstalledTree : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(Bin());
+        WriteBytes(Shipped() + "Templates/Perl.ini", "shipped perl");
+        WriteBytes(Shipped() + "Templates/PHP.ini", "shipped php");
+        WriteBytes(Shipped() + "Languages/Deutsch.lng", "de");
+        WriteBytes(Shipped() + "tips.tps", "tips");
+        fs::create_directories(Home());
+    }
+    std::string Bin() const { return root_ / "prefix/bin/"; }
+    std::string Shipped() const { return root_ / "prefix/share/velorith/"; }
+    std::string Home() const { return root_ / "home/"; }
+    FileLocations Find(const Environment& environment) const {
+        return FindFileLocations(Bin(), LookupIn(environment));
+    }
+
+    TempFolder root_;
+};
+
+TEST(FileLocationsTest, PortableWhenTemplatesAreBesideTheExecutable) {
+    TempFolder program;
+    fs::create_directories(program / "Templates");
+    const FileLocations found =
+        FindFileLocations(program.Path(), LookupIn({{"HOME", "/home/ada"}}));
+    EXPECT_EQ(found.Layout, FileLayout::Portable);
+    EXPECT_EQ(found.SettingsFile, program / "tessvane.ini");
+    EXPECT_EQ(found.TemplatesFolder, program / "Templates/");
+    EXPECT_EQ(found.LanguageFolders, std::vector<std::string>{program / "Languages/"});
+    EXPECT_EQ(found.TipsFiles, std::vector<std::string>{program / "tips.tps"});
+    EXPECT_EQ(found.HelpFile, program / "tessvane.chm");
+    EXPECT_EQ(found.UserDataFolder, "");
+}
+
+TEST(FileLocationsTest, PortableAcceptsAFolderWithoutTrailingSlash) {
+    TempFolder program;
+    fs::create_directories(program / "Templates");
+    std::string folder = program.Path();
+    folder.pop_back();
+    const FileLocations found = FindFileLocations(folder, LookupIn({}));
+    EXPECT_EQ(found.Layout, FileLayout::Portable);
+    EXPECT_EQ(found.TemplatesFolder, program / "Templates/");
+}
+
+TEST(FileLocationsTest, PortablePreparationCreatesNothing) {
+    TempFolder program;
+    fs::create_directories(program / "Templates");
+    const FileLocations found = FindFileLocations(program.Path(), LookupIn({}));
+    EXPECT_TRUE(PrepareUserFolders(found).empty());
+    EXPECT_FALSE(fs::exists(program / "tessvane.ini"));
+}
+
+// The XDG variables: unset, empty and relative values give way to the defaults under $HOME.
+struct XdgCase {
+    const char* Name;
+    std::optional<std::string> ConfigHome;  // nullopt: unset; "@" stands for the temp root
+    std::optional<std::string> DataHome;
+    std::string ExpectedSettings;  // below the temp root
+    std::string ExpectedTemplates;
+};
+
+class XdgFolderTest : public InstalledTree, public ::testing::WithParamInterface<XdgCase> {};
+
+std::optional<std::string> Resolve(const std::optional<std::string>& value,
+                                   const std::string& root) {
+    if (value && !value->empty() && value->front() == '@')
+        return root + value->substr(1);
+    return value;
+}
+
+TEST_P(XdgFolderTest, ChoosesTheUserFolders) {
+    const XdgCase& c = GetParam();
+    Environment environment{{"HOME", Home()}};
+    if (auto config = Resolve(c.ConfigHome, root_.Path()))
+        environment["XDG_CONFIG_HOME"] = *config;
+    if (auto data = Resolve(c.DataHome, root_.Path()))
+        environment["XDG_DATA_HOME"] = *data;
+    const FileLocations found = Find(environment);
+    EXPECT_EQ(found.Layout, FileLayout::Installed);
+    EXPECT_EQ(found.SettingsFile, root_ / c.ExpectedSettings);
+    EXPECT_EQ(found.TemplatesFolder, root_ / c.ExpectedTemplates);
+    EXPECT_EQ(found.HelpFile, Shipped() + "tessvane.chm");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, XdgFolderTest,
+    ::testing::Values(XdgCase{"Unset", std::nullopt, std::nullopt,
+                              "home/.config/velorith/tessvane.ini",
+                              "home/.local/share/velorith/Templates/"},
+                      XdgCase{"Empty", "", "", "home/.config/velorith/tessvane.ini",
+                              "home/.local/share/velorith/Templates/"},
+                      XdgCase{"Relative", "cfg", "data", "home/.config/velorith/tessvane.ini",
+                              "home/.local/share/velorith/Templates/"},
+                      XdgCase{"Absolute", "@xdg/config", "@xdg/data/",
+                              "xdg/config/velorith/tessvane.ini", "xdg/data/velorith/Templates/"}),
+    [](const ::testing::TestParamInfo<XdgCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(InstalledTree, ShippedDataIsFoundBesideTheBinFolder) {
+    const FileLocations found = Find({{"HOME", Home()}});
+    EXPECT_EQ(found.ShippedDataFolder, Shipped());
+    EXPECT_EQ(found.LanguageFolders, std::vector<std::string>{Shipped() + "Languages/"});
+    EXPECT_EQ(found.TipsFiles, std::vector<std::string>{Shipped() + "tips.tps"});
+}
+
+TEST_F(InstalledTree, UserLanguagesAndTipsComeFirstWhenPresent) {
+    const std::string user = Home() + ".local/share/velorith/";
+    WriteBytes(user + "Languages/Mine.lng", "mine");
+    WriteBytes(user + "tips.tps", "my tips");
+    const FileLocations found = Find({{"HOME", Home()}});
+    EXPECT_EQ(found.UserDataFolder, user);
+    EXPECT_EQ(found.LanguageFolders,
+              (std::vector<std::string>{user + "Languages/", Shipped() + "Languages/"}));
+    EXPECT_EQ(found.TipsFiles,
+              (std::vector<std::string>{user + "tips.tps", Shipped() + "tips.tps"}));
+}
+
+TEST_F(InstalledTree, FirstStartCopiesTheShippedTemplates) {
+    const FileLocations found = Find({{"HOME", Home()}});
+    EXPECT_EQ(PrepareUserFolders(found), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes(found.TemplatesFolder + "Perl.ini"), "shipped perl");
+    EXPECT_EQ(ReadBytes(found.TemplatesFolder + "PHP.ini"), "shipped php");
+    EXPECT_TRUE(fs::is_directory(Home() + ".config/velorith"));
+    // The settings file itself is written by the program when it closes.
+    EXPECT_FALSE(fs::exists(found.SettingsFile));
+}
+
+TEST_F(InstalledTree, LaterStartsKeepTheUsersTemplates) {
+    const FileLocations found = Find({{"HOME", Home()}});
+    ASSERT_TRUE(PrepareUserFolders(found).empty());
+    WriteBytes(found.TemplatesFolder + "Perl.ini", "edited perl");
+    fs::remove(found.TemplatesFolder + "PHP.ini");
+    WriteBytes(Shipped() + "Templates/Shell.ini", "new shipped shell");
+
+    EXPECT_TRUE(PrepareUserFolders(Find({{"HOME", Home()}})).empty());
+    EXPECT_EQ(ReadBytes(found.TemplatesFolder + "Perl.ini"), "edited perl");
+    EXPECT_FALSE(fs::exists(found.TemplatesFolder + "PHP.ini"));
+    EXPECT_FALSE(fs::exists(found.TemplatesFolder + "Shell.ini"));
+}
+
+TEST_F(InstalledTree, ExistingSettingsFileIsLeftAlone) {
+    WriteBytes(Home() + ".config/velorith/tessvane.ini", "[Velorith]\r\n");
+    const FileLocations found = Find({{"HOME", Home()}});
+    EXPECT_TRUE(PrepareUserFolders(found).empty());
+    EXPECT_EQ(ReadBytes(found.SettingsFile), "[Velorith]\r\n");
+}
+
+// Failures to create the user's folders: a file stands where a folder must go.
+struct BlockedCase {
+    const char* Name;
+    std::string Blocker;   // below the home folder
+    std::string Mentions;  // a part of the one failure text
+};
+
+class BlockedFolderTest : public InstalledTree,
+                          public ::testing::WithParamInterface<BlockedCase> {};
+
+TEST_P(BlockedFolderTest, IsReported) {
+    WriteBytes(Home() + GetParam().Blocker, "in the way");
+    const std::vector<std::string> failures = PrepareUserFolders(Find({{"HOME", Home()}}));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find(GetParam().Mentions), std::string::npos) << failures[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blockers, BlockedFolderTest,
+    ::testing::Values(BlockedCase{"ConfigFolder", ".config/velorith", "settings folder"},
+                      BlockedCase{"ConfigHome", ".config", "settings folder"},
+                      BlockedCase{"TemplatesFolder", ".local/share/velorith", "templates folder"}),
+    [](const ::testing::TestParamInfo<BlockedCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(InstalledTree, ReadOnlyConfigFolderIsReported) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    fs::create_directories(Home() + ".config/velorith");
+    fs::permissions(Home() + ".config/velorith", fs::perms::owner_read | fs::perms::owner_exec);
+    const std::vector<std::string> failures = PrepareUserFolders(Find({{"HOME", Home()}}));
+    fs::permissions(Home() + ".config/velorith", fs::perms::owner_all);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("settings file"), std::string::npos) << failures[0];
+}
+
+TEST_F(InstalledTree, MissingShippedTemplatesAreReported) {
+    fs::remove_all(Shipped() + "Templates");
+    const std::vector<std::string> failures = PrepareUserFolders(Find({{"HOME", Home()}}));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("shipped templates"), std::string::npos) << failures[0];
+    EXPECT_FALSE(fs::exists(Home() + ".local/share/velorith/Templates"));
+}
+
+TEST_F(InstalledTree, NoUsableHomeIsReported) {
+    const FileLocations found = Find({{"HOME", "relative/home"}});
+    EXPECT_EQ(found.SettingsFile, "");
+    EXPECT_EQ(found.TemplatesFolder, "");
+    EXPECT_EQ(PrepareUserFolders(found).size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Installs the built program into a scratch prefix (layout) or builds the packages (packages)
+# and checks them from outside: the files a user's desktop needs, the validators of those files,
+# and the command-line tool run by an unprivileged user with a home of its own.
+# usage: install-test.sh layout|user-files|packages BUILD_FOLDER VERSION
+set -euo pipefail
+
+mode=$1
+build=$(cd "$2" && pwd)
+version=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+chmod 755 "$scratch"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+app=example.tamberlin.Velorith
+installed_files=(
+  bin/velorith-cli
+  share/velorith/Templates/JavaScript.ini
+  share/velorith/Templates/PHP.ini
+  share/velorith/Templates/Perl.ini
+  share/velorith/Templates/Python.ini
+  share/velorith/Templates/Shell.ini
+  share/velorith/Languages/Deutsch.lng
+  share/velorith/Languages/Francais.lng
+  share/velorith/tips.tps
+  share/applications/$app.desktop
+  share/metainfo/$app.metainfo.xml
+  share/icons/hicolor/scalable/apps/$app.svg
+  share/icons/hicolor/48x48/apps/$app.png
+  share/icons/hicolor/64x64/apps/$app.png
+  share/icons/hicolor/128x128/apps/$app.png
+  share/icons/hicolor/256x256/apps/$app.png
+  share/man/man1/velorith-cli.1
+)
+[ -x "$build/bin/velorith" ] && installed_files+=(bin/velorith)
+
+# Runs a command as an unprivileged user whose home is $home, with a clean environment.
+as_user() {
+  local -a env_line=(env -i "HOME=$home" "PATH=/usr/bin:/bin" "LC_ALL=C.UTF-8")
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups \
+      "${env_line[@]}" "$@"
+  else
+    "${env_line[@]}" "$@"
+  fi
+}
+
+# A home of its own for the unprivileged user, with one page to convert.
+make_home() {
+  home=$scratch/home
+  mkdir -p "$home"
+  printf '<p>Hello</p>\r\n<p>"world"</p>\r\n' >"$home/page.html"
+  [ "$(id -u)" -ne 0 ] || chown -R nobody "$home"
+  touch "$scratch/before"
+}
+
+root=$scratch/root
+prefix=/usr
+usr=$root$prefix
+
+install_into_scratch() {
+  DESTDIR=$root cmake --install "$build" --prefix "$prefix" >/dev/null
+}
+
+check_nothing_written_under_prefix() {
+  local written
+  written=$(find "$root" -newer "$scratch/before" -type f)
+  [ -z "$written" ] || fail "written under the prefix: $written"
+}
+
+check_layout() {
+  install_into_scratch
+  for f in "${installed_files[@]}"; do
+    [ -f "$usr/$f" ] || fail "not installed: $prefix/$f"
+  done
+  # The portable component stays out of an ordinary install.
+  [ ! -e "$usr/Templates" ] && [ ! -e "$usr/velorith-cli" ] || fail "portable files in $prefix"
+
+  local report
+  report=$(desktop-file-validate "$usr/share/applications/$app.desktop" 2>&1) ||
+    fail "desktop-file-validate: $report"
+  report=$(appstreamcli validate --no-net --explain "$usr/share/metainfo/$app.metainfo.xml" 2>&1) ||
+    fail "appstreamcli validate: $report"
+  grep -q "<release version=\"$version\"" "$usr/share/metainfo/$app.metainfo.xml" ||
+    fail "the metainfo release is not $version"
+  local man_warnings
+  man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/velorith-cli.1" \
+    2>&1 >/dev/null || true)
+  [ -z "$man_warnings" ] || fail "man page: $man_warnings"
+
+  # The installed tool, run by a user who cannot write the prefix.
+  make_home
+  as_user "$usr/bin/velorith-cli" convert -t "$usr/share/velorith/Templates/JavaScript.ini" \
+    "$home/page.html" 2>"$scratch/cli.err" ||
+    fail "conversion by the installed velorith-cli: $(cat "$scratch/cli.err")"
+  grep -q 'document.write("<p>Hello' "$home/page.js" ||
+    fail "converted output: $(cat "$home/page.js")"
+  check_nothing_written_under_prefix
+}
+
+# The installed tool finds the shipped templates through the user's templates folder.
+check_user_files() {
+  install_into_scratch
+  make_home
+  local listed
+  listed=$(as_user "$usr/bin/velorith-cli" templates | tr '\n' ' ')
+  [ "$listed" = "JavaScript PHP Perl Python Shell " ] || fail "templates listed: '$listed'"
+  [ -f "$home/.local/share/velorith/Templates/JavaScript.ini" ] ||
+    fail "no user templates folder under $home/.local/share/velorith/"
+  as_user "$usr/bin/velorith-cli" convert -t JavaScript "$home/page.html" 2>"$scratch/cli.err" ||
+    fail "conversion with -t JavaScript: $(cat "$scratch/cli.err")"
+  check_nothing_written_under_prefix
+}
+
+check_packages() {
+  local out=$scratch/packages
+  (cd "$build" && cpack --config CPackConfig.cmake -B "$out" >/dev/null) || fail "cpack"
+  local deb tgz
+  deb=$(ls "$out"/velorith_*.deb)
+  tgz=$(ls "$out"/velorith-*-portable.tar.gz)
+  local listing
+  listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
+  for f in "${installed_files[@]}"; do
+    grep -qx "\./usr/$f" <<<"$listing" || fail "not in $(basename "$deb"): /usr/$f"
+  done
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  grep -q 'libc6' <<<"$depends" || fail "no shared-library dependencies: '$depends'"
+  [ "$(dpkg-deb -f "$deb" Section)" = devel ] || fail "section"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
+
+  local top
+  top=$(basename "$tgz" .tar.gz)
+  listing=$(tar -tzf "$tgz")
+  for f in velorith-cli Templates/JavaScript.ini Languages/Deutsch.lng tips.tps; do
+    grep -qx "$top/$f" <<<"$listing" || fail "not in $(basename "$tgz"): $top/$f"
+  done
+  # The unpacked archive runs in the portable layout: the templates beside it are listed.
+  tar -xzf "$tgz" -C "$scratch"
+  [ "$("$scratch/$top/velorith-cli" templates | head -1)" = JavaScript ] ||
+    fail "the unpacked archive does not list its templates"
+}
+
+case $mode in
+  layout) check_layout ;;
+  user-files) check_user_files ;;
+  packages) check_packages ;;
+  *) fail "unknown mode $mode" ;;
+esac
+echo "install test ($mode) passed"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/UiStrings.h"
 #include "core/EmailScript.h"
 #include "core/Lines.h"
 #include "core/RandomGenerator.h"
+#include "core/UiStrings.h"
 
 using namespace velorith;
 
@@ -510,11 +510,12 @@ TEST(BuildEmailScriptTest, UsesTheLanguagesPlaceholderAndMessages) {
 
 TEST(RefreshEmailStartCommandTest, DisablesThenEnablesWhenReady) {
     RecordingEmailPage page;
-    page.Address = "john@example.com ";
+    // Trailing blanks count toward the top-level domain, which may run to 63 characters.
+    page.Address = "john@example." + std::string(62, 'm') + " ";
     RefreshEmailStartCommand(page);
     EXPECT_EQ(page.Calls, (std::vector<std::string>{"start off", "start on"}));
     page.Calls.clear();
-    page.Address = "john@example.com  ";
+    page.Address = "john@example." + std::string(62, 'm') + "  ";
     RefreshEmailStartCommand(page);
     EXPECT_EQ(page.Calls, (std::vector<std::string>{"start off"}));
 }

@@ -227,6 +227,7 @@ void FilesListPage::ApplyTexts(const UiStrings& texts) {
     openAction_->setText(text(TextKey::Open).replace(QLatin1Char('&'), QLatin1String("&&")));
     removeAction_->setText(
         text(TextKey::RemoveFromList).replace(QLatin1Char('&'), QLatin1String("&&")));
+    view_->setAccessibleName(text(TextKey::FilesList));
 }
 
 void FilesListPage::Activate() {
@@ -238,6 +239,18 @@ void FilesListPage::Activate() {
 
 void FilesListPage::FocusFirstField() {
     view_->setFocus();
+}
+
+std::vector<QWidget*> FilesListPage::FocusStops() const {
+    if (files_.empty())
+        return {};
+    return {view_};
+}
+
+void FilesListPage::FocusListAtFirstFile() {
+    view_->setFocus(Qt::TabFocusReason);
+    SelectOnly(0);
+    host_.Commands().SetRemoveEnabled(RemoveReady());
 }
 
 void FilesListPage::RunEditCommand(std::optional<EditCommand> command) {

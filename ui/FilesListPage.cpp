@@ -51,7 +51,13 @@ class DialogBatchProgress : public BatchProgress {
     ProgressTarget* Progress() override { return dialog_.FileBar(); }
     void SetCaption(const std::string& caption) override { dialog_.SetCaption(caption); }
     void SetInputLabel(const std::string& path) override { dialog_.SetInputPath(path); }
-    void SetOutputLabel(const std::string& path) override { dialog_.SetOutputPath(path); }
+    void SetOutputLabel(const std::string& path) override {
+        dialog_.SetOutputPath(path);
+        // The file is read next, which may take long without events: show its caption, labels
+        // and bars now.
+        dialog_.RefreshPercentLabels();
+        dialog_.repaint();
+    }
     ProgressTarget& OverallBar() override { return *dialog_.OverallBar(); }
     void RefreshPercentLabels() override { dialog_.RefreshPercentLabels(); }
 

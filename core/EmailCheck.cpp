@@ -57,6 +57,14 @@ bool MaskMatch(std::string_view text, std::string_view mask) {
     return mi == m.size();
 }
 
+bool HasOnlyLocalPartCharacters(std::string_view text) {
+    for (char c : text) {
+        if (c != '+' && !IsAddressCharacter(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
 bool HasOnlyAddressCharacters(std::string_view text) {
     for (char c : text) {
         if (!IsAddressCharacter(static_cast<unsigned char>(c)))
@@ -88,8 +96,9 @@ bool IsEmailReadyForScript(std::string_view text) {
     if (text.empty() || !MaskMatch(text, "*@*.*"))
         return false;
     const EmailAddressParts parts = SplitEmailAddress(text);
+    // Top-level domains run up to 63 characters (".museum", ".online").
     return !parts.LocalPart.empty() && !parts.DomainName.empty() && parts.TopLevel.size() >= 2 &&
-           parts.TopLevel.size() <= 4;
+           parts.TopLevel.size() <= 63;
 }
 
 bool ValidateEmailForScript(std::string_view text, RandomGenerator& random,
@@ -102,7 +111,9 @@ bool ValidateEmailForScript(std::string_view text, RandomGenerator& random,
     drawn.R2 = static_cast<int>(random.Draw(16));
     EmailAddressParts split = SplitEmailAddress(trimmed);
     drawn.R3 = static_cast<int>(random.Draw(22));
-    for (const std::string* part : {&split.LocalPart, &split.DomainName, &split.TopLevel}) {
+    if (split.LocalPart.empty() || !HasOnlyLocalPartCharacters(split.LocalPart))
+        return false;
+    for (const std::string* part : {&split.DomainName, &split.TopLevel}) {
         if (part->empty() || !HasOnlyAddressCharacters(*part))
             return false;
     }

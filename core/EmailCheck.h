@@ -35,19 +35,23 @@ bool MaskMatch(std::string_view text, std::string_view mask);
 // text, so callers test emptiness first.
 bool HasOnlyAddressCharacters(std::string_view text);
 
+// HasOnlyAddressCharacters, and "+" as well: plus-addressing before the "@" ("me+news").
+bool HasOnlyLocalPartCharacters(std::string_view text);
+
 // Splits at the first "@" and, after it, at the last ".". Meant for texts that match
 // "*@*.*"; without an "@" everything is LocalPart, without a later "." the rest is DomainName.
 EmailAddressParts SplitEmailAddress(std::string_view text);
 
 // The lenient check that enables Start Conversion while the user types: the text as typed
-// (spaces count), a non-empty local part and domain, and a last part of 2 to 4 characters.
+// (spaces count), a non-empty local part and domain, and a last part of 2 to 63 characters.
 bool IsEmailReadyForScript(std::string_view text);
 
 // The strict check at generation: trims characters up to code 32 from both ends, then needs
-// the mask "*@*.*" and three non-empty parts of address characters only. The name draws are
-// made inside it (R1 before the mask test, R2 after it, R3 after the split, R4 once all tests
-// pass), so a failed check has still used the draws made before it failed. On success fills
-// parts and draws and yields true; on failure leaves both unchanged and yields false.
+// the mask "*@*.*" and three non-empty parts of address characters only (the local part may also
+// hold "+"). The name draws are made inside it (R1 before the mask test, R2 after it, R3 after the
+// split, R4 once all tests pass), so a failed check has still used the draws made before it failed.
+// On success fills parts and draws and yields true; on failure leaves both unchanged and yields
+// false.
 bool ValidateEmailForScript(std::string_view text, RandomGenerator& random,
                             EmailAddressParts& parts, ScriptNameDraws& draws);
 

@@ -52,6 +52,9 @@ const BrowserCase kCases[] = {
      "mailto:0%401.23?subject=%2541 stays %2541; body=no%26cc=no"},
     {"back.slash@example.com", R"(C:\new \"x\" \\ end\)", std::nullopt, false, 7,
      "mailto:back.slash%40example.com"},
+    {"me+news@example.online", std::nullopt, "Hi + bye", true, 8,
+     "mailto:me+news%40example.online?subject=Hi + bye"},
+    {"info@city.museum", std::nullopt, std::nullopt, false, 9, "mailto:info%40city.museum"},
 };
 
 // Run with draws that make clashing names, so the renamed variables are tried in the page.

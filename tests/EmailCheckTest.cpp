@@ -46,6 +46,13 @@ TEST(HasOnlyAddressCharactersTest, LettersDigitsDashUnderscoreDot) {
         EXPECT_FALSE(HasOnlyAddressCharacters(text)) << text;
 }
 
+TEST(HasOnlyLocalPartCharactersTest, AddressCharactersAndPlus) {
+    EXPECT_TRUE(HasOnlyLocalPartCharacters("me+news"));
+    EXPECT_TRUE(HasOnlyLocalPartCharacters("+AZaz09-_.+"));
+    for (const char* text : {"a b", "a@b", "a\tb", "\xE9", "a'b", "a/b", "[a]", "a%2Bb"})
+        EXPECT_FALSE(HasOnlyLocalPartCharacters(text)) << text;
+}
+
 struct SplitCase {
     const char* Text;
     EmailAddressParts Parts;
@@ -82,18 +89,25 @@ const ReadyCase kAddressCases[] = {
     {"john@example.co", true, true},
     {"john@example.com", true, true},
     {"john@example.info", true, true},
-    {"john@example.museum", false, true},
+    {"john@example.museum", true, true},
+    {"me@example.online", true, true},
+    {"info@city.museum", true, true},
+    {"a@b.abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk", true, true},
+    {"a@b.abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijkl", false, true},
     {"jo.hn@mail.example.com", true, true},
     {"JOHN@EXAMPLE.COM", true, true},
     {"john@doe@example.com", true, false},
     {"jo hn@example.com", true, false},
     {"john@example.com ", true, true},
-    {"john@example.com  ", false, true},
+    {"john@example.com  ", true, true},
     {" john@example.com", true, true},
-    {"\t john@example.com\r\n", false, true},
+    {"\t john@example.com\r\n", true, true},
     {"a_1-b@c-2_d.e3", true, true},
     {"john@example.c-m", true, true},
-    {"john+x@example.com", true, false},
+    {"john+x@example.com", true, true},
+    {"me+news@example.com", true, true},
+    {"john@exam+ple.com", true, false},
+    {"john@example.c+m", true, false},
     {"john@exam ple.com", true, false},
     {"john@example.c m", true, false},
     {"john@example.", false, false},

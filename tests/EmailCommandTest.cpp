@@ -49,6 +49,11 @@ TEST_F(EmailCommandTest, SeededFragmentMatchesTheGenerator) {
     EXPECT_EQ(full.Out,
               Expected({"a_1@b-2.info", "[optional]", "Q&A \"it's\" #1", true}, 4000000000u));
     EXPECT_TRUE(full.Err.empty()) << full.Err;
+
+    // Plus-addressing and a long top-level domain are valid addresses.
+    const CommandResult plus = Run({"--seed", "7", "me+news@example.online"});
+    EXPECT_EQ(plus.ExitStatus, 0) << plus.Err;
+    EXPECT_EQ(plus.Out, Expected({"me+news@example.online", "", "", false}, 7));
 }
 
 struct FailureCase {

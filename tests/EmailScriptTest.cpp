@@ -510,11 +510,12 @@ TEST(BuildEmailScriptTest, UsesTheLanguagesPlaceholderAndMessages) {
 
 TEST(RefreshEmailStartCommandTest, DisablesThenEnablesWhenReady) {
     RecordingEmailPage page;
-    page.Address = "john@example.com ";
+    // Trailing blanks count toward the top-level domain, which may run to 63 characters.
+    page.Address = "john@example." + std::string(62, 'm') + " ";
     RefreshEmailStartCommand(page);
     EXPECT_EQ(page.Calls, (std::vector<std::string>{"start off", "start on"}));
     page.Calls.clear();
-    page.Address = "john@example.com  ";
+    page.Address = "john@example." + std::string(62, 'm') + "  ";
     RefreshEmailStartCommand(page);
     EXPECT_EQ(page.Calls, (std::vector<std::string>{"start off"}));
 }

@@ -1,9 +1,13 @@
 #include "ui/CodeEditor.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTextCursor>
 
 #include "config/Settings.h"
 #include "ui/QtText.h"
+#include "ui/UiLook.h"
 
 namespace velorith {
 
@@ -12,13 +16,27 @@ CodeEditor::CodeEditor(Kind kind, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(kind == Kind::EmailOutput);
     setBackgroundVisible(false);
-    SetWordWrap(alwaysWrap_);
+    setLineWrapMode(alwaysWrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(alwaysWrap_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
 }
 
 void CodeEditor::SetWordWrap(bool on) {
-    const bool wrap = alwaysWrap_ || on;
-    setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
+    if (alwaysWrap_)
+        return;
+    setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
+    // Every line is put back with its line break, the last one included.
+    if (HoldsText() && !toPlainText().endsWith(QLatin1Char('\n'))) {
+        const QTextCursor kept = textCursor();
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        end.insertBlock();
+        setTextCursor(kept);
+    }
+}
+
+void CodeEditor::SetOvertype(bool on) {
+    overtype_ = on && !alwaysWrap_;
 }
 
 void CodeEditor::RemoveSelection() {
@@ -40,9 +58,69 @@ void CodeEditor::SetTextBytes(std::string_view text) {
     setPlainText(shown);
 }
 
+void CodeEditor::CutSelection() {
+    if (!HasSelectedText())
+        return;
+    CopySelection();
+    textCursor().removeSelectedText();
+}
+
+void CodeEditor::CopySelection() {
+    if (!HasSelectedText())
+        return;
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void CodeEditor::PasteText() {
+    if (!ClipboardHoldsText())
+        return;
+    textCursor().insertText(QGuiApplication::clipboard()->text());
+    ensureCursorVisible();
+}
+
+void CodeEditor::DeleteForward() {
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        cursor.removeSelectedText();
+    else
+        cursor.deleteChar();
+    setTextCursor(cursor);
+}
+
 void CodeEditor::mouseReleaseEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseReleaseEvent(event);
     emit MouseReleased();
+}
+
+bool CodeEditor::TypesCharacter(const QKeyEvent* event) const {
+    switch (event->key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return true;
+        case Qt::Key_Tab:
+            return !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+        default:
+            break;
+    }
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+void CodeEditor::keyPressEvent(QKeyEvent* event) {
+    // The overtype emulation: the character after the caret goes first, then the key is handled
+    // as in insert mode. With a selection the key replaces the selection as usual.
+    if (overtype_ && !isReadOnly() && TypesCharacter(event) && !textCursor().hasSelection() &&
+        !textCursor().atEnd()) {
+        QTextCursor cursor = textCursor();
+        cursor.deleteChar();
+        setTextCursor(cursor);
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void ApplyEditorFont(CodeEditor* editor, const ProgramSettings& settings) {

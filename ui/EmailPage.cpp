@@ -81,6 +81,7 @@ EmailPage::EmailPage(PageHost& host, QWidget* parent) : WindowPage(host, parent)
             [this] { FollowSelection(address_->lineEdit()); });
     connect(linkText_, &QLineEdit::selectionChanged, this, [this] { FollowSelection(linkText_); });
     connect(subject_, &QLineEdit::selectionChanged, this, [this] { FollowSelection(subject_); });
+    connect(output_, &CodeEditor::textChanged, this, [this] { host_.RefreshEditCommands(); });
     connect(output_, &CodeEditor::MouseReleased, this, [this] {
         host_.RefreshEditCommands();
         if (!output_->document()->isEmpty())
@@ -91,6 +92,12 @@ EmailPage::EmailPage(PageHost& host, QWidget* parent) : WindowPage(host, parent)
     linkText_->installEventFilter(this);
     subject_->installEventFilter(this);
     noScript_->installEventFilter(this);
+    noScriptLabel_->installEventFilter(this);
+    // Screen readers name each field by its label.
+    addressLabel_->setBuddy(address_);
+    linkTextLabel_->setBuddy(linkText_);
+    subjectLabel_->setBuddy(subject_);
+    noScriptLabel_->setBuddy(noScript_);
 }
 
 void EmailPage::ApplyTexts(const UiStrings& texts) {
@@ -100,6 +107,11 @@ void EmailPage::ApplyTexts(const UiStrings& texts) {
     subjectLabel_->setText(text(TextKey::YourMessageSubject));
     noScriptLabel_->setText(text(TextKey::AddNoScriptTag));
     outputGroup_->setTitle(EscapeMnemonics(text(TextKey::GetHtmlCode)));
+    address_->setAccessibleName(addressLabel_->text());
+    linkText_->setAccessibleName(linkTextLabel_->text());
+    subject_->setAccessibleName(subjectLabel_->text());
+    noScript_->setAccessibleName(noScriptLabel_->text());
+    output_->setAccessibleName(outputGroup_->title());
     SwapPlaceholder(placeholder_, text(TextKey::Optional));
 }
 
@@ -144,15 +156,15 @@ void EmailPage::FocusFirstField() {
 }
 
 void EmailPage::RunEditCommand(std::optional<EditCommand> command) {
-    // The output editor when it has the focus, else the focused box.
+    // Cut, Copy, Select All and Delete act on the output editor when it has the focus; Paste
+    // and Delete on the focused box.
     QWidget* focus = QApplication::focusWidget();
     CodeEditor* editor = focus == output_ ? output_ : nullptr;
-    QLineEdit* box = nullptr;
-    if (!editor) {
-        for (QLineEdit* candidate : {address_->lineEdit(), linkText_, subject_})
-            if (focus == candidate)
-                box = candidate;
-    }
+    // The address box's line edit hands its focus to the box.
+    QLineEdit* box = focus == address_ ? address_->lineEdit() : nullptr;
+    for (QLineEdit* candidate : {address_->lineEdit(), linkText_, subject_})
+        if (focus == candidate)
+            box = candidate;
     if (command) {
         switch (*command) {
             case EditCommand::SelectAll:
@@ -161,26 +173,40 @@ void EmailPage::RunEditCommand(std::optional<EditCommand> command) {
                 break;
             case EditCommand::Cut:
                 if (editor)
-                    editor->cut();
+                    editor->CutSelection();
                 break;
             case EditCommand::Copy:
                 if (editor)
-                    editor->copy();
+                    editor->CopySelection();
                 break;
             case EditCommand::Paste:
-                if (box)
+                if (box && ClipboardHoldsText())
                     box->paste();
                 break;
             case EditCommand::Delete:
                 if (editor)
-                    editor->textCursor().hasSelection() ? editor->textCursor().removeSelectedText()
-                                                        : editor->textCursor().deleteChar();
+                    editor->DeleteForward();
                 else if (box)
                     box->del();
                 break;
         }
     }
     host_.Commands().ClearEditCommands(ClipboardHoldsText());
+}
+
+std::vector<QWidget*> EmailPage::FocusStops() const {
+    std::vector<QWidget*> stops;
+    for (QWidget* box : {static_cast<QWidget*>(address_), static_cast<QWidget*>(linkText_),
+                         static_cast<QWidget*>(subject_)})
+        if (box->isEnabled())
+            stops.push_back(box);
+    stops.push_back(noScript_);
+    stops.push_back(output_);
+    return stops;
+}
+
+bool EmailPage::IsEditor(const QWidget* widget) const {
+    return widget == output_;
 }
 
 void EmailPage::ApplyEditorFont(const ProgramSettings& settings) {
@@ -278,6 +304,12 @@ void EmailPage::SwapPlaceholder(const QString& oldPlaceholder, const QString& ne
 }
 
 bool EmailPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == noScriptLabel_ &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // The option's label stands for its check box.
+        noScript_->toggle();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress &&
         (watched == linkText_ || watched == subject_)) {
         // A click in a box that still shows the placeholder empties it for typing.

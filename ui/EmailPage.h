@@ -29,6 +29,10 @@ class EmailPage : public WindowPage, private EmailPageView {
     void FocusFirstField() override;
     void RunEditCommand(std::optional<EditCommand> command) override;
     void ApplyEditorFont(const ProgramSettings& settings) override;
+    // The enabled boxes, the option and the output editor.
+    std::vector<QWidget*> FocusStops() const override;
+    // The output editor, whose Tab moves the focus on.
+    bool IsEditor(const QWidget* widget) const;
 
     // The placeholder shown in the optional boxes.
     QString Placeholder() const { return placeholder_; }

@@ -51,7 +51,13 @@ class DialogBatchProgress : public BatchProgress {
     ProgressTarget* Progress() override { return dialog_.FileBar(); }
     void SetCaption(const std::string& caption) override { dialog_.SetCaption(caption); }
     void SetInputLabel(const std::string& path) override { dialog_.SetInputPath(path); }
-    void SetOutputLabel(const std::string& path) override { dialog_.SetOutputPath(path); }
+    void SetOutputLabel(const std::string& path) override {
+        dialog_.SetOutputPath(path);
+        // The file is read next, which may take long without events: show its caption, labels
+        // and bars now.
+        dialog_.RefreshPercentLabels();
+        dialog_.repaint();
+    }
     ProgressTarget& OverallBar() override { return *dialog_.OverallBar(); }
     void RefreshPercentLabels() override { dialog_.RefreshPercentLabels(); }
 
@@ -227,6 +233,7 @@ void FilesListPage::ApplyTexts(const UiStrings& texts) {
     openAction_->setText(text(TextKey::Open).replace(QLatin1Char('&'), QLatin1String("&&")));
     removeAction_->setText(
         text(TextKey::RemoveFromList).replace(QLatin1Char('&'), QLatin1String("&&")));
+    view_->setAccessibleName(text(TextKey::FilesList));
 }
 
 void FilesListPage::Activate() {
@@ -238,6 +245,18 @@ void FilesListPage::Activate() {
 
 void FilesListPage::FocusFirstField() {
     view_->setFocus();
+}
+
+std::vector<QWidget*> FilesListPage::FocusStops() const {
+    if (files_.empty())
+        return {};
+    return {view_};
+}
+
+void FilesListPage::FocusListAtFirstFile() {
+    view_->setFocus(Qt::TabFocusReason);
+    SelectOnly(0);
+    host_.Commands().SetRemoveEnabled(RemoveReady());
 }
 
 void FilesListPage::RunEditCommand(std::optional<EditCommand> command) {

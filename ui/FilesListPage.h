@@ -61,6 +61,10 @@ class FilesListPage : public WindowPage {
     void FocusFirstField() override;
     void RunEditCommand(std::optional<EditCommand> command) override;
     void TakeDroppedFiles(const std::vector<std::string>& paths) override;
+    // The list, while it holds a file.
+    std::vector<QWidget*> FocusStops() const override;
+    // The page entered from the keyboard: the list focused, its first file the only selection.
+    void FocusListAtFirstFile();
 
     // Add Files: the open dialog with multiple selection.
     void AddFiles();

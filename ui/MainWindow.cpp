@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -19,6 +20,7 @@
 #include "core/PathParts.h"
 #include "ui/EmailPage.h"
 #include "ui/FilesListPage.h"
+#include "ui/FontDialogs.h"
 #include "ui/Icons.h"
 #include "ui/PercentBar.h"
 #include "ui/Platform.h"
@@ -47,6 +49,10 @@ MainWindow::MainWindow(std::string programFolder, Services services, QWidget* pa
     setWindowTitle(QString::fromLatin1(kProgramTitle));
     setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
+    if (!services_.Fonts) {
+        ownFonts_ = std::make_unique<QtFontDialogs>(this);
+        services_.Fonts = ownFonts_.get();
+    }
     selector_ = std::make_unique<TemplateSelector>(programFolder_, templates_, script_, texts_,
                                                    static_cast<TemplateSelectorView&>(*this));
 
@@ -151,6 +157,9 @@ QWidget* MainWindow::CreateBand() {
 void MainWindow::CreatePages() {
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("pages"));
+    // The tab bar is not a stop of the focus ring; Ctrl+Tab is the window's, not the tabs'.
+    pages_->setFocusPolicy(Qt::NoFocus);
+    pages_->tabBar()->setFocusPolicy(Qt::NoFocus);
     PageHost& host = *this;
     singleFile_ = new SingleFilePage(host, pages_);
     filesPage_ = new FilesListPage(files_, host, pages_);
@@ -186,7 +195,7 @@ void MainWindow::ConnectCommands() {
         connect(action, &QAction::triggered, this,
                 [this, command = command] { RunEditCommand(command); });
     connect(a.WordWrap, &QAction::triggered, this, &MainWindow::ToggleWordWrap);
-    connect(a.Font, &QAction::triggered, this, [this] { ShowPlaceholderNotice(TextKey::Font); });
+    connect(a.Font, &QAction::triggered, this, &MainWindow::ChooseEditorFont);
     connect(a.HelpTopics, &QAction::triggered, this, &MainWindow::ShowHelpTopics);
     connect(a.About, &QAction::triggered, this,
             [this] { ShowPlaceholderNotice(TextKey::AboutProgram); });
@@ -269,6 +278,7 @@ void MainWindow::ApplyInterfaceTexts() {
     // Menu items and toolbar hints, tab captions, then the pages' captions, the placeholder
     // swap and the list's context menu.
     commands_->ApplyTexts(texts_);
+    templateBox_->setAccessibleName(ToQString(texts_.Text(TextKey::TemplatesEditor)));
     const TextKey tabKeys[4] = {TextKey::SingleFile, TextKey::FilesList, TextKey::TextBlock,
                                 TextKey::EmailToJavaScript};
     for (int i = 0; i < 4; ++i)
@@ -314,6 +324,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     };
     if (type == QEvent::KeyPress && insideWindow()) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (HandleTabKey(watched, key))
+            return true;
         if (!key->isAutoRepeat()) {
             // Qt cannot read the keyboard's toggles, so the window follows the keys it sees.
             if (key->key() == Qt::Key_Insert && !(key->modifiers() & ~Qt::KeypadModifier)) {
@@ -414,7 +426,81 @@ void MainWindow::RunEditCommand(EditCommand command) {
 }
 
 void MainWindow::RefreshEditCommands() {
-    Page(activePage_)->RunEditCommand(std::nullopt);
+    if (activePage_ == kTextBlockPage || activePage_ == kEmailPage)
+        Page(activePage_)->RunEditCommand(std::nullopt);
+}
+
+void MainWindow::ChooseEditorFont() {
+    EditorFontChoice preset;
+    preset.Name = settings_.FontName;
+    preset.Height = settings_.FontHeight;
+    preset.Color = settings_.FontColor;
+    preset.Charset = settings_.FontCharset;
+    preset.Bold = settings_.FontBold == 1;
+    preset.Italic = settings_.FontItalic == 1;
+    const std::optional<EditorFontChoice> chosen = services_.Fonts->ChooseFont(preset);
+    if (!chosen)
+        return;
+    settings_.FontColor = chosen->Color;
+    settings_.FontHeight = chosen->Height;
+    settings_.FontName = chosen->Name;
+    settings_.FontCharset = chosen->Charset;
+    // Underline and strike-out are not kept.
+    settings_.FontBold = chosen->Bold ? 1 : 0;
+    settings_.FontItalic = chosen->Italic ? 1 : 0;
+    for (int page = 0; page < 4; ++page)
+        Page(page)->ApplyEditorFont(settings_);
+}
+
+bool MainWindow::HandleTabKey(QObject* watched, const QKeyEvent* key) {
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+        return false;
+    // Only the window's own controls: a combo box's popup or a dialog keeps its Tab.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget != QApplication::focusWidget() || widget->window() != this)
+        return false;
+    const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+    // Tab alone types a tab character in the Text Block editors.
+    if (textBlock_->IsEditor(widget) && key->key() == Qt::Key_Tab && held == Qt::NoModifier)
+        return false;
+    MoveFocus(held);
+    return true;
+}
+
+void MainWindow::MoveFocus(Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (held == Qt::ControlModifier || held == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        const int step = held == Qt::ControlModifier ? 1 : 3;
+        const int page = (activePage_ + step) % 4;
+        ShowPage(page);
+        if (page == kFilesListPage)
+            filesPage_->FocusListAtFirstFile();
+        return;
+    }
+    // The ring: the template selector, then the stops of the page shown.
+    std::vector<QWidget*> ring;
+    if (templateBox_->isEnabled())
+        ring.push_back(templateBox_);
+    for (QWidget* stop : Page(activePage_)->FocusStops())
+        ring.push_back(stop);
+    if (ring.empty())
+        return;
+    const int count = static_cast<int>(ring.size());
+    int at = -1;
+    QWidget* focus = QApplication::focusWidget();
+    for (int i = 0; i < count && focus; ++i)
+        if (ring[static_cast<std::size_t>(i)] == focus ||
+            ring[static_cast<std::size_t>(i)]->isAncestorOf(focus))
+            at = i;
+    const bool backwards = held == Qt::ShiftModifier;
+    int next = 0;
+    if (at < 0)
+        next = backwards ? count - 1 : 0;
+    else
+        next = backwards ? (at + count - 1) % count : (at + 1) % count;
+    ring[static_cast<std::size_t>(next)]->setFocus(backwards ? Qt::BacktabFocusReason
+                                                             : Qt::TabFocusReason);
 }
 
 // Start Conversion, the Stop commands and the event pump.

@@ -26,6 +26,7 @@ namespace velorith {
 
 class EmailPage;
 class FileDialogs;
+class FontDialogs;
 class FilesListPage;
 class Platform;
 class ProgressDialog;
@@ -56,6 +57,8 @@ class MainWindow : public QMainWindow,
         Platform& Desktop;
         FileDialogs& Dialogs;
         WindowPrompts& Prompts;
+        // The font dialog; Qt's own when none is given.
+        FontDialogs* Fonts = nullptr;
     };
 
     // Builds the window and its controls (the first step of start-up). programFolder ends
@@ -88,6 +91,14 @@ class MainWindow : public QMainWindow,
     bool StopRequested() const override { return stopRequested_; }
     // An edit command on the page shown.
     void RunEditCommand(EditCommand command);
+    // View > Word Wrap: both Text Block editors wrap as the item's check mark now says.
+    void ToggleWordWrap();
+    // View > Font: the font dialog preset from the settings; the choice, without underline and
+    // strike-out, goes into the settings and all three editors.
+    void ChooseEditorFont();
+    // Tab and Shift+Tab step through the focus ring; with Ctrl they show the next or previous
+    // page. modifiers are the keys held.
+    void MoveFocus(Qt::KeyboardModifiers modifiers);
 
     // State, for the dialogs of later commands and for tests.
     int ShownPage() const { return shownPage_; }
@@ -133,7 +144,8 @@ class MainWindow : public QMainWindow,
     void ShowHelpTopics();
     void ShowNextTipCommand();
     void ShowPlaceholderNotice(TextKey key);
-    void ToggleWordWrap();
+    // A Tab key inside the window: true when it moved the focus and is used up.
+    bool HandleTabKey(QObject* watched, const QKeyEvent* key);
 
     // TemplateSelectorView.
     void SetTemplateEntries(const std::vector<std::string>& names) override;
@@ -161,6 +173,7 @@ class MainWindow : public QMainWindow,
 
     std::string programFolder_;
     Services services_;
+    std::unique_ptr<FontDialogs> ownFonts_;  // Qt's, when the services bring none
 
     // The program's state.
     ProgramSettings settings_;

@@ -89,6 +89,8 @@ class WindowPage : public QWidget {
     virtual void TakeDroppedFiles(const std::vector<std::string>& paths) { (void)paths; }
     // The code editors' font from the settings.
     virtual void ApplyEditorFont(const ProgramSettings& settings) { (void)settings; }
+    // The page's stops of the window's focus ring that are taken now, in ring order.
+    virtual std::vector<QWidget*> FocusStops() const = 0;
 
   protected:
     PageHost& host_;

@@ -74,6 +74,14 @@ SingleFilePage::SingleFilePage(PageHost& host, QWidget* parent) : WindowPage(hos
     page->addWidget(files);
     connect(inputButton_, &ImageButton::clicked, this, &SingleFilePage::OpenInputFile);
     connect(outputButton_, &ImageButton::clicked, this, &SingleFilePage::SaveOutputAs);
+    // Start follows the two fields as they change.
+    for (QLineEdit* field : {inputField_, outputField_})
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            if (host_.ActivePage() == kSingleFilePage)
+                host_.Commands().SetStartEnabled(StartReady());
+        });
+    inputLabel_->setBuddy(inputField_);
+    outputLabel_->setBuddy(outputField_);
 
     // The tip panel: the picture beside the text.
     tipPanel_ = new QGroupBox(this);
@@ -137,6 +145,12 @@ void SingleFilePage::ApplyTexts(const UiStrings& texts) {
     // The pair stays centred because the stretches on both sides take equal shares.
     promotion_->setText(ToQString(texts.Text(TextKey::MakerWebSite)));
     tipPanel_->setTitle(EscapeMnemonics(ToQString(texts.Text(TextKey::TipOfTheDay))));
+    // Names for screen readers: the fields after their labels, the buttons after their commands.
+    inputField_->setAccessibleName(inputLabel_->text());
+    outputField_->setAccessibleName(outputLabel_->text());
+    inputButton_->setAccessibleName(ToQString(texts.Text(TextKey::OpenFile)));
+    outputButton_->setAccessibleName(ToQString(texts.Text(TextKey::SaveFileAs)));
+    tipText_->setAccessibleName(ToQString(texts.Text(TextKey::TipOfTheDay)));
 }
 
 bool SingleFilePage::StartReady() const {
@@ -154,6 +168,10 @@ void SingleFilePage::RunConversion() {
     host_.SetStatusText(
         0, host_.Texts().Text(TextKey::Converting) + " " + ToStdString(inputField_->text()));
     ConvertSingleFile();
+}
+
+std::vector<QWidget*> SingleFilePage::FocusStops() const {
+    return {inputField_, inputButton_, outputField_, outputButton_};
 }
 
 void SingleFilePage::FocusFirstField() {

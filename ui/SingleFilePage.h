@@ -31,6 +31,7 @@ class SingleFilePage : public WindowPage, public TipPanelView {
     void FocusFirstField() override;
     // The first file when the input field is still empty.
     void TakeDroppedFiles(const std::vector<std::string>& paths) override;
+    std::vector<QWidget*> FocusStops() const override;
 
     // Open File: the input file dialog; a pick proposes the output name.
     void OpenInputFile();

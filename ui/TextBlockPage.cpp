@@ -73,6 +73,8 @@ void TextBlockPage::Activate() {
 void TextBlockPage::ApplyTexts(const UiStrings& texts) {
     inputLabel_->setText(ToQString(texts.Text(TextKey::InputHtmlCode)));
     outputLabel_->setText(ToQString(texts.Text(TextKey::OutputScriptCode)));
+    input_->setAccessibleName(inputLabel_->text());
+    output_->setAccessibleName(outputLabel_->text());
 }
 
 void TextBlockPage::RunConversion() {
@@ -102,39 +104,39 @@ void TextBlockPage::FocusFirstField() {
 }
 
 void TextBlockPage::RunEditCommand(std::optional<EditCommand> command) {
-    // The command acts on the editor used last while one of the two has the focus; a refresh
-    // follows the editor used last wherever the focus is.
+    // A command acts on whichever of the two editors has the focus.
     QWidget* focus = QApplication::focusWidget();
-    CodeEditor* editor = lastEditor_ == Editor::Input    ? input_
-                         : lastEditor_ == Editor::Output ? output_
-                                                         : nullptr;
-    if (focus != input_ && focus != output_ && command)
-        editor = nullptr;
-    if (editor && command) {
+    CodeEditor* target = focus == input_ ? input_ : focus == output_ ? output_ : nullptr;
+    if (target && command) {
         switch (*command) {
             case EditCommand::SelectAll:
-                editor->selectAll();
+                target->selectAll();
                 break;
             case EditCommand::Cut:
-                editor->cut();
+                target->CutSelection();
                 break;
             case EditCommand::Copy:
-                editor->copy();
+                target->CopySelection();
                 break;
             case EditCommand::Paste:
-                editor->paste();
+                target->PasteText();
                 break;
             case EditCommand::Delete:
-                editor->textCursor().hasSelection() ? editor->textCursor().removeSelectedText()
-                                                    : editor->textCursor().deleteChar();
+                target->DeleteForward();
                 break;
         }
     }
+    RefreshCommands();
+}
+
+void TextBlockPage::RefreshCommands() {
+    // The commands follow the editor used last, wherever the focus is.
     WindowCommands& commands = host_.Commands();
     commands.ClearEditCommands(ClipboardHoldsText());
-    if (!editor)
+    if (lastEditor_ == Editor::None)
         return;
-    const bool hasText = !editor->document()->isEmpty();
+    CodeEditor* editor = lastEditor_ == Editor::Input ? input_ : output_;
+    const bool hasText = editor->HoldsText();
     commands.RefreshEditCommands(editor->HasSelectedText(), hasText);
     if (editor == input_) {
         commands.SetStartEnabled(hasText);
@@ -156,11 +158,20 @@ void TextBlockPage::RestoreEditorFocus() {
 void TextBlockPage::SetWordWrap(bool on) {
     input_->SetWordWrap(on);
     output_->SetWordWrap(on);
+    ApplyEditorFont(host_.Settings());
 }
 
 void TextBlockPage::SetOverwriteMode(bool on) {
-    input_->setOverwriteMode(on);
-    output_->setOverwriteMode(on);
+    input_->SetOvertype(on);
+    output_->SetOvertype(on);
+}
+
+std::vector<QWidget*> TextBlockPage::FocusStops() const {
+    return {input_, output_};
+}
+
+bool TextBlockPage::IsEditor(const QWidget* widget) const {
+    return widget == input_ || widget == output_;
 }
 
 void TextBlockPage::RemoveOutputSelection() {

@@ -25,6 +25,7 @@ class TextBlockPage : public WindowPage {
     void FocusFirstField() override;
     void RunEditCommand(std::optional<EditCommand> command) override;
     void ApplyEditorFont(const ProgramSettings& settings) override;
+    std::vector<QWidget*> FocusStops() const override;
 
     bool InputHasText() const;
     // The editor the user worked in last; None until one was.
@@ -35,10 +36,15 @@ class TextBlockPage : public WindowPage {
     void SetWordWrap(bool on);
     // One typing mode for both editors.
     void SetOverwriteMode(bool on);
+    // One of the two editors, which take Tab as a character.
+    bool IsEditor(const QWidget* widget) const;
     // The copy notice's end: the output loses its selection.
     void RemoveOutputSelection();
 
   private:
+    // Cut, Copy, Delete, Select All, Paste and Start by the editor used last and the clipboard.
+    void RefreshCommands();
+
     QLabel* inputLabel_;
     QLabel* outputLabel_;
     CodeEditor* input_;

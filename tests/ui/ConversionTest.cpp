@@ -313,8 +313,11 @@ void ConversionTest::emailStartFollowsTyping() {
     QVERIFY(!start->isEnabled());
     QTest::keyClicks(edit, "om");
     QVERIFY(start->isEnabled());
-    QTest::keyClicks(edit, "xyz");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
     QVERIFY(!start->isEnabled());
+    QTest::keyClicks(edit, "om+museum");
+    QVERIFY(start->isEnabled());
     // A click in the link text box that shows the placeholder empties it.
     QLineEdit* link = Find<QLineEdit>(window, "linkTextBox");
     QTest::mouseClick(link, Qt::LeftButton);

@@ -77,7 +77,7 @@ WindowFixture::WindowFixture(const ProgramFiles& files) {
     std::filesystem::create_directories(folder_ / "Documents");
     Desktop.Documents = folder_ / "Documents";
     window_ = std::make_unique<MainWindow>(folder_.Path(),
-                                           MainWindow::Services{Desktop, Dialogs, Prompts});
+                                           MainWindow::Services{Desktop, Dialogs, Prompts, &Fonts});
 }
 
 WindowFixture::~WindowFixture() {

@@ -9,6 +9,7 @@
 
 #include "TestFiles.h"
 #include "ui/FileDialogs.h"
+#include "ui/FontDialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/Platform.h"
 #include "ui/WindowPrompts.h"
@@ -77,6 +78,22 @@ class ScriptedPrompts : public WindowPrompts {
     std::vector<RenameQuestion> RenameQuestions;
 };
 
+// The font dialog answered from a queue; every preset is recorded. An empty queue cancels.
+class ScriptedFontDialogs : public FontDialogs {
+  public:
+    std::optional<EditorFontChoice> ChooseFont(const EditorFontChoice& preset) override {
+        Presets.push_back(preset);
+        if (Answers.empty())
+            return std::nullopt;
+        EditorFontChoice answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+
+    std::deque<EditorFontChoice> Answers;
+    std::vector<EditorFontChoice> Presets;
+};
+
 // What the program folder holds for a test.
 struct ProgramFiles {
     bool Templates = true;
@@ -101,6 +118,7 @@ class WindowFixture {
     FakePlatform Desktop;
     ScriptedFileDialogs Dialogs;
     ScriptedPrompts Prompts;
+    ScriptedFontDialogs Fonts;
 
   private:
     TempFolder folder_;

@@ -9,16 +9,17 @@
 #include <vector>
 
 #include "batch/BatchRun.h"
+#include "batch/FileConversion.h"
 #include "batch/FilesList.h"
 #include "batch/FolderScan.h"
 #include "batch/OutputConflicts.h"
 #include "cli/CliCommon.h"
 #include "cli/TemplateChoice.h"
-#include "core/UiStrings.h"
 #include "core/ConversionEngine.h"
 #include "core/FileIo.h"
 #include "core/Lines.h"
 #include "core/PathParts.h"
+#include "core/UiStrings.h"
 
 namespace velorith::cli {
 
@@ -167,81 +168,62 @@ class StandardOutputSink : public LineSink {
 // Converts one input; returns false (after saying why) when it failed.
 bool ConvertOne(const std::string& input, const ConvertOptions& options,
                 const ScriptTemplate& script, ConversionHost& host) {
-    const std::string shownInput = input == "-" ? "standard input" : input;
+    const bool fromStdin = input == "-";
+    const std::string shownInput = fromStdin ? "standard input" : input;
     const std::string output =
         options.HasOutput ? options.Output : OutputPathFor(input, script.FileExt);
     const bool toStdout = output == "-";
 
-    if (!toStdout) {
-        if (IsExistingFolder(output)) {
-            PrintError(output + ": is a folder");
-            return false;
-        }
-        const std::string folder(FolderPart(output));
-        if (!folder.empty() && !IsExistingFolder(folder)) {
-            PrintError(output + ": the output folder does not exist");
-            return false;
-        }
-        if (!options.Overwrite && IsExistingFile(output)) {
-            if (options.SkipExisting)
-                return true;
-            PrintError(output +
-                       ": exists; nothing written (use --overwrite to replace it or "
-                       "--skip-existing to pass it over)");
-            return false;
-        }
+    if (!toStdout && !options.Overwrite && IsExistingFile(output)) {
+        if (options.SkipExisting)
+            return true;
+        PrintError(output +
+                   ": exists; nothing written (use --overwrite to replace it or "
+                   "--skip-existing to pass it over)");
+        return false;
     }
 
     FileBuffer data;
-    std::string reason;
-    if (input == "-") {
+    if (fromStdin) {
         std::string text;
         if (!ReadStandardInput(text)) {
             PrintError("standard input: cannot be read");
             return false;
         }
         data.Text = std::make_shared<std::string>(std::move(text));
-    } else if (!ReadFileBuffer(input, data, &reason)) {
-        PrintError(input + ": " + reason);
-        return false;
     }
-    const std::size_t nul = FindTextEnd(data.View());
-    if (nul != std::string::npos) {
-        std::fprintf(stderr,
-                     "velorith-cli: warning: %s: NUL byte at offset %zu; the text ends there\n",
-                     shownInput.c_str(), nul);
-    }
-
-    LineList lines;
-    AppendBufferLines(data, lines);
-    data = {};
+    StandardOutputSink sink;
     const ConversionMode mode = options.Block ? ConversionMode::Block : ConversionMode::File;
-
-    if (toStdout) {
-        StandardOutputSink sink;
-        ConvertLines(lines, sink, mode, script, options.Cleanup, host);
-        if (!sink.Finish()) {
-            PrintError("standard output: write failed");
-            return false;
+    FileConversionJob job{shownInput, output, mode, script, options.Cleanup, host};
+    job.Input = fromStdin ? &data : nullptr;
+    job.Output = toStdout ? &sink : nullptr;
+    job.OnRead = [&](const FileBuffer& read) {
+        const std::size_t nul = FindTextEnd(read.View());
+        if (nul != std::string::npos) {
+            std::fprintf(stderr,
+                         "velorith-cli: warning: %s: NUL byte at offset %zu; the text ends there\n",
+                         shownInput.c_str(), nul);
         }
-        return !host.StopRequested();
-    }
-    // The output streams into a temporary file that replaces the target only when complete.
-    LinesFileWriter writer;
-    if (!writer.Open(output, &reason)) {
-        PrintError(output + ": cannot be written: " + reason);
+    };
+    FileConversionResult result = ConvertOneFile(job);
+    data = {};
+    if (toStdout && !sink.Finish()) {
+        PrintError("standard output: write failed");
         return false;
     }
-    ConvertLines(lines, writer, mode, script, options.Cleanup, host);
-    if (host.StopRequested()) {
-        PrintError(shownInput + ": interrupted; nothing written");
-        return false;
+    switch (result.Outcome) {
+        case FileOutcome::Written:
+            return true;
+        case FileOutcome::Stopped:
+            // Standard output has had what was converted; a file output is left as it was.
+            if (!toStdout)
+                PrintError(shownInput + ": interrupted; nothing written");
+            return false;
+        case FileOutcome::Failed:
+            break;
     }
-    if (!writer.Commit(&reason)) {
-        PrintError(output + ": cannot be written: " + reason);
-        return false;
-    }
-    return true;
+    PrintError(result.Path + ": " + result.Reason);
+    return false;
 }
 
 // One status line on standard error, redrawn in place, when standard error is a terminal;

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "batch/BatchRun.h"
+#include "batch/FileConversion.h"
 #include "batch/OutputConflicts.h"
 #include "core/ConversionEngine.h"
 #include "core/FileIo.h"
@@ -122,14 +123,6 @@ void MainWindow::ConvertSingleFile() {
         bar->SetPosition(0);
         return;
     }
-    FileBuffer data;
-    if (!ReadFileBuffer(input, data)) {
-        bar->SetPosition(0);
-        return;
-    }
-    LineList lines;
-    AppendBufferLines(data, lines);
-    data = {};
 
     std::string output = ToStdString(singleFile_->OutputField()->text());
     if (IsExistingFile(output)) {
@@ -145,25 +138,14 @@ void MainWindow::ConvertSingleFile() {
     // The template and options as they stand now: commands run from the pump may change them.
     const ScriptTemplate script = script_;
     const CleanupOptions options{settings_.DeleteComments, settings_.DeleteEmptyRows};
-    std::string reason;
-    LinesFileWriter writer;
-    if (!writer.Open(output, &reason)) {
-        bar->SetPosition(0);
-        ReportUnwrittenOutput(output, reason);
-        return;
-    }
     progress_ = bar;
-    ConvertLines(lines, writer, ConversionMode::File, script, options, *this);
+    const FileConversionResult result =
+        ConvertOneFile({input, output, ConversionMode::File, script, options, *this});
     progress_ = nullptr;
-    if (stopRequested_) {
-        // Dropped without Commit, the writer leaves the output as it was.
-        bar->SetPosition(0);
-        return;
-    }
-    const bool written = writer.Commit(&reason);
     bar->SetPosition(0);
-    if (!written)
-        ReportUnwrittenOutput(output, reason);
+    // An unreadable input passes quietly, as a missing one does; a stop leaves the output.
+    if (result.Outcome == FileOutcome::Failed && result.Path == output)
+        ReportUnwrittenOutput(output, result.Cause.empty() ? result.Reason : result.Cause);
 }
 
 void MainWindow::ConvertTextBlock() {

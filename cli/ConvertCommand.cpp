@@ -360,16 +360,16 @@ class CliConflictDialogs : public ConflictDialogs {
                        StatusLine& status)
         : options_(options), progress_(progress), status_(status) {}
 
-    int AskTargetExistsDialog(const TargetExistsQuestion&) override {
+    int AskTargetExistsDialog(const TargetExistsQuestion& question) override {
         if (options_.Overwrite)
-            return kTargetOverwriteAll;
+            return CodeForAnswer(question.Form, ConflictAnswer::OverwriteAll);
         if (options_.SkipExisting)
-            return kTargetSkipAll;
+            return CodeForAnswer(question.Form, ConflictAnswer::SkipAll);
         ++Reported;
         status_.Print(progress_.OutputPath +
                       ": exists; nothing written (use --overwrite to replace it or "
                       "--skip-existing to pass it over)");
-        return kTargetButton2;
+        return CodeForAnswer(question.Form, ConflictAnswer::Skip);
     }
     bool AskRenameDialog(const RenameQuestion&, std::string&) override { return false; }
 

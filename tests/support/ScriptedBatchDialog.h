@@ -21,7 +21,7 @@ class ScriptedBatchDialog : public BatchProgress, public ConflictDialogs {
         Bar(ScriptedBatchDialog& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
         int Position() const override { return position_; }
         void SetPosition(int position) override {
-            position_ = position < 0 ? 0 : (position > 100 ? 100 : position);
+            position_ = ClampPercent(position);
             owner_.Events.push_back(name_ + ":" + std::to_string(position));
         }
         void RefreshPercentLabels() override { owner_.RefreshPercentLabels(); }

@@ -6,9 +6,9 @@
 
 #include "config/InstallerLanguage.h"
 #include "config/Settings.h"
-#include "core/UiStrings.h"
 #include "core/Lines.h"
 #include "core/MessageSink.h"
+#include "core/UiStrings.h"
 
 namespace velorith {
 

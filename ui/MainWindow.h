@@ -12,12 +12,12 @@
 #include "config/Languages.h"
 #include "config/Settings.h"
 #include "config/Tips.h"
-#include "core/UiStrings.h"
 #include "core/ConversionHost.h"
 #include "core/EmailScript.h"
 #include "core/RandomGenerator.h"
 #include "core/ScriptTemplate.h"
 #include "core/TemplateList.h"
+#include "core/UiStrings.h"
 
 class QAction;
 class QComboBox;

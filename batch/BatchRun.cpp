@@ -1,22 +1,10 @@
 #include "batch/BatchRun.h"
 
+#include "batch/FileConversion.h"
 #include "core/FileIo.h"
 #include "core/PathParts.h"
 
 namespace velorith {
-
-namespace {
-
-constexpr int kConvertingKey = 50;
-
-// Where the lines of a file go when its output cannot even be opened: the conversion still
-// runs (the bars move and the stop test follows as for any file), the lines are dropped.
-class DiscardingSink : public LineSink {
-  public:
-    void AppendLine(std::string_view, std::string_view, std::string_view) override {}
-};
-
-}  // namespace
 
 std::string PercentLabelText(int position) {
     return std::to_string(position) + "%";
@@ -51,7 +39,7 @@ BatchResult BatchRun(const BatchJob& job) {
     BatchProgress& progress = job.Progress;
     const std::size_t count = job.Files.size();
     auto caption = [&](std::size_t number) {
-        return job.Strings.Text(kConvertingKey) + " (" + std::to_string(number) + "/" +
+        return job.Strings.Text(TextKey::Converting) + " (" + std::to_string(number) + "/" +
                std::to_string(count) + ")";
     };
     auto fail = [&](const std::string& path, std::string reason) {
@@ -75,12 +63,10 @@ BatchResult BatchRun(const BatchJob& job) {
         const bool listed = i < job.Files.size();
         const std::string inputPath = job.Files.RowOrEmpty(i).InputPath();
         input.clear();
-        if (!IsExistingFile(inputPath)) {
+        if (std::string problem = InputProblem(inputPath); !problem.empty()) {
             // A row removed during the run is no failure; a file that is gone is.
             if (listed)
-                fail(inputPath, !inputPath.empty() && IsExistingFolder(inputPath)
-                                    ? "is a folder"
-                                    : "does not exist");
+                fail(inputPath, std::move(problem));
             continue;
         }
         progress.SetCaption(caption(i + 1));
@@ -115,41 +101,25 @@ BatchResult BatchRun(const BatchJob& job) {
                 progress.SetOutputLabel(outputPath);
         }
 
-        if (!IsExistingFolder(std::string(FolderPart(outputPath)))) {
-            fail(outputPath, "the output folder does not exist");
-            continue;
-        }
-        std::string reason;
-        if (!ReadLinesFile(inputPath, input, &reason)) {
-            fail(inputPath, "cannot be read: " + reason);
-            continue;
-        }
-        // The lines stream into a temporary file beside the output, which replaces the output
-        // only on Commit; dropped without it (a stop), the output stays as it was.
-        LinesFileWriter writer;
-        std::string openError;
-        const bool opened = writer.Open(outputPath, &openError);
-        if (opened) {
-            ConvertLines(input, writer, job.Mode, script, options, progress);
-        } else {
-            DiscardingSink discard;
-            ConvertLines(input, discard, job.Mode, script, options, progress);
-        }
-        if (progress.StopRequested()) {
+        FileConversionJob file{inputPath, outputPath, job.Mode, script, options, progress};
+        file.Scratch = &input;
+        // The overall bar moves once the file is converted, before its output is written.
+        file.OnConverted = [&] {
+            // Below 100 bytes in all a percent is less than a byte: show the share of rows done.
+            const int position = total < 100
+                                     ? static_cast<int>((i + 1) * 100 / count)
+                                     : static_cast<int>(static_cast<std::int32_t>(done) / unit);
+            progress.OverallBar().SetPosition(position);
+            progress.RefreshPercentLabels();
+        };
+        FileConversionResult converted = ConvertOneFile(file);
+        if (converted.Outcome == FileOutcome::Stopped) {
             result.Stopped = true;
             result.StoppedInput = inputPath;
             return result;
         }
-        // Below 100 bytes in all a percent is less than a byte: show the share of rows done.
-        const int position = total < 100 ? static_cast<int>((i + 1) * 100 / count)
-                                         : static_cast<int>(static_cast<std::int32_t>(done) / unit);
-        progress.OverallBar().SetPosition(position);
-        progress.RefreshPercentLabels();
-
-        if (!opened) {
-            fail(outputPath, "cannot be written: " + openError);
-        } else if (!writer.Commit(&reason)) {
-            fail(outputPath, "cannot be written: " + reason);
+        if (converted.Outcome == FileOutcome::Failed) {
+            fail(converted.Path, std::move(converted.Reason));
         } else {
             result.WrittenFiles.push_back(outputPath);
             ++result.Written;

@@ -60,14 +60,7 @@ bool FilenameLess(std::string_view a, std::string_view b) {
 }
 
 std::string ListCountText(const UiStrings& strings, std::size_t count) {
-    return strings.Text(52) + " " + std::to_string(count);
-}
-
-std::string WithTrailingSeparator(std::string_view folder) {
-    std::string out(folder);
-    if (!out.empty() && out.back() != '/')
-        out += '/';
-    return out;
+    return strings.Text(TextKey::ListedFiles) + " " + std::to_string(count);
 }
 
 const FileRow& FilesList::Row(std::size_t i) const {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/PathParts.h"
 #include "core/UiStrings.h"
 
 namespace velorith {
@@ -39,9 +40,6 @@ bool FilenameLess(std::string_view a, std::string_view b);
 
 // "Listed Files: 12": text "052", one space, the count.
 std::string ListCountText(const UiStrings& strings, std::size_t count);
-
-// The folder with a trailing "/" (unchanged when it has one or is empty).
-std::string WithTrailingSeparator(std::string_view folder);
 
 // Told about every change of a FilesList, so that a view can mirror the rows; each change is
 // announced before it is made and reported after it.

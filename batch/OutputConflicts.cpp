@@ -1,39 +1,70 @@
 #include "batch/OutputConflicts.h"
 
+#include <span>
+
 #include "core/FileIo.h"
 #include "core/PathParts.h"
 
 namespace velorith {
 
 namespace {
-// Keys of the texts both dialogs show.
-constexpr int kCaptionKey = 86;
-constexpr int kMessageKey = 87;
-constexpr int kOverwriteKey = 88;
-constexpr int kOverwriteAllKey = 89;
-constexpr int kSkipKey = 90;
-constexpr int kSkipAllKey = 91;
-constexpr int kRenameKey = 92;
-constexpr int kCancelAllKey = 93;
-constexpr int kRenameCaptionKey = 94;
-constexpr int kCancelKey = 68;
+// Each form's buttons in order with what they mean; the place of a code is its button.
+struct ButtonMeaning {
+    int Code;
+    ConflictAnswer Answer;
+};
+constexpr ButtonMeaning kBatchButtons[] = {
+    {kTargetOverwrite, ConflictAnswer::Overwrite},
+    {kTargetButton2, ConflictAnswer::Skip},
+    {kTargetButton3, ConflictAnswer::Rename},
+    {kTargetOverwriteAll, ConflictAnswer::OverwriteAll},
+    {kTargetSkipAll, ConflictAnswer::SkipAll},
+    {kTargetCancelAll, ConflictAnswer::CancelAll},
+};
+constexpr ButtonMeaning kSingleButtons[] = {
+    {kTargetOverwrite, ConflictAnswer::Overwrite},
+    {kTargetButton2, ConflictAnswer::Rename},
+    {kTargetButton3, ConflictAnswer::Cancel},
+};
+constexpr int kCloseBoxCode = 0;
+
+std::span<const ButtonMeaning> ButtonsOf(ConflictForm form) {
+    if (form == ConflictForm::BatchForm)
+        return kBatchButtons;
+    return kSingleButtons;
+}
 }  // namespace
+
+ConflictAnswer AnswerForCode(ConflictForm form, int code) {
+    for (const ButtonMeaning& button : ButtonsOf(form))
+        if (button.Code == code)
+            return button.Answer;
+    return form == ConflictForm::BatchForm ? ConflictAnswer::CancelAll : ConflictAnswer::Cancel;
+}
+
+int CodeForAnswer(ConflictForm form, ConflictAnswer answer) {
+    for (const ButtonMeaning& button : ButtonsOf(form))
+        if (button.Answer == answer)
+            return button.Code;
+    return kCloseBoxCode;
+}
 
 TargetExistsQuestion MakeTargetExistsQuestion(const std::string& outputPath, ConflictForm form,
                                               const UiStrings& strings) {
     TargetExistsQuestion question;
     question.Form = form;
-    question.Caption = strings.Text(kCaptionKey);
-    question.Message =
-        PutNameInText(strings.Text(kMessageKey), outputPath, NameWithoutPlaceholder::Before);
+    question.Caption = strings.Text(TextKey::TargetExistsCaption);
+    question.Message = PutNameInText(strings.Text(TextKey::TargetExistsMessage), outputPath,
+                                     NameWithoutPlaceholder::Before);
     if (form == ConflictForm::BatchForm) {
-        question.ButtonTexts = {strings.Text(kOverwriteKey), strings.Text(kSkipKey),
-                                strings.Text(kRenameKey),    strings.Text(kOverwriteAllKey),
-                                strings.Text(kSkipAllKey),   strings.Text(kCancelAllKey)};
+        question.ButtonTexts = {
+            strings.Text(TextKey::Overwrite), strings.Text(TextKey::Skip),
+            strings.Text(TextKey::Rename),    strings.Text(TextKey::OverwriteAll),
+            strings.Text(TextKey::SkipAll),   strings.Text(TextKey::CancelAll)};
     } else {
-        question.ButtonTexts = {strings.Text(kOverwriteKey),
-                                strings.Text(kRenameKey),
-                                strings.Text(kCancelKey),
+        question.ButtonTexts = {strings.Text(TextKey::Overwrite),
+                                strings.Text(TextKey::Rename),
+                                strings.Text(TextKey::Cancel),
                                 "",
                                 "",
                                 ""};
@@ -43,9 +74,9 @@ TargetExistsQuestion MakeTargetExistsQuestion(const std::string& outputPath, Con
 
 RenameQuestion MakeRenameQuestion(const std::string& outputPath, const UiStrings& strings) {
     RenameQuestion question;
-    question.Caption = strings.Text(kRenameCaptionKey);
-    question.RenameText = strings.Text(kRenameKey);
-    question.CancelText = strings.Text(kCancelKey);
+    question.Caption = strings.Text(TextKey::RenameOutputFile);
+    question.RenameText = strings.Text(TextKey::Rename);
+    question.CancelText = strings.Text(TextKey::Cancel);
     question.BaseName = std::string(BaseNamePart(outputPath));
     return question;
 }
@@ -67,34 +98,25 @@ bool AskTargetExists(std::string& outputPath, ConflictForm form, ConflictFlags& 
             flags.CancelAll = true;
         return false;
     };
-    if (form == ConflictForm::BatchForm) {
-        switch (code) {
-            case kTargetOverwrite:
-                return false;
-            case kTargetOverwriteAll:
-                flags.OverwriteAll = true;
-                return false;
-            case kTargetButton2:  // Skip
-                return true;
-            case kTargetSkipAll:
-                flags.SkipAll = true;
-                return true;
-            case kTargetButton3:  // Rename
-                return rename();
-            default:  // Cancel All, the close box, or a code no button gives
-                flags.CancelAll = true;
-                return false;
-        }
-    }
-    switch (code) {
-        case kTargetOverwrite:
+    switch (AnswerForCode(form, code)) {
+        case ConflictAnswer::Overwrite:
             return false;
-        case kTargetButton2:  // Rename
+        case ConflictAnswer::OverwriteAll:
+            flags.OverwriteAll = true;
+            return false;
+        case ConflictAnswer::Skip:
+            return true;
+        case ConflictAnswer::SkipAll:
+            flags.SkipAll = true;
+            return true;
+        case ConflictAnswer::Rename:
             return rename();
-        default:  // Cancel, the close box, or a code of a hidden button
-            flags.CancelAll = true;
-            return false;
+        case ConflictAnswer::Cancel:
+        case ConflictAnswer::CancelAll:
+            break;
     }
+    flags.CancelAll = true;
+    return false;
 }
 
 bool AskNewName(std::string& outputPath, const UiStrings& strings, ConflictDialogs& dialogs) {

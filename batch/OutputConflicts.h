@@ -29,6 +29,17 @@ enum TargetExistsCode : int {
     kTargetCancelAll = 15,     // button 6
 };
 
+// What an answer to the target-exists question means. The batch form offers all but Cancel;
+// the single form offers Overwrite, Rename and Cancel.
+enum class ConflictAnswer { Overwrite, Skip, Rename, Cancel, OverwriteAll, SkipAll, CancelAll };
+
+// The meaning of the code the dialog ended with in a form. The close box, and a code no button
+// of the form gives, mean Cancel All in the batch form and Cancel in the single form.
+ConflictAnswer AnswerForCode(ConflictForm form, int code);
+// The code of the button that gives answer in a form; for an answer the form has no button
+// for, the code of the close box (0), which cancels.
+int CodeForAnswer(ConflictForm form, ConflictAnswer answer);
+
 // What the target-exists dialog shows. ButtonTexts are buttons 1 to 6 in that order; in the
 // single form buttons 4 to 6 are hidden and their texts empty.
 struct TargetExistsQuestion {

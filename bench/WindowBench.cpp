@@ -34,7 +34,9 @@ class OverwritePrompts : public WindowPrompts {
     }
     void ShowNotice(const std::string&) override {}
     void SetOwner(QWidget*) override {}
-    int AskTargetExistsDialog(const TargetExistsQuestion&) override { return kTargetOverwrite; }
+    int AskTargetExistsDialog(const TargetExistsQuestion& question) override {
+        return CodeForAnswer(question.Form, ConflictAnswer::Overwrite);
+    }
     bool AskRenameDialog(const RenameQuestion&, std::string&) override { return false; }
 };
 

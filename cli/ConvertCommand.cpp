@@ -1,19 +1,17 @@
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "batch/BatchRun.h"
+#include "batch/FileConversion.h"
 #include "batch/FilesList.h"
 #include "batch/FolderScan.h"
 #include "batch/OutputConflicts.h"
 #include "cli/CliCommon.h"
+#include "cli/CliConflicts.h"
 #include "cli/TemplateChoice.h"
+#include "cli/TerminalStatus.h"
 #include "core/ConversionEngine.h"
 #include "core/FileIo.h"
 #include "core/Lines.h"
@@ -47,17 +45,11 @@ constexpr const char* kConvertUsage =
     "is shown on standard error when it is a terminal, and a summary line at the end.\n"
     "INPUT \"-\" reads standard input and needs -o.\n";
 
-volatile std::sig_atomic_t gInterrupted = 0;
-
-void OnInterrupt(int) {
-    gInterrupted = 1;
-}
-
 // The command line has no window: nothing to pump, no bar, a stop on Ctrl+C.
 class CliHost : public ConversionHost {
   public:
     void ProcessPendingEvents() override {}
-    bool StopRequested() const override { return gInterrupted != 0; }
+    bool StopRequested() const override { return Interrupted(); }
     ProgressTarget* Progress() override { return nullptr; }
 };
 
@@ -167,237 +159,61 @@ class StandardOutputSink : public LineSink {
 // Converts one input; returns false (after saying why) when it failed.
 bool ConvertOne(const std::string& input, const ConvertOptions& options,
                 const ScriptTemplate& script, ConversionHost& host) {
-    const std::string shownInput = input == "-" ? "standard input" : input;
+    const bool fromStdin = input == "-";
+    const std::string shownInput = fromStdin ? "standard input" : input;
     const std::string output =
         options.HasOutput ? options.Output : OutputPathFor(input, script.FileExt);
     const bool toStdout = output == "-";
 
-    if (!toStdout) {
-        if (IsExistingFolder(output)) {
-            PrintError(output + ": is a folder");
-            return false;
-        }
-        const std::string folder(FolderPart(output));
-        if (!folder.empty() && !IsExistingFolder(folder)) {
-            PrintError(output + ": the output folder does not exist");
-            return false;
-        }
-        if (!options.Overwrite && IsExistingFile(output)) {
-            if (options.SkipExisting)
-                return true;
-            PrintError(output +
-                       ": exists; nothing written (use --overwrite to replace it or "
-                       "--skip-existing to pass it over)");
-            return false;
-        }
+    if (!toStdout && !options.Overwrite && IsExistingFile(output)) {
+        if (options.SkipExisting)
+            return true;
+        PrintError(ExistingOutputMessage(output));
+        return false;
     }
 
     FileBuffer data;
-    std::string reason;
-    if (input == "-") {
+    if (fromStdin) {
         std::string text;
         if (!ReadStandardInput(text)) {
             PrintError("standard input: cannot be read");
             return false;
         }
         data.Text = std::make_shared<std::string>(std::move(text));
-    } else if (!ReadFileBuffer(input, data, &reason)) {
-        PrintError(input + ": " + reason);
-        return false;
     }
-    const std::size_t nul = FindTextEnd(data.View());
-    if (nul != std::string::npos) {
-        std::fprintf(stderr,
-                     "velorith-cli: warning: %s: NUL byte at offset %zu; the text ends there\n",
-                     shownInput.c_str(), nul);
-    }
-
-    LineList lines;
-    AppendBufferLines(data, lines);
-    data = {};
+    StandardOutputSink sink;
     const ConversionMode mode = options.Block ? ConversionMode::Block : ConversionMode::File;
-
-    if (toStdout) {
-        StandardOutputSink sink;
-        ConvertLines(lines, sink, mode, script, options.Cleanup, host);
-        if (!sink.Finish()) {
-            PrintError("standard output: write failed");
+    FileConversionJob job{shownInput, output, mode, script, options.Cleanup, host};
+    job.Input = fromStdin ? &data : nullptr;
+    job.Output = toStdout ? &sink : nullptr;
+    job.OnRead = [&](const FileBuffer& read) {
+        const std::size_t nul = FindTextEnd(read.View());
+        if (nul != std::string::npos) {
+            std::fprintf(stderr,
+                         "velorith-cli: warning: %s: NUL byte at offset %zu; the text ends there\n",
+                         shownInput.c_str(), nul);
+        }
+    };
+    FileConversionResult result = ConvertOneFile(job);
+    data = {};
+    if (toStdout && !sink.Finish()) {
+        PrintError("standard output: write failed");
+        return false;
+    }
+    switch (result.Outcome) {
+        case FileOutcome::Written:
+            return true;
+        case FileOutcome::Stopped:
+            // Standard output has had what was converted; a file output is left as it was.
+            if (!toStdout)
+                PrintError(shownInput + ": interrupted; nothing written");
             return false;
-        }
-        return !host.StopRequested();
+        case FileOutcome::Failed:
+            break;
     }
-    // The output streams into a temporary file that replaces the target only when complete.
-    LinesFileWriter writer;
-    if (!writer.Open(output, &reason)) {
-        PrintError(output + ": cannot be written: " + reason);
-        return false;
-    }
-    ConvertLines(lines, writer, mode, script, options.Cleanup, host);
-    if (host.StopRequested()) {
-        PrintError(shownInput + ": interrupted; nothing written");
-        return false;
-    }
-    if (!writer.Commit(&reason)) {
-        PrintError(output + ": cannot be written: " + reason);
-        return false;
-    }
-    return true;
+    PrintError(result.Path + ": " + result.Reason);
+    return false;
 }
-
-// One status line on standard error, redrawn in place, when standard error is a terminal;
-// nothing at all otherwise. Messages printed meanwhile clear the line first.
-class StatusLine {
-  public:
-    StatusLine() : shown_(::isatty(::fileno(stderr)) == 1) {}
-
-    bool Shown() const { return shown_; }
-    // Draws text unless the last draw was less than a tenth of a second ago (or force).
-    void Draw(const std::string& text, bool force = false) {
-        if (!shown_)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (!force && drawn_ && now - lastDraw_ < std::chrono::milliseconds(100))
-            return;
-        lastDraw_ = now;
-        drawn_ = true;
-        std::fprintf(stderr, "\r%s\033[K", text.c_str());
-        std::fflush(stderr);
-    }
-    void Clear() {
-        if (drawn_) {
-            std::fputs("\r\033[K", stderr);
-            drawn_ = false;
-        }
-    }
-    void Print(const std::string& message) {
-        Clear();
-        PrintError(message);
-    }
-
-  private:
-    bool shown_;
-    bool drawn_ = false;
-    std::chrono::steady_clock::time_point lastDraw_{};
-};
-
-// Folder scans: the count of listed files as the status line, a stop on Ctrl+C.
-class CliScanHost : public FolderScanHost {
-  public:
-    explicit CliScanHost(StatusLine& status) : status_(status) {}
-    void ProcessPendingEvents() override {}
-    bool StopRequested() const override { return gInterrupted != 0; }
-    void ShowListCount(const std::string& text) override { status_.Draw(text); }
-
-  private:
-    StatusLine& status_;
-};
-
-std::string ByteText(std::int64_t bytes) {
-    const char* units[] = {"B", "KiB", "MiB", "GiB", "TiB"};
-    double value = static_cast<double>(bytes);
-    int unit = 0;
-    while (value >= 1024.0 && unit < 4) {
-        value /= 1024.0;
-        ++unit;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", value, units[unit]);
-    return text;
-}
-
-// The progress dialog of a batch on the command line: a bar of the bytes converted, the files
-// done of all, and the time taken, on the status line; failures printed as they happen.
-class CliBatchProgress : public BatchProgress {
-  public:
-    CliBatchProgress(StatusLine& status, const FilesList& files)
-        : status_(status), files_(files.size()), start_(std::chrono::steady_clock::now()) {
-        if (status_.Shown())
-            for (std::size_t i = 0; i < files.size(); ++i)
-                totalBytes_ += std::max<std::int64_t>(0, FileSizeOf(files.Row(i).InputPath()));
-    }
-
-    void ProcessPendingEvents() override { Draw(false); }
-    bool StopRequested() const override { return gInterrupted != 0; }
-    ProgressTarget* Progress() override { return nullptr; }
-    void SetCaption(const std::string&) override {}
-    void SetInputLabel(const std::string&) override {}
-    void SetOutputLabel(const std::string& path) override { OutputPath = path; }
-    ProgressTarget& OverallBar() override { return overall_; }
-    void RefreshPercentLabels() override {}
-    void FileReached(std::size_t row, std::int64_t size) override {
-        done_ = row;
-        bytes_ += size;
-    }
-    void FileFailed(const std::string& path, const std::string& reason) override {
-        status_.Print(path + ": " + reason);
-    }
-    // The last state, then the line is cleared for the summary.
-    void Finish(bool complete) {
-        if (complete)
-            done_ = files_;
-        Draw(true);
-        status_.Clear();
-    }
-
-    std::string OutputPath;  // the output the run is at (the one a question is about)
-
-  private:
-    void Draw(bool force) {
-        if (!status_.Shown())
-            return;
-        constexpr int kWidth = 24;
-        const double share = totalBytes_ > 0
-                                 ? std::min(1.0, static_cast<double>(bytes_) / totalBytes_)
-                                 : (files_ ? static_cast<double>(done_) / files_ : 1.0);
-        const int filled = static_cast<int>(share * kWidth);
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                                 std::chrono::steady_clock::now() - start_)
-                                 .count();
-        char tail[128];
-        std::snprintf(tail, sizeof tail, "] %zu/%zu files  %s / %s  %lld:%02lld", done_, files_,
-                      ByteText(bytes_).c_str(), ByteText(totalBytes_).c_str(),
-                      static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
-        status_.Draw("[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + tail,
-                     force);
-    }
-
-    StatusLine& status_;
-    std::size_t files_;
-    std::size_t done_ = 0;
-    std::int64_t bytes_ = 0;
-    std::int64_t totalBytes_ = 0;
-    std::chrono::steady_clock::time_point start_;
-    ProgressBarState overall_;
-};
-
-// Answers the target-exists question as the options say: --overwrite is "Overwrite All",
-// --skip-existing "Skip All", and without either each existing output is reported and skipped.
-class CliConflictDialogs : public ConflictDialogs {
-  public:
-    CliConflictDialogs(const ConvertOptions& options, CliBatchProgress& progress,
-                       StatusLine& status)
-        : options_(options), progress_(progress), status_(status) {}
-
-    int AskTargetExistsDialog(const TargetExistsQuestion&) override {
-        if (options_.Overwrite)
-            return kTargetOverwriteAll;
-        if (options_.SkipExisting)
-            return kTargetSkipAll;
-        ++Reported;
-        status_.Print(progress_.OutputPath +
-                      ": exists; nothing written (use --overwrite to replace it or "
-                      "--skip-existing to pass it over)");
-        return kTargetButton2;
-    }
-    bool AskRenameDialog(const RenameQuestion&, std::string&) override { return false; }
-
-    std::size_t Reported = 0;
-
-  private:
-    const ConvertOptions& options_;
-    CliBatchProgress& progress_;
-    StatusLine& status_;
-};
 
 // Lists the inputs as one batch: a file as given (whatever its extension), a folder as every
 // HTML file of its tree. An input path is listed once however often it is named or found.
@@ -449,7 +265,7 @@ int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
         return kExitFailed;
 
     CliBatchProgress progress(status, files);
-    CliConflictDialogs dialogs(options, progress, status);
+    CliConflictDialogs dialogs({options.Overwrite, options.SkipExisting}, progress, status);
     const UiStrings strings;
     BatchJob job{files, script, options.Cleanup, strings, progress, dialogs};
     job.Mode = options.Block ? ConversionMode::Block : ConversionMode::File;
@@ -479,8 +295,7 @@ int RunConvertCommand(const CliContext& context) {
         return kExitUsage;
     }
 
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    StopOnInterrupt();
     if (!options.HasOutput)
         return RunBatch(options, script);
 

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -38,17 +39,14 @@ struct EmailOptions {
 };
 
 bool ParseSeed(const std::string& text, std::uint32_t& seed) {
-    if (text.empty() || text.size() > 10)
+    // Digits only, at most ten of them: no sign, no spaces.
+    if (text.empty() || text.size() > 10 || text[0] < '0' || text[0] > '9')
         return false;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (value > UINT32_MAX)
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
         return false;
-    seed = static_cast<std::uint32_t>(value);
+    seed = value;
     return true;
 }
 

@@ -17,12 +17,13 @@ constexpr const char* kTemplatesUsage =
 }  // namespace
 
 int RunTemplatesCommand(const CliContext& context) {
-    for (const std::string& arg : context.Args) {
-        if (arg == "-h" || arg == "--help") {
+    ArgumentReader reader(context.Args);
+    while (reader.Next()) {
+        if (reader.Is({"-h", "--help"})) {
             std::fputs(kTemplatesUsage, stdout);
             return kExitOk;
         }
-        PrintError("templates takes no argument, got '" + arg + "'");
+        PrintError("templates takes no argument, got '" + reader.Current() + "'");
         std::fputs(kTemplatesUsage, stderr);
         return kExitUsage;
     }

@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include "core/AsciiText.h"
 
 #include "core/AsciiText.h"
 #include "core/Lines.h"

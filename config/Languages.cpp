@@ -104,8 +104,8 @@ bool LoadLanguage(const std::string& programFolder, std::string& language, UiStr
         LineList lines;
         if (!IsExistingFile(programFolder + shownPath) ||
             !ReadLinesFile(programFolder + shownPath, lines)) {
-            host.ShowErrorMessage(
-                PutNameInText(texts.Text(97), shownPath, NameWithoutPlaceholder::After));
+            host.ShowErrorMessage(PutNameInText(texts.Text(TextKey::FileNotFound), shownPath,
+                                                NameWithoutPlaceholder::After));
             language = kEnglishInternal;
         } else {
             applied = AcceptLanguageFile(lines, texts, state);

@@ -7,6 +7,7 @@
 
 #include "config/KeyLines.h"
 #include "core/FileIo.h"
+#include "core/PathParts.h"
 
 namespace velorith {
 
@@ -30,12 +31,6 @@ bool AllDigitsOrMinus(std::string_view text) {
     return true;
 }
 
-std::string WithTrailingSlash(std::string folder) {
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
 void TakeBoolean(const KeyLineTable& keys, std::string_view key, bool& field) {
     const std::string_view* value = keys.Find(key);
     if (value && value->size() == 1)
@@ -51,7 +46,7 @@ void TakeDigits(const KeyLineTable& keys, std::string_view key, int& field) {
 }  // namespace
 
 void SetPlatformDefaults(ProgramSettings& settings, std::string documentsFolder, int stockCharset) {
-    settings.InDirectory = WithTrailingSlash(std::move(documentsFolder));
+    settings.InDirectory = WithTrailingSeparator(documentsFolder);
     settings.OutDirectory = settings.InDirectory;
     settings.FontCharset = stockCharset;
 }
@@ -60,7 +55,7 @@ std::string UserDocumentsFolder() {
     const char* home = std::getenv("HOME");
     if (!home || !*home)
         return "./";
-    const std::string base = WithTrailingSlash(home);
+    const std::string base = WithTrailingSeparator(home);
     std::error_code ec;
     if (std::filesystem::is_directory(base + "Documents", ec))
         return base + "Documents/";

@@ -14,12 +14,6 @@ namespace {
 constexpr std::string_view kCommentOpen = "<!--";
 constexpr std::string_view kCommentClose = "-->";
 
-// A checkpoint: pump, then say whether a stop was asked for.
-bool StopAtCheckpoint(ConversionHost& host) {
-    host.ProcessPendingEvents();
-    return host.StopRequested();
-}
-
 // Copies [from, to) to dst (which may lie before from in the same buffer), dropping TABs when
 // asked; returns the end of what was written.
 template <bool DropTabs>
@@ -115,12 +109,6 @@ void CollapseBreakRuns(std::string& text) {
 // buffer). A run becomes one space unless it starts a line: after a CR or an LF, or at the
 // start when startsLine is set. With DropTabs, TABs are dropped first, so spaces on both sides
 // of a TAB form one run.
-// High bit set in exactly the bytes of x that are zero.
-inline std::uint64_t ZeroBytes(std::uint64_t x) {
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    return ~(((x & kLow7) + kLow7) | x | kLow7);
-}
-
 template <bool DropTabs>
 char* WriteSquashedSpaces(char* dst, std::string_view text, bool startsLine) {
     bool inRun = false;
@@ -150,14 +138,13 @@ char* WriteSquashedSpaces(char* dst, std::string_view text, bool startsLine) {
         // line break (or continues the run or line start before them); those go one by one.
         // Each word is read before it is written and dst never lies after p, so this is safe
         // in place.
-        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
-            const std::uint64_t space = ZeroBytes(word ^ (kOnes * ' '));
-            const std::uint64_t tab = DropTabs ? ZeroBytes(word ^ (kOnes * '\t')) : 0;
+            const std::uint64_t space = ZeroBytes(word ^ RepeatedByte(' '));
+            const std::uint64_t tab = DropTabs ? ZeroBytes(word ^ RepeatedByte('\t')) : 0;
             const std::uint64_t brk =
-                ZeroBytes(word ^ (kOnes * '\r')) | ZeroBytes(word ^ (kOnes * '\n'));
+                ZeroBytes(word ^ RepeatedByte('\r')) | ZeroBytes(word ^ RepeatedByte('\n'));
             const bool firstJoins =
                 ((space | tab) & 0x80) && (inRun || last == '\r' || last == '\n');
             if (tab || (space & ((space | brk) << 8)) || firstJoins) {

@@ -11,11 +11,6 @@ namespace velorith {
 
 namespace {
 
-bool StopAtCheckpoint(ConversionHost& host) {
-    host.ProcessPendingEvents();
-    return host.StopRequested();
-}
-
 // True when tag (lower case) stands at text[at], ignoring ASCII letter case.
 bool TagAt(std::string_view text, std::size_t at, std::string_view tag) {
     if (text.size() - at < tag.size())

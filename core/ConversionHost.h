@@ -14,6 +14,11 @@ class ProgressTarget {
     virtual void RefreshPercentLabels() {}
 };
 
+// A bar position brought into 0 to 100.
+inline int ClampPercent(int position) {
+    return position < 0 ? 0 : (position > 100 ? 100 : position);
+}
+
 // How a long operation reaches the window that started it.
 class ConversionHost {
   public:
@@ -25,13 +30,17 @@ class ConversionHost {
     virtual ProgressTarget* Progress() = 0;
 };
 
+// A checkpoint: pump, then say whether a stop was asked for.
+inline bool StopAtCheckpoint(ConversionHost& host) {
+    host.ProcessPendingEvents();
+    return host.StopRequested();
+}
+
 // A plain clamped bar, for callers without a window and for tests.
 class ProgressBarState : public ProgressTarget {
   public:
     int Position() const override { return position_; }
-    void SetPosition(int position) override {
-        position_ = position < 0 ? 0 : (position > 100 ? 100 : position);
-    }
+    void SetPosition(int position) override { position_ = ClampPercent(position); }
 
   private:
     int position_ = 0;

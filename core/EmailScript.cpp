@@ -232,7 +232,8 @@ void BuildEmailScript(EmailPageView& view, const UiStrings& texts, bool autoCopy
     request.AddNoScript = view.NoScriptChecked();
 
     LineList lines;
-    const EmailScriptFailure failure = GenerateEmailScript(request, texts.Text(44), random, lines);
+    const EmailScriptFailure failure =
+        GenerateEmailScript(request, texts.Text(TextKey::Optional), random, lines);
     if (failure != EmailScriptFailure::None) {
         view.ShowErrorMessage(texts.Text(EmailScriptFailureKey(failure)));
         view.FocusAndSelectAll(EmailScriptFailureBox(failure));
@@ -242,7 +243,7 @@ void BuildEmailScript(EmailPageView& view, const UiStrings& texts, bool autoCopy
     view.ShowOutputSelected(LinesToText(lines));
     if (autoCopyToClipboard) {
         view.CopyOutputToClipboard();
-        view.ShowStatusText(texts.Text(51));
+        view.ShowStatusText(texts.Text(TextKey::CopiedToClipboard));
         view.StartCopyNoticeTimer();
     }
     UpdateEmailHistory(history, request.Address);

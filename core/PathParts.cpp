@@ -37,4 +37,11 @@ std::string OutputPathFor(std::string_view inputPath, std::string_view fileExt) 
     return out;
 }
 
+std::string WithTrailingSeparator(std::string_view folder) {
+    std::string out(folder);
+    if (!out.empty() && out.back() != '/')
+        out += '/';
+    return out;
+}
+
 }  // namespace velorith

@@ -18,5 +18,7 @@ std::string_view ExtensionPart(std::string_view path);
 std::string_view BaseNamePart(std::string_view path);
 // The path with its extension cut off, followed by "." and fileExt.
 std::string OutputPathFor(std::string_view inputPath, std::string_view fileExt);
+// The folder with a trailing "/" (unchanged when it has one or is empty).
+std::string WithTrailingSeparator(std::string_view folder);
 
 }  // namespace velorith

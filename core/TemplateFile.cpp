@@ -185,7 +185,7 @@ EditorReadResult ReadTemplateIntoEditor(const std::string& path, ScriptTemplate&
     if (!IsExistingFile(path) || !ReadLinesFile(path, lines) || lines.empty())
         return EditorReadResult::Unreadable;
     if (!ParseTemplateLines(lines, fields)) {
-        messages.ShowErrorMessage(texts.Text(99));
+        messages.ShowErrorMessage(texts.Text(TextKey::InvalidTemplateFormat));
         return EditorReadResult::BadFormat;
     }
     return EditorReadResult::Read;

@@ -152,7 +152,7 @@ std::string TemplateSelector::CurrentTemplateName() const {
 std::string TemplateSelector::TemplateStatusText() const {
     if (state_.TemplateNames.empty())
         return {};
-    return texts_.Text(54) + " " + CurrentTemplateName();
+    return texts_.Text(TextKey::Output) + " " + CurrentTemplateName();
 }
 
 std::string TemplateSelector::TemplateFilePath(int index) const {

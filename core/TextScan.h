@@ -9,21 +9,35 @@ namespace velorith {
 
 // Fast byte searches over large texts, eight bytes at a time where the machine allows it.
 
+// The byte c in each of the eight bytes of a word.
+constexpr std::uint64_t RepeatedByte(unsigned char c) {
+    return 0x0101010101010101ULL * c;
+}
+
+// High bit set in the bytes of x that are zero; only the lowest one flagged is sure to be
+// zero (a borrow can flag a byte above a true zero). Cheapest for finding the first hit.
+constexpr std::uint64_t FirstZeroByteFlags(std::uint64_t x) {
+    return (x - RepeatedByte(1)) & ~x & RepeatedByte(0x80);
+}
+
+// High bit set in exactly the bytes of x that are zero.
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) {
+    constexpr std::uint64_t kLow7 = RepeatedByte(0x7F);
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
 // The first CR or LF in [p, end), or end.
 inline const char* FindLineBreak(const char* p, const char* end) {
     if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-        constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-        constexpr std::uint64_t kCr = kOnes * '\r';
-        constexpr std::uint64_t kLf = kOnes * '\n';
+        constexpr std::uint64_t kCr = RepeatedByte('\r');
+        constexpr std::uint64_t kLf = RepeatedByte('\n');
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
             const std::uint64_t a = word ^ kCr;
             const std::uint64_t b = word ^ kLf;
-            // A byte is zero in a or b where the text holds a CR or an LF; the lowest flagged
-            // byte is exact (borrows can only flag bytes above a true hit).
-            const std::uint64_t hits = ((a - kOnes) & ~a & kHighs) | ((b - kOnes) & ~b & kHighs);
+            // A byte is zero in a or b where the text holds a CR or an LF.
+            const std::uint64_t hits = FirstZeroByteFlags(a) | FirstZeroByteFlags(b);
             if (hits)
                 return p + (std::countr_zero(hits) >> 3);
             p += 8;
@@ -39,14 +53,12 @@ inline const char* FindLineBreak(const char* p, const char* end) {
 // memchr, which is faster over long distances.
 inline const char* FindByte(const char* p, const char* end, char c) {
     if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-        constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-        const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+        const std::uint64_t pattern = RepeatedByte(static_cast<unsigned char>(c));
         for (int i = 0; i < 4 && end - p >= 8; ++i) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
             const std::uint64_t a = word ^ pattern;
-            const std::uint64_t hits = (a - kOnes) & ~a & kHighs;
+            const std::uint64_t hits = FirstZeroByteFlags(a);
             if (hits)
                 return p + (std::countr_zero(hits) >> 3);
             p += 8;

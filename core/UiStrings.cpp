@@ -1,5 +1,7 @@
 #include "core/UiStrings.h"
 
+#include <charconv>
+
 namespace velorith {
 
 namespace {
@@ -116,14 +118,11 @@ void UiStrings::ResetUiStrings() {
 }
 
 int UiStrings::KeyNumber(std::string_view key) {
-    if (key.size() != 3)
-        return 0;
+    // Exactly three digits: no sign.
     int number = 0;
-    for (char c : key) {
-        if (c < '0' || c > '9')
-            return 0;
-        number = number * 10 + (c - '0');
-    }
+    if (key.size() != 3 || key[0] < '0' || key[0] > '9' ||
+        std::from_chars(key.data(), key.data() + 3, number).ptr != key.data() + 3)
+        return 0;
     return number >= kFirstKey && number <= kLastKey ? number : 0;
 }
 

@@ -132,7 +132,7 @@ TEST_F(BatchRunTest, SkipAllSkipsEveryLaterExistingOutputOnly) {
     List("c.htm", "c");
     dir_.Write("a.js", "old a");
     dir_.Write("c.js", "old c");
-    dialog_.TargetAnswers = {kTargetSkipAll};
+    dialog_.TargetAnswers = {ConflictAnswer::SkipAll};
     const BatchResult result = Run();
     EXPECT_EQ(dialog_.Questions.size(), 1u);
     EXPECT_EQ(dir_.Read("a.js"), "old a");
@@ -148,7 +148,7 @@ TEST_F(BatchRunTest, OverwriteAllWritesEveryLaterOutputWithoutAsking) {
     List("c.htm", "c");
     dir_.Write("a.js", "old a");
     dir_.Write("c.js", "old c");
-    dialog_.TargetAnswers = {kTargetOverwriteAll};
+    dialog_.TargetAnswers = {ConflictAnswer::OverwriteAll};
     const BatchResult result = Run();
     EXPECT_EQ(dialog_.Questions.size(), 1u);
     for (const char* name : {"a", "b", "c"})
@@ -161,7 +161,7 @@ TEST_F(BatchRunTest, SkipAsksAgainForTheNextExistingOutput) {
     List("b.htm", "b");
     dir_.Write("a.js", "old a");
     dir_.Write("b.js", "old b");
-    dialog_.TargetAnswers = {kTargetButton2, kTargetOverwrite};
+    dialog_.TargetAnswers = {ConflictAnswer::Skip, ConflictAnswer::Overwrite};
     const BatchResult result = Run();
     EXPECT_EQ(dialog_.Questions.size(), 2u);
     EXPECT_EQ(dir_.Read("a.js"), "old a");
@@ -171,15 +171,15 @@ TEST_F(BatchRunTest, SkipAsksAgainForTheNextExistingOutput) {
 
 // Cancel All, the close box and a cancelled rename all undo the run the same way.
 class BatchCancelTest : public BatchRunTest,
-                        public ::testing::WithParamInterface<std::pair<int, bool>> {};
+                        public ::testing::WithParamInterface<std::pair<ConflictAnswer, bool>> {};
 
 TEST_P(BatchCancelTest, DeletesOnlyWhatTheRunWroteAndEnds) {
-    const auto [code, renameCancelled] = GetParam();
+    const auto [answer, renameCancelled] = GetParam();
     List("a.htm", "a");
     List("b.htm", "b");
     List("c.htm", "c");
     dir_.Write("b.js", "user's b");
-    dialog_.TargetAnswers = {code};
+    dialog_.TargetAnswers = {answer};
     dialog_.RenameAnswers = {std::nullopt};
     const BatchResult result = Run();
     EXPECT_TRUE(result.Cancelled);
@@ -192,16 +192,17 @@ TEST_P(BatchCancelTest, DeletesOnlyWhatTheRunWroteAndEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, BatchCancelTest,
-                         ::testing::Values(std::pair{int(kTargetCancelAll), false},
-                                           std::pair{1, false},
-                                           std::pair{int(kTargetButton3), true}));
+                         // The batch form has no Cancel button: its answer is the close box.
+                         ::testing::Values(std::pair{ConflictAnswer::CancelAll, false},
+                                           std::pair{ConflictAnswer::Cancel, false},
+                                           std::pair{ConflictAnswer::Rename, true}));
 
 TEST_F(BatchRunTest, CancelAllAlsoDeletesOutputsItWroteOver) {
     List("a.htm", "a");
     List("b.htm", "b");
     dir_.Write("a.js", "user's a");
     dir_.Write("b.js", "user's b");
-    dialog_.TargetAnswers = {kTargetOverwrite, kTargetCancelAll};
+    dialog_.TargetAnswers = {ConflictAnswer::Overwrite, ConflictAnswer::CancelAll};
     const BatchResult result = Run();
     EXPECT_TRUE(result.Cancelled);
     EXPECT_FALSE(fs::exists(dir_ / "a.js"));
@@ -229,7 +230,7 @@ TEST_F(BatchRunTest, RenameWritesUnderTheNewPath) {
         FilesList files;
         files.AddRow(dir.Path(), "p.htm");
         ScriptedBatchDialog dialog;
-        dialog.TargetAnswers = {kTargetButton3};
+        dialog.TargetAnswers = {ConflictAnswer::Rename};
         dialog.RenameAnswers = {std::string(c.Edited)};
         const BatchResult result = BatchRun({files, script_, options_, strings_, dialog, dialog});
         EXPECT_EQ(dialog.Questions.size(), 1u) << c.Edited;
@@ -346,7 +347,7 @@ TEST_F(BatchRunTest, FailedWriteIsNotRecordedSoCancelAllLeavesItAlone) {
     fs::create_directory(dir_ / "a.js");  // the user's empty folder: the write fails
     fs::create_symlink("/proc/velorith-none.js", dir_ / "b.js");  // a link into /proc
     dir_.Write("c.js", "user's c");
-    dialog_.TargetAnswers = {kTargetCancelAll};
+    dialog_.TargetAnswers = {ConflictAnswer::CancelAll};
     const BatchResult result = Run();
     EXPECT_TRUE(result.Cancelled);
     EXPECT_TRUE(result.WrittenFiles.empty());

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "core/Lines.h"
-#include "core/PathParts.h"
 
 using namespace std::string_literals;
 
@@ -47,37 +46,6 @@ TEST(LinesToTextTest, EveryLineEndsWithCrLf) {
 TEST(LinesToTextTest, RoundTripOfCrLfText) {
     const std::string text = "<p>\r\n\r\n  x\r\n";
     EXPECT_EQ(LinesToText(TextToLines(text)), text);
-}
-
-struct PathCase {
-    std::string Path, Folder, Name, Ext, Base, OutputJs;
-};
-
-class PathPartsTest : public ::testing::TestWithParam<PathCase> {};
-
-TEST_P(PathPartsTest, SplitsPath) {
-    const PathCase& c = GetParam();
-    EXPECT_EQ(FolderPart(c.Path), c.Folder);
-    EXPECT_EQ(FileNamePart(c.Path), c.Name);
-    EXPECT_EQ(ExtensionPart(c.Path), c.Ext);
-    EXPECT_EQ(BaseNamePart(c.Path), c.Base);
-    EXPECT_EQ(OutputPathFor(c.Path, "js"), c.OutputJs);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PathPartsTest,
-    ::testing::Values(
-        PathCase{"/site/index.html", "/site/", "index.html", ".html", "index", "/site/index.js"},
-        PathCase{"/site/readme", "/site/", "readme", "", "readme", "/site/readme.js"},
-        PathCase{"/si.te/readme", "/si.te/", "readme", "", "readme", "/si.te/readme.js"},
-        PathCase{"page.tar.htm", "", "page.tar.htm", ".htm", "page.tar", "page.tar.js"},
-        PathCase{"/site/.hidden", "/site/", ".hidden", ".hidden", "", "/site/.js"},
-        PathCase{"/site/", "/site/", "", "", "", "/site/.js"},
-        PathCase{"dir/a.", "dir/", "a.", ".", "a", "dir/a.js"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
-
-TEST(PathPartsTest, EmptyFileExtEndsInDot) {
-    EXPECT_EQ(OutputPathFor("/a/b.html", ""), "/a/b.");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 struct AnswerCase {
     const char* Name;
     ConflictForm Form;
-    int Code;
+    ConflictAnswer Answer;
     std::optional<std::string> RenameAnswer;  // nullopt: the rename dialog is cancelled
     bool Skip;
     ConflictFlags Flags;
@@ -24,12 +24,12 @@ struct AnswerCase {
     bool AsksRename;
 };
 
-class AskTargetExistsCodes : public ::testing::TestWithParam<AnswerCase> {};
+class AskTargetExistsAnswers : public ::testing::TestWithParam<AnswerCase> {};
 
-TEST_P(AskTargetExistsCodes, TurnCodeIntoAnswer) {
+TEST_P(AskTargetExistsAnswers, ActOnTheAnswer) {
     const AnswerCase& c = GetParam();
     ScriptedBatchDialog dialog;
-    dialog.TargetAnswers = {c.Code};
+    dialog.TargetAnswers = {c.Answer};
     dialog.RenameAnswers = {c.RenameAnswer};
     UiStrings strings;
     std::string path = "/site/page.js";
@@ -44,34 +44,107 @@ TEST_P(AskTargetExistsCodes, TurnCodeIntoAnswer) {
 
 constexpr auto B = ConflictForm::BatchForm;
 constexpr auto S = ConflictForm::SingleForm;
+using A = ConflictAnswer;
 const std::string kSame = "/site/page.js";
 const std::string kNew = "/site/new.js";
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, AskTargetExistsCodes,
+    Table, AskTargetExistsAnswers,
     ::testing::Values(
-        AnswerCase{"BatchOverwrite", B, 10, "new", false, {}, kSame, false},
-        AnswerCase{"BatchOverwriteAll", B, 11, "new", false, {true, false, false}, kSame, false},
-        AnswerCase{"BatchSkip", B, 12, "new", true, {}, kSame, false},
-        AnswerCase{"BatchSkipAll", B, 13, "new", true, {false, true, false}, kSame, false},
-        AnswerCase{"BatchRename", B, 14, "new", false, {}, kNew, true},
+        AnswerCase{"BatchOverwrite", B, A::Overwrite, "new", false, {}, kSame, false},
+        AnswerCase{"BatchOverwriteAll",
+                   B,
+                   A::OverwriteAll,
+                   "new",
+                   false,
+                   {true, false, false},
+                   kSame,
+                   false},
+        AnswerCase{"BatchSkip", B, A::Skip, "new", true, {}, kSame, false},
+        AnswerCase{"BatchSkipAll", B, A::SkipAll, "new", true, {false, true, false}, kSame, false},
+        AnswerCase{"BatchRename", B, A::Rename, "new", false, {}, kNew, true},
+        AnswerCase{"BatchRenameCancelled",
+                   B,
+                   A::Rename,
+                   std::nullopt,
+                   false,
+                   {false, false, true},
+                   kSame,
+                   true},
         AnswerCase{
-            "BatchRenameCancelled", B, 14, std::nullopt, false, {false, false, true}, kSame, true},
-        AnswerCase{"BatchCancelAll", B, 15, "new", false, {false, false, true}, kSame, false},
-        AnswerCase{"BatchCloseBox", B, 2, "new", false, {false, false, true}, kSame, false},
-        AnswerCase{"BatchUnknownCode", B, 99, "new", false, {false, false, true}, kSame, false},
-        AnswerCase{"SingleOverwrite", S, 10, "new", false, {}, kSame, false},
-        AnswerCase{"SingleRename", S, 12, "new", false, {}, kNew, true},
-        AnswerCase{
-            "SingleRenameCancelled", S, 12, std::nullopt, false, {false, false, true}, kSame, true},
-        AnswerCase{"SingleCancel", S, 14, "new", false, {false, false, true}, kSame, false},
-        AnswerCase{"SingleCloseBox", S, 0, "new", false, {false, false, true}, kSame, false},
-        AnswerCase{"SingleHiddenSkipAll", S, 13, "new", false, {false, false, true}, kSame, false}),
+            "BatchCancelAll", B, A::CancelAll, "new", false, {false, false, true}, kSame, false},
+        AnswerCase{"BatchCloseBox", B, A::Cancel, "new", false, {false, false, true}, kSame, false},
+        AnswerCase{"SingleOverwrite", S, A::Overwrite, "new", false, {}, kSame, false},
+        AnswerCase{"SingleRename", S, A::Rename, "new", false, {}, kNew, true},
+        AnswerCase{"SingleRenameCancelled",
+                   S,
+                   A::Rename,
+                   std::nullopt,
+                   false,
+                   {false, false, true},
+                   kSame,
+                   true},
+        AnswerCase{"SingleCancel", S, A::Cancel, "new", false, {false, false, true}, kSame, false},
+        AnswerCase{"SingleHiddenSkipAll",
+                   S,
+                   A::SkipAll,
+                   "new",
+                   false,
+                   {false, false, true},
+                   kSame,
+                   false}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// The one table of what each button code means in each form; the close box ends with a code
+// below 10 and any code no button of the form gives cancels.
+TEST(ConflictAnswerCodes, MeaningOfEachCodeInEachForm) {
+    const struct {
+        ConflictForm Form;
+        int Code;
+        ConflictAnswer Answer;
+    } cases[] = {
+        {B, kTargetOverwrite, A::Overwrite},
+        {B, kTargetButton2, A::Skip},
+        {B, kTargetButton3, A::Rename},
+        {B, kTargetOverwriteAll, A::OverwriteAll},
+        {B, kTargetSkipAll, A::SkipAll},
+        {B, kTargetCancelAll, A::CancelAll},
+        {B, 0, A::CancelAll},
+        {B, 2, A::CancelAll},
+        {B, 99, A::CancelAll},
+        {S, kTargetOverwrite, A::Overwrite},
+        {S, kTargetButton2, A::Rename},
+        {S, kTargetButton3, A::Cancel},
+        {S, kTargetOverwriteAll, A::Cancel},
+        {S, kTargetSkipAll, A::Cancel},
+        {S, kTargetCancelAll, A::Cancel},
+        {S, 0, A::Cancel},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AnswerForCode(c.Form, c.Code), c.Answer) << c.Code;
+}
+
+// The inverse: every answer a form offers comes back from its code; the others close the box.
+TEST(ConflictAnswerCodes, CodeOfEachAnswerRoundTrips) {
+    const ConflictAnswer all[] = {A::Overwrite,    A::Skip,    A::Rename,   A::Cancel,
+                                  A::OverwriteAll, A::SkipAll, A::CancelAll};
+    for (const ConflictForm form : {B, S}) {
+        for (const ConflictAnswer answer : all) {
+            const int code = CodeForAnswer(form, answer);
+            const bool offered =
+                form == B ? answer != A::Cancel
+                          : (answer == A::Overwrite || answer == A::Rename || answer == A::Cancel);
+            EXPECT_EQ(code >= 10, offered) << static_cast<int>(answer);
+            if (offered) {
+                EXPECT_EQ(AnswerForCode(form, code), answer) << static_cast<int>(answer);
+            }
+        }
+    }
+}
 
 TEST(AskTargetExists, FlagsAreOnlySetNeverCleared) {
     ScriptedBatchDialog dialog;
-    dialog.TargetAnswers = {kTargetOverwrite, kTargetButton2};
+    dialog.TargetAnswers = {A::Overwrite, A::Skip};
     UiStrings strings;
     ConflictFlags flags{true, true, false};
     std::string path = "/a.js";

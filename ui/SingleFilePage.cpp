@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "batch/FileConversion.h"
 #include "batch/FilesList.h"
 #include "batch/OutputConflicts.h"
 #include "config/Settings.h"
@@ -276,14 +277,6 @@ void SingleFilePage::ConvertSingleFile() {
         bar->SetPosition(0);
         return;
     }
-    FileBuffer data;
-    if (!ReadFileBuffer(input, data)) {
-        bar->SetPosition(0);
-        return;
-    }
-    LineList lines;
-    AppendBufferLines(data, lines);
-    data = {};
 
     std::string output = ToStdString(outputField_->text());
     if (IsExistingFile(output)) {
@@ -300,25 +293,14 @@ void SingleFilePage::ConvertSingleFile() {
     // The template and options as they stand now: commands run from the pump may change them.
     const ScriptTemplate script = host_.Script();
     const CleanupOptions options{host_.Settings().DeleteComments, host_.Settings().DeleteEmptyRows};
-    std::string reason;
-    LinesFileWriter writer;
-    if (!writer.Open(output, &reason)) {
-        bar->SetPosition(0);
-        ReportUnwrittenOutput(output, reason);
-        return;
-    }
     host_.SetProgress(bar);
-    ConvertLines(lines, writer, ConversionMode::File, script, options, host_);
+    const FileConversionResult result =
+        ConvertOneFile({input, output, ConversionMode::File, script, options, host_});
     host_.SetProgress(nullptr);
-    if (host_.StopRequested()) {
-        // Dropped without Commit, the writer leaves the output as it was.
-        bar->SetPosition(0);
-        return;
-    }
-    const bool written = writer.Commit(&reason);
     bar->SetPosition(0);
-    if (!written)
-        ReportUnwrittenOutput(output, reason);
+    // An unreadable input passes quietly, as a missing one does; a stop leaves the output.
+    if (result.Outcome == FileOutcome::Failed && result.Path == output)
+        ReportUnwrittenOutput(output, result.Cause.empty() ? result.Reason : result.Cause);
 }
 
 }  // namespace velorith

@@ -27,7 +27,7 @@ class RecordingHost : public ConversionHost, public ProgressTarget {
 
     int Position() const override { return position_; }
     void SetPosition(int position) override {
-        position_ = position < 0 ? 0 : (position > 100 ? 100 : position);
+        position_ = ClampPercent(position);
         Events.push_back("R" + std::to_string(position));
     }
     void RefreshPercentLabels() override { ++Refreshes; }

@@ -21,7 +21,7 @@ class ScriptedBatchDialog : public BatchProgress, public ConflictDialogs {
         Bar(ScriptedBatchDialog& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
         int Position() const override { return position_; }
         void SetPosition(int position) override {
-            position_ = position < 0 ? 0 : (position > 100 ? 100 : position);
+            position_ = ClampPercent(position);
             owner_.Events.push_back(name_ + ":" + std::to_string(position));
         }
         void RefreshPercentLabels() override { owner_.RefreshPercentLabels(); }
@@ -64,10 +64,10 @@ class ScriptedBatchDialog : public BatchProgress, public ConflictDialogs {
         Questions.push_back(question);
         Events.push_back("ask:" + question.Message);
         if (TargetAnswers.empty())
-            return kTargetOverwrite;
-        const int code = TargetAnswers.front();
+            return CodeForAnswer(question.Form, ConflictAnswer::Overwrite);
+        const ConflictAnswer answer = TargetAnswers.front();
         TargetAnswers.pop_front();
-        return code;
+        return CodeForAnswer(question.Form, answer);
     }
     bool AskRenameDialog(const RenameQuestion& question, std::string& editedText) override {
         RenameQuestions.push_back(question);
@@ -97,7 +97,7 @@ class ScriptedBatchDialog : public BatchProgress, public ConflictDialogs {
     std::vector<std::string> Captions;
     std::vector<TargetExistsQuestion> Questions;
     std::vector<RenameQuestion> RenameQuestions;
-    std::deque<int> TargetAnswers;
+    std::deque<ConflictAnswer> TargetAnswers;
     std::deque<std::optional<std::string>> RenameAnswers;
     std::function<void(int)> OnPump;
     bool Stop = false;

@@ -98,26 +98,31 @@ void ConversionTest::singleFileIsWritten() {
 }
 
 void ConversionTest::singleFileTargetExists_data() {
-    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("answer");  // a ConflictAnswer, or -1 for the close box
     QTest::addColumn<QString>("renameAnswer");
     QTest::addColumn<bool>("overwritten");
     QTest::addColumn<QString>("renamedFile");
-    QTest::newRow("Overwrite") << 10 << QString() << true << QString();
-    QTest::newRow("Rename, confirmed") << 12 << QString("other") << false << QString("other.js");
-    QTest::newRow("Rename, cancelled") << 12 << QString() << false << QString();
-    QTest::newRow("Cancel") << 14 << QString() << false << QString();
-    QTest::newRow("close box") << 0 << QString() << false << QString();
+    QTest::newRow("Overwrite") << int(ConflictAnswer::Overwrite) << QString() << true << QString();
+    QTest::newRow("Rename, confirmed")
+        << int(ConflictAnswer::Rename) << QString("other") << false << QString("other.js");
+    QTest::newRow("Rename, cancelled")
+        << int(ConflictAnswer::Rename) << QString() << false << QString();
+    QTest::newRow("Cancel") << int(ConflictAnswer::Cancel) << QString() << false << QString();
+    QTest::newRow("close box") << -1 << QString() << false << QString();
 }
 
 void ConversionTest::singleFileTargetExists() {
-    QFETCH(int, code);
+    QFETCH(int, answer);
     QFETCH(QString, renameAnswer);
     QFETCH(bool, overwritten);
     QFETCH(QString, renamedFile);
     SingleFileSetup setup;
     WriteBytes(setup.Output, "old");
-    setup.Fixture.Prompts.TargetCodes = {code};
-    if (code == 12)
+    if (answer < 0)
+        setup.Fixture.Prompts.TargetAnswers = {std::nullopt};
+    else
+        setup.Fixture.Prompts.TargetAnswers = {static_cast<ConflictAnswer>(answer)};
+    if (answer == int(ConflictAnswer::Rename))
         setup.Fixture.Prompts.RenameAnswers = {renameAnswer.toStdString()};
     MainWindow& window = setup.Window();
     window.StartConversion();
@@ -146,7 +151,7 @@ void ConversionTest::singleFileTargetExists() {
 
 void ConversionTest::singleFileAsksAgainForTheSameOutput() {
     SingleFileSetup setup;
-    setup.Fixture.Prompts.TargetCodes = {10};
+    setup.Fixture.Prompts.TargetAnswers = {ConflictAnswer::Overwrite};
     setup.Window().StartConversion();
     QVERIFY(setup.Fixture.Prompts.TargetQuestions.empty());
     setup.Window().StartConversion();
@@ -189,7 +194,7 @@ void ConversionTest::escapeStopsALongSingleFileConversion() {
 void ConversionTest::stopButtonStopsALongSingleFileConversion() {
     SingleFileSetup setup(ManyLines(200000));
     WriteBytes(setup.Output, "kept");
-    setup.Fixture.Prompts.TargetCodes = {10};
+    setup.Fixture.Prompts.TargetAnswers = {ConflictAnswer::Overwrite};
     MainWindow& window = setup.Window();
     QTimer::singleShot(0, &window, [&] { FindAction(&window, "actionStopConversion")->trigger(); });
     window.StartConversion();
@@ -347,7 +352,7 @@ void ConversionTest::batchConvertsTheListAndAsksAboutExistingOutputs() {
     for (const auto& input : inputs)
         WriteHtml(input, {"<p>" + input + "</p>"});
     WriteBytes(fixture.Path("w/b.js"), "existing");
-    fixture.Prompts.TargetCodes = {12};  // Skip
+    fixture.Prompts.TargetAnswers = {ConflictAnswer::Skip};
     MainWindow& window = fixture.Start();
     window.ShowPage(MainWindow::kFilesListPage);
     window.Files().AddPathsToList(inputs);

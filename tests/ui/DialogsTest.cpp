@@ -20,6 +20,7 @@ using namespace velorith;
 using namespace velorith::test;
 
 Q_DECLARE_METATYPE(velorith::ConflictForm)
+Q_DECLARE_METATYPE(velorith::ConflictAnswer)
 
 namespace {
 
@@ -60,34 +61,39 @@ void DialogsTest::targetExistsAnswers_data() {
     QTest::addColumn<ConflictForm>("form");
     QTest::addColumn<int>("tabs");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<int>("code");
+    QTest::addColumn<ConflictAnswer>("expected");
     const int none = Qt::NoModifier;
     const ConflictForm batch = ConflictForm::BatchForm;
     const ConflictForm single = ConflictForm::SingleForm;
-    QTest::newRow("batch: Enter at once overwrites") << batch << 0 << none << 10;
-    QTest::newRow("batch: button 2 Skip") << batch << 1 << none << 12;
-    QTest::newRow("batch: button 3 Rename") << batch << 2 << none << 14;
-    QTest::newRow("batch: button 4 Overwrite All") << batch << 3 << none << 11;
-    QTest::newRow("batch: button 5 Skip All") << batch << 4 << none << 13;
-    QTest::newRow("batch: button 6 Cancel All") << batch << 5 << none << 15;
-    QTest::newRow("batch: the ring wraps") << batch << 6 << none << 10;
+    QTest::newRow("batch: Enter at once overwrites")
+        << batch << 0 << none << ConflictAnswer::Overwrite;
+    QTest::newRow("batch: button 2 Skip") << batch << 1 << none << ConflictAnswer::Skip;
+    QTest::newRow("batch: button 3 Rename") << batch << 2 << none << ConflictAnswer::Rename;
+    QTest::newRow("batch: button 4 Overwrite All")
+        << batch << 3 << none << ConflictAnswer::OverwriteAll;
+    QTest::newRow("batch: button 5 Skip All") << batch << 4 << none << ConflictAnswer::SkipAll;
+    QTest::newRow("batch: button 6 Cancel All") << batch << 5 << none << ConflictAnswer::CancelAll;
+    QTest::newRow("batch: the ring wraps") << batch << 6 << none << ConflictAnswer::Overwrite;
     QTest::newRow("batch: Shift+Tab goes to the last")
-        << batch << 1 << int(Qt::ShiftModifier) << 15;
-    QTest::newRow("batch: Ctrl+Tab moves forward") << batch << 1 << int(Qt::ControlModifier) << 12;
-    QTest::newRow("single: Enter at once overwrites") << single << 0 << none << 10;
-    QTest::newRow("single: button 2 Rename") << single << 1 << none << 12;
-    QTest::newRow("single: button 3 Cancel") << single << 2 << none << 14;
-    QTest::newRow("single: the ring skips hidden buttons") << single << 3 << none << 10;
+        << batch << 1 << int(Qt::ShiftModifier) << ConflictAnswer::CancelAll;
+    QTest::newRow("batch: Ctrl+Tab moves forward")
+        << batch << 1 << int(Qt::ControlModifier) << ConflictAnswer::Skip;
+    QTest::newRow("single: Enter at once overwrites")
+        << single << 0 << none << ConflictAnswer::Overwrite;
+    QTest::newRow("single: button 2 Rename") << single << 1 << none << ConflictAnswer::Rename;
+    QTest::newRow("single: button 3 Cancel") << single << 2 << none << ConflictAnswer::Cancel;
+    QTest::newRow("single: the ring skips hidden buttons")
+        << single << 3 << none << ConflictAnswer::Overwrite;
     QTest::newRow("single: Shift+Tab goes to Cancel")
-        << single << 1 << int(Qt::ShiftModifier) << 14;
-    QTest::newRow("single: Escape closes") << single << -1 << none << 0;
+        << single << 1 << int(Qt::ShiftModifier) << ConflictAnswer::Cancel;
+    QTest::newRow("single: Escape closes") << single << -1 << none << ConflictAnswer::Cancel;
 }
 
 void DialogsTest::targetExistsAnswers() {
     QFETCH(ConflictForm, form);
     QFETCH(int, tabs);
     QFETCH(int, modifiers);
-    QFETCH(int, code);
+    QFETCH(ConflictAnswer, expected);
     UiStrings texts;
     QtPrompts prompts;
     WhenShown([&](QWidget* dialog) {
@@ -103,9 +109,9 @@ void DialogsTest::targetExistsAnswers() {
                   Qt::KeyboardModifiers(modifiers));
         Press(Qt::Key_Return);
     });
-    const int answer =
+    const int code =
         prompts.AskTargetExistsDialog(MakeTargetExistsQuestion("/site/page.js", form, texts));
-    QCOMPARE(answer, code);
+    QCOMPARE(AnswerForCode(form, code), expected);
 }
 
 void DialogsTest::targetExistsSingleFormHidesTheAllButtons() {

@@ -26,11 +26,11 @@ std::string ScriptedFileDialogs::BrowseForFolder(const std::string& startFolder)
 
 int ScriptedPrompts::AskTargetExistsDialog(const TargetExistsQuestion& question) {
     TargetQuestions.push_back(question);
-    if (TargetCodes.empty())
+    if (TargetAnswers.empty())
         return 0;
-    const int code = TargetCodes.front();
-    TargetCodes.pop_front();
-    return code;
+    const std::optional<ConflictAnswer> answer = TargetAnswers.front();
+    TargetAnswers.pop_front();
+    return answer ? CodeForAnswer(question.Form, *answer) : 0;
 }
 
 bool ScriptedPrompts::AskRenameDialog(const RenameQuestion& question, std::string& editedText) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,8 @@ class ScriptedPrompts : public WindowPrompts {
 
     std::vector<std::string> Errors;
     std::vector<std::string> Notices;
-    std::deque<int> TargetCodes;
+    // Answers by meaning; an empty entry (or none left) closes the dialog by its close box.
+    std::deque<std::optional<ConflictAnswer>> TargetAnswers;
     std::deque<std::string> RenameAnswers;  // "" entries cancel
     std::vector<TargetExistsQuestion> TargetQuestions;
     std::vector<RenameQuestion> RenameQuestions;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/ConversionEngine.h"
+#include "core/ConversionHost.h"
+#include "core/FileIo.h"
+#include "core/Lines.h"
+#include "core/ScriptTemplate.h"
+
+namespace velorith {
+
+// How the conversion of one file ended.
+enum class FileOutcome { Written, Stopped, Failed };
+
+// Path is the file the outcome is about: the output when written or when the output failed,
+// the input when stopped or when the input failed. Reason says why a file failed
+// ("does not exist", "cannot be read: ..."); Cause holds the system's own words for a failed
+// read or write (empty for the other failures).
+struct FileConversionResult {
+    FileOutcome Outcome = FileOutcome::Failed;
+    std::string Path;
+    std::string Reason;
+    std::string Cause;
+};
+
+// One file to convert. Input and Output, when set, stand in for the files at InputPath and
+// OutputPath (standard input and output on the command line); InputPath then only names it.
+struct FileConversionJob {
+    const std::string& InputPath;
+    const std::string& OutputPath;
+    ConversionMode Mode;
+    const ScriptTemplate& Script;
+    const CleanupOptions& Options;
+    ConversionHost& Host;
+    const FileBuffer* Input = nullptr;
+    LineSink* Output = nullptr;
+    // Lines to reuse for the input, so a run of many files keeps their storage.
+    LineList* Scratch = nullptr;
+    // Called with the bytes read, before they are converted.
+    std::function<void(const FileBuffer&)> OnRead = nullptr;
+    // Called once the conversion has run and was not stopped, before the output is written.
+    std::function<void()> OnConverted = nullptr;
+};
+
+// Empty when a file exists at path; otherwise why it cannot be an input ("is a folder",
+// "does not exist").
+std::string InputProblem(const std::string& path);
+
+// Converts one file: checks the input and the output folder, reads the input, streams the
+// conversion into a temporary file beside the output and, unless the stop flag is set after
+// the conversion, puts it in place of the output. A stopped or failed conversion leaves the
+// output as it was. An output that cannot be opened is still converted (into nothing), so the
+// host sees the same progress and stop test as for any file.
+FileConversionResult ConvertOneFile(const FileConversionJob& job);
+
+}  // namespace velorith

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "batch/BatchRun.h"
+#include "batch/FilesList.h"
+#include "batch/FolderScan.h"
+
+namespace velorith::cli {
+
+// Sets the stop flag on Ctrl+C and on a request to end.
+void StopOnInterrupt();
+// True once an interrupt came in.
+bool Interrupted();
+
+// A byte count for people: "512 B", "1.5 KiB".
+std::string ByteText(std::int64_t bytes);
+
+// One status line on standard error, redrawn in place, when standard error is a terminal;
+// nothing at all otherwise. Messages printed meanwhile clear the line first.
+class StatusLine {
+  public:
+    StatusLine();
+
+    bool Shown() const { return shown_; }
+    // Draws text unless the last draw was less than a tenth of a second ago (or force).
+    void Draw(const std::string& text, bool force = false);
+    void Clear();
+    void Print(const std::string& message);
+
+  private:
+    bool shown_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+// Folder scans: the count of listed files as the status line, a stop on Ctrl+C.
+class CliScanHost : public FolderScanHost {
+  public:
+    explicit CliScanHost(StatusLine& status) : status_(status) {}
+    void ProcessPendingEvents() override {}
+    bool StopRequested() const override { return Interrupted(); }
+    void ShowListCount(const std::string& text) override { status_.Draw(text); }
+
+  private:
+    StatusLine& status_;
+};
+
+// The progress dialog of a batch on the command line: a bar of the bytes converted, the files
+// done of all, and the time taken, on the status line; failures printed as they happen.
+class CliBatchProgress : public BatchProgress {
+  public:
+    CliBatchProgress(StatusLine& status, const FilesList& files);
+
+    void ProcessPendingEvents() override { Draw(false); }
+    bool StopRequested() const override { return Interrupted(); }
+    ProgressTarget* Progress() override { return nullptr; }
+    void SetCaption(const std::string&) override {}
+    void SetInputLabel(const std::string&) override {}
+    void SetOutputLabel(const std::string& path) override { OutputPath = path; }
+    ProgressTarget& OverallBar() override { return overall_; }
+    void RefreshPercentLabels() override {}
+    void FileReached(std::size_t row, std::int64_t size) override {
+        done_ = row;
+        bytes_ += size;
+    }
+    void FileFailed(const std::string& path, const std::string& reason) override {
+        status_.Print(path + ": " + reason);
+    }
+    // The last state, then the line is cleared for the summary.
+    void Finish(bool complete);
+
+    std::string OutputPath;  // the output the run is at (the one a question is about)
+
+  private:
+    void Draw(bool force);
+
+    StatusLine& status_;
+    std::size_t files_;
+    std::size_t done_ = 0;
+    std::int64_t bytes_ = 0;
+    std::int64_t totalBytes_ = 0;
+    std::chrono::steady_clock::time_point start_;
+    ProgressBarState overall_;
+};
+
+}  // namespace velorith::cli

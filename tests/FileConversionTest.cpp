@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "batch/FileConversion.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+
+using namespace velorith;
+using velorith::testing::RecordingHost;
+using velorith::testing::TempDir;
+
+namespace {
+
+struct FileCase {
+    const char* Name;
+    const char* Input;   // in the scratch folder, or absolute
+    const char* Output;  // in the scratch folder, or absolute
+    FileOutcome Outcome;
+    bool PathIsOutput;   // the result names the output, not the input
+    const char* Reason;  // the reason, or its beginning
+    bool Stop = false;
+};
+
+class FileConversionTest : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(FileConversionTest, OutcomePathAndReason) {
+    const FileCase& c = GetParam();
+    TempDir dir;
+    dir.Write("in.htm", "text");
+    dir.Write("old.js", "old");
+    std::filesystem::create_directory(dir / "folder.htm");
+    auto place = [&](const char* name) { return name[0] == '/' ? std::string(name) : dir / name; };
+    const std::string input = place(c.Input);
+    const std::string output = place(c.Output);
+    ScriptTemplate script;
+    script.StringBefore = "w(\"";
+    script.StringAfter = "\");";
+    const CleanupOptions options;
+    RecordingHost host;
+    host.Stop = c.Stop;
+    int converted = 0;
+    FileConversionJob job{input, output, ConversionMode::File, script, options, host};
+    job.OnConverted = [&] { ++converted; };
+
+    const FileConversionResult result = ConvertOneFile(job);
+    EXPECT_EQ(result.Outcome, c.Outcome);
+    EXPECT_EQ(result.Path, c.PathIsOutput ? output : input);
+    EXPECT_TRUE(result.Reason.starts_with(c.Reason)) << result.Reason;
+    // The hook runs once a file was converted and not stopped, before its output is written.
+    const bool reachedWrite =
+        c.Outcome == FileOutcome::Written || std::string(c.Reason).starts_with("cannot be written");
+    EXPECT_EQ(converted, reachedWrite ? 1 : 0);
+    if (c.Outcome == FileOutcome::Written) {
+        EXPECT_NE(dir.Read(c.Output).find("w(\"text\");"), std::string::npos);
+    }
+    // Nothing but a written output changes the target.
+    if (c.Outcome != FileOutcome::Written && std::string(c.Output) == "old.js") {
+        EXPECT_EQ(dir.Read("old.js"), "old");
+    }
+    // No temporary file is left beside the output.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        ++entries;
+    EXPECT_EQ(entries,
+              c.Outcome == FileOutcome::Written && std::string(c.Output) == "new.js" ? 4u : 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileConversionTest,
+    ::testing::Values(FileCase{"Written", "in.htm", "new.js", FileOutcome::Written, true, ""},
+                      FileCase{"Overwritten", "in.htm", "old.js", FileOutcome::Written, true, ""},
+                      FileCase{"MissingInput", "gone.htm", "old.js", FileOutcome::Failed, false,
+                               "does not exist"},
+                      FileCase{"FolderAsInput", "folder.htm", "old.js", FileOutcome::Failed, false,
+                               "is a folder"},
+                      FileCase{"MissingOutputFolder", "in.htm", "nowhere/x.js", FileOutcome::Failed,
+                               true, "the output folder does not exist"},
+                      // A file that exists but cannot be read, for root too.
+                      FileCase{"UnreadableInput", "/proc/self/mem", "old.js", FileOutcome::Failed,
+                               false, "cannot be read: "},
+                      // Nobody, root included, can create files in /proc.
+                      FileCase{"UnwritableOutput", "in.htm", "/proc/velorith-test.js",
+                               FileOutcome::Failed, true, "cannot be written: "},
+                      FileCase{"OutputIsAFolder", "in.htm", "folder.htm", FileOutcome::Failed, true,
+                               "cannot be written: is a folder"},
+                      FileCase{"StopLeavesTheTarget", "in.htm", "old.js", FileOutcome::Stopped,
+                               false, "", true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The command line's standard input and output: given bytes in, a given sink out.
+TEST(FileConversionStreams, GivenBytesIntoAGivenSink) {
+    FileBuffer data;
+    data.Text = std::make_shared<std::string>("a\r\nb");
+    LineList lines;
+    LineListSink sink(lines);
+    ScriptTemplate script;
+    const CleanupOptions options;
+    RecordingHost host;
+    const std::string name = "standard input";
+    const std::string out = "-";
+    std::string seen;
+    FileConversionJob job{name, out, ConversionMode::Block, script, options, host};
+    job.Input = &data;
+    job.Output = &sink;
+    job.OnRead = [&](const FileBuffer& read) { seen = std::string(read.View()); };
+    const FileConversionResult result = ConvertOneFile(job);
+    EXPECT_EQ(result.Outcome, FileOutcome::Written);
+    EXPECT_EQ(seen, "a\r\nb");
+    EXPECT_GE(lines.size(), 2u);
+}
+
+}  // namespace

@@ -51,17 +51,6 @@ void SetPlatformDefaults(ProgramSettings& settings, std::string documentsFolder,
     settings.FontCharset = stockCharset;
 }
 
-std::string UserDocumentsFolder() {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home)
-        return "./";
-    const std::string base = WithTrailingSeparator(home);
-    std::error_code ec;
-    if (std::filesystem::is_directory(base + "Documents", ec))
-        return base + "Documents/";
-    return base;
-}
-
 std::string SettingsFilePath(const std::string& programFolder) {
     return programFolder + kSettingsFileName;
 }

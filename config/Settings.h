@@ -45,10 +45,6 @@ struct ProgramSettings {
 void SetPlatformDefaults(ProgramSettings& settings, std::string documentsFolder,
                          int stockCharset = 1);
 
-// The user's documents folder with a trailing "/": $HOME/Documents when it exists, else $HOME,
-// else the current folder.
-std::string UserDocumentsFolder();
-
 // program folder + "tessvane.ini".
 std::string SettingsFilePath(const std::string& programFolder);
 

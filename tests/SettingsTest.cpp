@@ -242,9 +242,6 @@ TEST(SettingsFileTest, PlatformDefaultsEndFoldersWithASeparator) {
     EXPECT_EQ(settings.InDirectory, "/home/ada/");
     EXPECT_EQ(settings.OutDirectory, "/home/ada/");
     EXPECT_EQ(settings.FontCharset, 0);
-    const std::string documents = UserDocumentsFolder();
-    ASSERT_FALSE(documents.empty());
-    EXPECT_EQ(documents.back(), '/');
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ class OverwritePrompts : public WindowPrompts {
         std::fprintf(stderr, "message: %s\n", text.c_str());
     }
     void ShowNotice(const std::string&) override {}
+    QuestionAnswer AskQuestion(const std::string&, QuestionButtons) override {
+        return QuestionAnswer::Cancel;
+    }
     void SetOwner(QWidget*) override {}
     int AskTargetExistsDialog(const TargetExistsQuestion&) override { return kTargetOverwrite; }
     bool AskRenameDialog(const RenameQuestion&, std::string&) override { return false; }

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/UiStrings.h"
 #include "core/EmailScript.h"
 #include "core/Lines.h"
 #include "core/RandomGenerator.h"
+#include "core/UiStrings.h"
 
 using namespace velorith;
 

@@ -8,10 +8,10 @@
 
 #include "batch/FilesList.h"
 #include "batch/OutputConflicts.h"
-#include "core/UiStrings.h"
 #include "core/ConversionEngine.h"
 #include "core/ConversionHost.h"
 #include "core/ScriptTemplate.h"
+#include "core/UiStrings.h"
 
 namespace velorith {
 

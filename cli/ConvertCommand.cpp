@@ -14,11 +14,11 @@
 #include "batch/OutputConflicts.h"
 #include "cli/CliCommon.h"
 #include "cli/TemplateChoice.h"
-#include "core/UiStrings.h"
 #include "core/ConversionEngine.h"
 #include "core/FileIo.h"
 #include "core/Lines.h"
 #include "core/PathParts.h"
+#include "core/UiStrings.h"
 
 namespace velorith::cli {
 

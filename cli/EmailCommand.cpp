@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "cli/CliCommon.h"
-#include "core/UiStrings.h"
 #include "core/EmailScript.h"
 #include "core/Lines.h"
 #include "core/RandomGenerator.h"
+#include "core/UiStrings.h"
 
 namespace velorith::cli {
 

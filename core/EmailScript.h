@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/UiStrings.h"
 #include "core/EmailCheck.h"
 #include "core/Lines.h"
 #include "core/RandomGenerator.h"
+#include "core/UiStrings.h"
 
 namespace velorith {
 

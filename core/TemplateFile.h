@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/UiStrings.h"
 #include "core/Lines.h"
 #include "core/MessageSink.h"
 #include "core/ScriptTemplate.h"
+#include "core/UiStrings.h"
 
 namespace velorith {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/UiStrings.h"
 #include "core/ScriptTemplate.h"
+#include "core/UiStrings.h"
 
 namespace velorith {
 

@@ -33,6 +33,9 @@ class OverwritePrompts : public WindowPrompts {
         std::fprintf(stderr, "message: %s\n", text.c_str());
     }
     void ShowNotice(const std::string&) override {}
+    QuestionAnswer AskQuestion(const std::string&, QuestionButtons) override {
+        return QuestionAnswer::Cancel;
+    }
     void SetOwner(QWidget*) override {}
     int AskTargetExistsDialog(const TargetExistsQuestion& question) override {
         return CodeForAnswer(question.Form, ConflictAnswer::Overwrite);

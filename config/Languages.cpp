@@ -80,7 +80,8 @@ bool AcceptLanguageFile(const LineList& lines, UiStrings& texts, LanguageState& 
         return false;
     state.TranslatorName = std::string(TrimControl(keys.Value("name")));
     state.TranslatorEmail = std::string(TrimControl(keys.Value("email")));
-    for (int n = 1; n <= 102; ++n) {
+    // The classic texts, then the program's further ones.
+    auto takeText = [&](int n) {
         char key[4];
         key[0] = static_cast<char>('0' + n / 100);
         key[1] = static_cast<char>('0' + n / 10 % 10);
@@ -89,7 +90,12 @@ bool AcceptLanguageFile(const LineList& lines, UiStrings& texts, LanguageState& 
         const std::string_view text = TrimControl(keys.Value(key));
         if (!text.empty())
             texts.SetText(n, std::string(text));
-    }
+    };
+    for (int n = 1; n <= 102; ++n)
+        takeText(n);
+    for (int n = UiStrings::kFirstExtraKey; n <= UiStrings::kLastExtraKey; ++n)
+        takeText(n);
+    state.Locale = std::string(TrimControl(keys.Value("locale")));
     return true;
 }
 
@@ -98,6 +104,7 @@ bool LoadLanguage(const std::string& programFolder, std::string& language, UiStr
     texts.ResetUiStrings();
     state.TranslatorName.clear();
     state.TranslatorEmail.clear();
+    state.Locale.clear();
     bool applied = false;
     if (language != kEnglishInternal) {
         const std::string shownPath = kLanguagesFolder + language + ".lng";
@@ -109,6 +116,9 @@ bool LoadLanguage(const std::string& programFolder, std::string& language, UiStr
             language = kEnglishInternal;
         } else {
             applied = AcceptLanguageFile(lines, texts, state);
+            // Files written before the "locale" key are known by their names.
+            if (applied && state.Locale.empty())
+                state.Locale = LocaleOfLanguageName(language);
         }
     }
     host.ApplyInterfaceTexts();
@@ -124,6 +134,30 @@ std::string LanguageNameFromTitle(std::string_view title) {
             title = title.substr(0, dash);
     }
     return std::string(TrimControl(title));
+}
+
+std::string LocaleOfLanguageName(std::string_view language) {
+    struct Known {
+        std::string_view Name;
+        std::string_view Locale;
+    };
+    static constexpr Known kKnown[] = {
+        {"deutsch", "de"},    {"german", "de"},     {"francais", "fr"},  {"french", "fr"},
+        {"espanol", "es"},    {"spanish", "es"},    {"italiano", "it"},  {"italian", "it"},
+        {"nederlands", "nl"}, {"dutch", "nl"},      {"polski", "pl"},    {"polish", "pl"},
+        {"portugues", "pt"},  {"portuguese", "pt"}, {"russian", "ru"},   {"czech", "cs"},
+        {"svenska", "sv"},    {"swedish", "sv"},    {"dansk", "da"},     {"danish", "da"},
+        {"suomi", "fi"},      {"finnish", "fi"},    {"magyar", "hu"},    {"hungarian", "hu"},
+        {"japanese", "ja"},   {"chinese", "zh_CN"}, {"korean", "ko"},    {"turkish", "tr"},
+        {"ukrainian", "uk"},  {"norsk", "nb"},      {"norwegian", "nb"}, {"slovak", "sk"},
+    };
+    std::string lower;
+    for (char c : language)
+        lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    for (const Known& known : kKnown)
+        if (lower == known.Name)
+            return std::string(known.Locale);
+    return {};
 }
 
 }  // namespace velorith

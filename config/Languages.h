@@ -22,6 +22,9 @@ struct LanguageState {
     std::vector<std::string> LanguageTitles{kEnglishInternal};  // "name" or "name - lang"
     std::string TranslatorName;
     std::string TranslatorEmail;
+    // The locale of the toolkit's own texts (such as "de") for the loaded file: its "locale"
+    // value, else the locale its name is known by; empty for the built-in English.
+    std::string Locale;
 };
 
 // What the main window does when a language is loaded.
@@ -48,6 +51,10 @@ bool AcceptLanguageFile(const LineList& lines, UiStrings& texts, LanguageState& 
 // ignored silently. True only when a language file was applied.
 bool LoadLanguage(const std::string& programFolder, std::string& language, UiStrings& texts,
                   LanguageState& state, LanguageHost& host);
+
+// The locale a language file's name is known by ("Deutsch" and "German" are "de"), ignoring
+// ASCII letter case; empty for an unknown name.
+std::string LocaleOfLanguageName(std::string_view language);
 
 // The language name an entry of the Options dialog's list stands for: the built-in English
 // unchanged, otherwise the title cut before its first "-" after the first character, trimmed.

@@ -104,6 +104,12 @@ enum class TextKey : int {
     FileNotFound = 97,             // "097"
     MakerWebSite = 98,             // "098"
     InvalidTemplateFormat = 99,    // "099"
+    // The program's own further texts.
+    FailedFilesSummary = 201,  // "201" heads the list of files a batch could not convert
+    MoreFailedFiles = 202,     // "202" ends that list when it names only the first ones
+    OutputNotWritten = 203,    // "203" the single-file output could not be written
+    TemplateNotWritten = 204,  // "204" the template editor could not write its file
+    TextFiles = 205,           // "205" follows the count of files a batch converts
 };
 
 }  // namespace velorith

@@ -108,6 +108,15 @@ constexpr std::array<std::string_view, UiStrings::kLastShownKey> kEnglishDefault
     "File format does not appear to be a valid Velorith Template!",           // 099
 };
 
+constexpr std::array<std::string_view, UiStrings::kLastExtraKey - UiStrings::kFirstExtraKey + 1>
+    kExtraDefaults{
+        "These files could not be converted:",            // 201
+        "... and $ more.",                                // 202
+        "The output file \"$\" could not be written:",    // 203
+        "The template file \"$\" could not be written.",  // 204
+        "Text Files.",                                    // 205
+    };
+
 const std::string kEmpty;
 
 }  // namespace
@@ -115,6 +124,8 @@ const std::string kEmpty;
 void UiStrings::ResetUiStrings() {
     for (int key = 1; key <= kLastShownKey; ++key)
         texts_[key] = std::string(kEnglishDefaults[key - 1]);
+    for (int key = kFirstExtraKey; key <= kLastExtraKey; ++key)
+        texts_[key] = std::string(kExtraDefaults[key - kFirstExtraKey]);
 }
 
 int UiStrings::KeyNumber(std::string_view key) {
@@ -123,15 +134,17 @@ int UiStrings::KeyNumber(std::string_view key) {
     if (key.size() != 3 || key[0] < '0' || key[0] > '9' ||
         std::from_chars(key.data(), key.data() + 3, number).ptr != key.data() + 3)
         return 0;
-    return number >= kFirstKey && number <= kLastKey ? number : 0;
+    return IsKey(number) ? number : 0;
 }
 
 std::string_view UiStrings::EnglishDefault(int key) {
+    if (key >= kFirstExtraKey && key <= kLastExtraKey)
+        return kExtraDefaults[key - kFirstExtraKey];
     return key >= 1 && key <= kLastShownKey ? kEnglishDefaults[key - 1] : std::string_view{};
 }
 
 const std::string& UiStrings::Text(int key) const {
-    return key >= kFirstKey && key <= kLastKey ? texts_[key] : kEmpty;
+    return IsKey(key) ? texts_[key] : kEmpty;
 }
 
 const std::string& UiStrings::Text(std::string_view key) const {
@@ -139,7 +152,7 @@ const std::string& UiStrings::Text(std::string_view key) const {
 }
 
 bool UiStrings::SetText(int key, std::string text) {
-    if (key < kFirstKey || key > kLastKey)
+    if (!IsKey(key))
         return false;
     texts_[key] = std::move(text);
     return true;

@@ -145,6 +145,32 @@ TEST_F(LanguagesTest, LoadingReplacesThePreviousLanguageWholly) {
     EXPECT_TRUE(host_.Messages.empty());
 }
 
+TEST_F(LanguagesTest, FurtherTextsAndTheToolkitLocaleFollowTheFile) {
+    struct Case {
+        const char* FileName;
+        const char* Body;
+        const char* Summary;  // text "201" after loading
+        const char* Locale;
+    };
+    const Case cases[] = {
+        {"Deutsch.lng", "201=Nicht konvertiert:\r\n", "Nicht konvertiert:", "de"},
+        {"Klingon.lng", "locale=tlh\r\n", "These files could not be converted:", "tlh"},
+        {"Unknown.lng", "201=  \r\n", "These files could not be converted:", ""},
+    };
+    for (const Case& c : cases) {
+        AddLanguage(c.FileName, kGoodHeader + c.Body);
+        language_ = std::string(c.FileName).substr(0, std::string(c.FileName).size() - 4);
+        ASSERT_TRUE(LoadLanguage(dir_.Path(), language_, texts_, state_, host_)) << c.FileName;
+        EXPECT_EQ(texts_.Text(TextKey::FailedFilesSummary), c.Summary) << c.FileName;
+        EXPECT_EQ(state_.Locale, c.Locale) << c.FileName;
+    }
+    // Back to the built-in English: the further texts and Qt's texts too.
+    language_ = kEnglishInternal;
+    LoadLanguage(dir_.Path(), language_, texts_, state_, host_);
+    EXPECT_EQ(texts_.Text(TextKey::FailedFilesSummary), "These files could not be converted:");
+    EXPECT_EQ(state_.Locale, "");
+}
+
 TEST_F(LanguagesTest, AMissingFileIsReportedAndEnglishTakesOver) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Klingon", "File with filename \"Languages/Klingon.lng\" not found!"},

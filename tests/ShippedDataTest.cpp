@@ -76,6 +76,14 @@ TEST(ShippedLanguagesTest, TranslateEveryShownTextAndNameTheTranslator) {
             sameAsEnglish += texts.Text(key) == english;
         }
         EXPECT_LT(sameAsEnglish, 10) << name;  // "Options", "[optional]" and the like
+        // The program's further texts are translated too.
+        for (int key = UiStrings::kFirstExtraKey; key <= UiStrings::kLastExtraKey; ++key) {
+            EXPECT_NE(texts.Text(key), UiStrings::EnglishDefault(key)) << name << " " << key;
+            EXPECT_EQ(CountDollars(texts.Text(key)),
+                      CountDollars(std::string(UiStrings::EnglishDefault(key))))
+                << name << " " << key;
+        }
+        EXPECT_FALSE(state.Locale.empty()) << name;
     }
 }
 

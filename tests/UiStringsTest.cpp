@@ -36,6 +36,21 @@ TEST(UiStringsTest, KeysOutsideTheTableAreRejected) {
     }
 }
 
+TEST(UiStringsTest, FurtherKeysHaveEnglishDefaultsAndAreReset) {
+    UiStrings texts;
+    EXPECT_EQ(texts.Text("201"), "These files could not be converted:");
+    EXPECT_EQ(texts.Text(TextKey::TemplateNotWritten),
+              "The template file \"$\" could not be written.");
+    for (int key = UiStrings::kFirstExtraKey; key <= UiStrings::kLastExtraKey; ++key)
+        EXPECT_FALSE(texts.Text(key).empty()) << key;
+    ASSERT_TRUE(texts.SetText("201", "Nicht konvertiert:"));
+    texts.ResetUiStrings();
+    EXPECT_EQ(texts.Text("201"), "These files could not be converted:");
+    // Between the classic table and the further keys nothing is stored.
+    for (const char* key : {"150", "200", "206"})
+        EXPECT_FALSE(texts.SetText(key, "x")) << key;
+}
+
 TEST(PutNameInTextTest, FirstPlaceholderOnly) {
     EXPECT_EQ(PutNameInText("File \"$\" and $", "a.js", NameWithoutPlaceholder::Before),
               "File \"a.js\" and $");

@@ -132,6 +132,11 @@ void EmailPage::LoadHistory(const EmailHistory& history) {
 
 void EmailPage::ClearHistory() {
     address_->clear();
+    address_->clearEditText();
+}
+
+int EmailPage::HistoryCount() const {
+    return address_->count();
 }
 
 void EmailPage::RemoveOutputSelection() {

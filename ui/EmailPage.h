@@ -41,6 +41,8 @@ class EmailPage : public WindowPage, private EmailPageView {
     // Start-up: the address box's list holds the saved history, the box itself stays empty.
     void LoadHistory(const EmailHistory& history);
     void ClearHistory();
+    // How many addresses the address box lists.
+    int HistoryCount() const;
     // The copy notice's end: the output loses its selection.
     void RemoveOutputSelection();
 

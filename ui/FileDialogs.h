@@ -20,7 +20,8 @@ struct FileDialogRequest {
     std::string StartFolder;  // with a trailing "/"
     std::string FileName;     // proposed name, without a folder
     std::string Filter;
-    int FilterIndex = 0;  // the pair selected when the dialog opens (0 is the first)
+    int FilterIndex = 0;            // the pair selected when the dialog opens (0 is the first)
+    bool ConfirmOverwrite = false;  // a save dialog asks before an existing file is replaced
 };
 
 struct FileDialogAnswer {

@@ -343,8 +343,8 @@ void FilesListPage::SelectAllListed() {
 
 void FilesListPage::RunConversion() {
     const UiStrings& texts = host_.Texts();
-    host_.SetStatusText(
-        0, texts.Text(TextKey::Converting) + " " + std::to_string(files_.size()) + " Text Files.");
+    host_.SetStatusText(0, texts.Text(TextKey::Converting) + " " + std::to_string(files_.size()) +
+                               " " + texts.Text(TextKey::TextFiles));
     // The dialog is the run's; it is closed and released only after the run has returned.
     QWidget* window = this->window();
     ProgressDialog dialog(window);
@@ -370,12 +370,14 @@ void FilesListPage::RunConversion() {
 
     // A window closed during the run has nobody left to tell.
     if (!result.Failures.empty() && !host_.Closed()) {
-        std::string message = "These files could not be converted:\n";
+        std::string message = texts.Text(TextKey::FailedFilesSummary) + "\n";
         for (std::size_t i = 0; i < result.Failures.size() && i < kFailuresNamed; ++i)
             message += "\n" + result.Failures[i].Path + ": " + result.Failures[i].Reason;
         if (result.Failures.size() > kFailuresNamed)
             message +=
-                "\n\n... and " + std::to_string(result.Failures.size() - kFailuresNamed) + " more.";
+                "\n\n" + PutNameInText(texts.Text(TextKey::MoreFailedFiles),
+                                       std::to_string(result.Failures.size() - kFailuresNamed),
+                                       NameWithoutPlaceholder::After);
         host_.Prompts().ShowErrorMessage(message);
     }
 }

@@ -11,6 +11,8 @@ class LinkLabel : public QLabel {
   public:
     explicit LinkLabel(const QString& text, QWidget* parent = nullptr);
     bool IsHot() const { return hot_; }
+    // Red with the hand pointer, or back to blue with the arrow (also the keyboard highlight).
+    void SetHot(bool hot);
 
   signals:
     void Clicked();
@@ -21,7 +23,6 @@ class LinkLabel : public QLabel {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    void SetHot(bool hot);
     bool hot_ = false;
 };
 

@@ -29,6 +29,7 @@
 #include "ui/SingleFilePage.h"
 #include "ui/StatusPanels.h"
 #include "ui/TextBlockPage.h"
+#include "ui/ToolkitTranslations.h"
 #include "ui/UiLook.h"
 #include "ui/WindowCommands.h"
 #include "ui/WindowPrompts.h"
@@ -44,7 +45,10 @@ constexpr qint64 kPumpIntervalMs = 20;
 }  // namespace
 
 MainWindow::MainWindow(std::string programFolder, Services services, QWidget* parent)
-    : QMainWindow(parent), programFolder_(std::move(programFolder)), services_(services) {
+    : QMainWindow(parent),
+      programFolder_(std::move(programFolder)),
+      services_(services),
+      toolkitTexts_(std::make_unique<ToolkitTranslations>()) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QString::fromLatin1(kProgramTitle));
     setWindowIcon(ProgramIcon());
@@ -178,12 +182,10 @@ void MainWindow::ConnectCommands() {
     connect(a.AddFiles, &QAction::triggered, filesPage_, &FilesListPage::AddFiles);
     connect(a.AddFolder, &QAction::triggered, filesPage_, &FilesListPage::AddFolder);
     connect(a.RemoveFromList, &QAction::triggered, filesPage_, &FilesListPage::RemoveFromList);
-    connect(a.Options, &QAction::triggered, this,
-            [this] { ShowPlaceholderNotice(TextKey::Options); });
+    connect(a.Options, &QAction::triggered, this, &MainWindow::RunOptionsCommand);
     connect(a.StartConversion, &QAction::triggered, this, &MainWindow::StartConversion);
     connect(a.StopConversion, &QAction::triggered, this, &MainWindow::StopConversion);
-    connect(a.TemplatesEditor, &QAction::triggered, this,
-            [this] { ShowPlaceholderNotice(TextKey::TemplatesEditor); });
+    connect(a.TemplatesEditor, &QAction::triggered, this, &MainWindow::RunTemplatesEditor);
     // The close request is queued so that closing always takes the close path.
     connect(a.Exit, &QAction::triggered, this, &QWidget::close, Qt::QueuedConnection);
     const std::pair<QAction*, EditCommand> edits[] = {{a.Cut, EditCommand::Cut},
@@ -197,8 +199,7 @@ void MainWindow::ConnectCommands() {
     connect(a.WordWrap, &QAction::triggered, this, &MainWindow::ToggleWordWrap);
     connect(a.Font, &QAction::triggered, this, &MainWindow::ChooseEditorFont);
     connect(a.HelpTopics, &QAction::triggered, this, &MainWindow::ShowHelpTopics);
-    connect(a.About, &QAction::triggered, this,
-            [this] { ShowPlaceholderNotice(TextKey::AboutProgram); });
+    connect(a.About, &QAction::triggered, this, &MainWindow::ShowAbout);
     connect(a.MakerWeb, &QAction::triggered, this, &MainWindow::OpenMakerWebSite);
     connect(a.ShowNextTip, &QAction::triggered, this, &MainWindow::ShowNextTipCommand);
 
@@ -275,6 +276,8 @@ void MainWindow::ShowTemplateStatusIfAny() {
 }
 
 void MainWindow::ApplyInterfaceTexts() {
+    // Qt's own texts first, so that the captions set below are not retranslated over.
+    toolkitTexts_->Apply(languages_.Locale);
     // Menu items and toolbar hints, tab captions, then the pages' captions, the placeholder
     // swap and the list's context menu.
     commands_->ApplyTexts(texts_);

@@ -33,6 +33,7 @@ class ProgressDialog;
 class SingleFilePage;
 class StatusPanels;
 class TextBlockPage;
+class ToolkitTranslations;
 class WindowCommands;
 class WindowPrompts;
 
@@ -99,6 +100,10 @@ class MainWindow : public QMainWindow,
     // Tab and Shift+Tab step through the focus ring; with Ctrl they show the next or previous
     // page. modifiers are the keys held.
     void MoveFocus(Qt::KeyboardModifiers modifiers);
+    // The modal dialogs of the Script Templates Editor, Options and About Program commands.
+    void RunTemplatesEditor();
+    void RunOptionsCommand();
+    void ShowAbout();
 
     // State, for the dialogs of later commands and for tests.
     int ShownPage() const { return shownPage_; }
@@ -118,6 +123,8 @@ class MainWindow : public QMainWindow,
     // How many times the pump actually handled events (throttled calls do not count).
     long PumpCount() const { return pumpCount_; }
     const std::string& ProgramFolder() const { return programFolder_; }
+    // Where the template editor reads and writes template files (ends with "/").
+    std::string TemplatesFolder() const;
     WindowCommands& Commands() override { return *commands_; }
     // The progress dialog while a batch runs, else null.
     ProgressDialog* RunningProgressDialog() const { return progressDialog_; }
@@ -206,6 +213,7 @@ class MainWindow : public QMainWindow,
     EmailPage* email_ = nullptr;
     StatusPanels* status_ = nullptr;
     QTimer* copyNoticeTimer_ = nullptr;
+    std::unique_ptr<ToolkitTranslations> toolkitTexts_;
 };
 
 }  // namespace velorith

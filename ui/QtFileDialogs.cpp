@@ -42,7 +42,7 @@ FileDialogAnswer QtFileDialogs::ShowFileDialog(const FileDialogRequest& request)
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
             // An existing output is asked about when the conversion writes it.
-            dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+            dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmOverwrite);
             break;
     }
     if (!request.StartFolder.empty())

@@ -64,6 +64,27 @@ void QtPrompts::ShowNotice(const std::string& text) {
     box.exec();
 }
 
+QuestionAnswer QtPrompts::AskQuestion(const std::string& text, QuestionButtons buttons) {
+    QMessageBox::StandardButtons shown = QMessageBox::Yes | QMessageBox::No;
+    if (buttons == QuestionButtons::YesNoCancel)
+        shown |= QMessageBox::Cancel;
+    else if (buttons == QuestionButtons::OkCancel)
+        shown = QMessageBox::Ok | QMessageBox::Cancel;
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kProgramTitle), ToQString(text),
+                    shown, owner_);
+    box.setObjectName(QStringLiteral("questionMessageBox"));
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return QuestionAnswer::Yes;
+        case QMessageBox::No:
+            return QuestionAnswer::No;
+        case QMessageBox::Ok:
+            return QuestionAnswer::Ok;
+        default:
+            return buttons == QuestionButtons::YesNo ? QuestionAnswer::No : QuestionAnswer::Cancel;
+    }
+}
+
 int QtPrompts::AskTargetExistsDialog(const TargetExistsQuestion& question) {
     TargetExistsDialog dialog(question, owner_);
     if (qobject_cast<ProgressDialog*>(owner_))

@@ -264,9 +264,9 @@ void SingleFilePage::DisableTips() {
 void SingleFilePage::ReportUnwrittenOutput(const std::string& path, const std::string& reason) {
     if (host_.Closed())
         return;
-    host_.Prompts().ShowErrorMessage(
-        ToStdString(QStringLiteral("The output file \"%1\" could not be written: %2")
-                        .arg(ToQString(path), ToQString(reason))));
+    host_.Prompts().ShowErrorMessage(PutNameInText(host_.Texts().Text(TextKey::OutputNotWritten),
+                                                   path, NameWithoutPlaceholder::After) +
+                                     " " + reason);
 }
 
 void SingleFilePage::ConvertSingleFile() {

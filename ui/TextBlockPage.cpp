@@ -78,7 +78,8 @@ void TextBlockPage::ApplyTexts(const UiStrings& texts) {
 }
 
 void TextBlockPage::RunConversion() {
-    host_.SetStatusText(0, host_.Texts().Text(TextKey::Converting) + " Text Block");
+    host_.SetStatusText(
+        0, host_.Texts().Text(TextKey::Converting) + " " + host_.Texts().Text(TextKey::TextBlock));
     output_->clear();
     LineList lines = TextToLines(input_->TextBytes());
     LineList converted;

@@ -9,12 +9,19 @@ class QWidget;
 
 namespace velorith {
 
+// The buttons of a question with a warning icon, and the button that answered it.
+enum class QuestionButtons { YesNoCancel, YesNo, OkCancel };
+enum class QuestionAnswer { Yes, No, Ok, Cancel };
+
 // The window's modal questions and messages. QtPrompts shows real dialogs; tests answer from a
 // script so that nothing waits for a person.
 class WindowPrompts : public ErrorMessageSink, public ConflictDialogs {
   public:
     // A message box titled "Velorith" with an information icon.
     virtual void ShowNotice(const std::string& text) = 0;
+    // A message box titled "Velorith" with a warning icon and the given buttons. Closing it
+    // without a button answers Cancel (No for the Yes/No question).
+    virtual QuestionAnswer AskQuestion(const std::string& text, QuestionButtons buttons) = 0;
     // The window the questions are shown over: the main window, or the progress dialog while
     // a batch runs.
     virtual void SetOwner(QWidget* owner) = 0;
@@ -30,6 +37,7 @@ class QtPrompts : public WindowPrompts {
 
     void ShowErrorMessage(const std::string& text) override;
     void ShowNotice(const std::string& text) override;
+    QuestionAnswer AskQuestion(const std::string& text, QuestionButtons buttons) override;
     int AskTargetExistsDialog(const TargetExistsQuestion& question) override;
     bool AskRenameDialog(const RenameQuestion& question, std::string& editedText) override;
 

@@ -24,6 +24,16 @@ std::string ScriptedFileDialogs::BrowseForFolder(const std::string& startFolder)
     return folder;
 }
 
+QuestionAnswer ScriptedPrompts::AskQuestion(const std::string& text, QuestionButtons buttons) {
+    Questions.push_back(text);
+    QuestionForms.push_back(buttons);
+    if (Answers.empty())
+        return buttons == QuestionButtons::YesNo ? QuestionAnswer::No : QuestionAnswer::Cancel;
+    const QuestionAnswer answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+}
+
 int ScriptedPrompts::AskTargetExistsDialog(const TargetExistsQuestion& question) {
     TargetQuestions.push_back(question);
     if (TargetAnswers.empty())

@@ -68,6 +68,7 @@ class ScriptedPrompts : public WindowPrompts {
     void ShowErrorMessage(const std::string& text) override { Errors.push_back(text); }
     void ShowNotice(const std::string& text) override { Notices.push_back(text); }
     void SetOwner(QWidget*) override {}
+    QuestionAnswer AskQuestion(const std::string& text, QuestionButtons buttons) override;
     int AskTargetExistsDialog(const TargetExistsQuestion& question) override;
     bool AskRenameDialog(const RenameQuestion& question, std::string& editedText) override;
 
@@ -78,6 +79,9 @@ class ScriptedPrompts : public WindowPrompts {
     std::deque<std::string> RenameAnswers;  // "" entries cancel
     std::vector<TargetExistsQuestion> TargetQuestions;
     std::vector<RenameQuestion> RenameQuestions;
+    std::deque<QuestionAnswer> Answers;  // an empty queue closes the box
+    std::vector<std::string> Questions;
+    std::vector<QuestionButtons> QuestionForms;
 };
 
 // The font dialog answered from a queue; every preset is recorded. An empty queue cancels.

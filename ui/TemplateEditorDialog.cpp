@@ -1,0 +1,486 @@
+#include "ui/TemplateEditorDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "config/KeyLines.h"
+#include "core/FileIo.h"
+#include "core/PathParts.h"
+#include "core/TemplateFile.h"
+#include "ui/DialogFocusRing.h"
+#include "ui/FileDialogs.h"
+#include "ui/Platform.h"
+#include "ui/QtText.h"
+#include "ui/WindowPrompts.h"
+
+namespace velorith {
+
+namespace {
+
+constexpr const char* kTemplateFilter = "Script Template|*.ini";
+
+// The multi-line boxes show line breaks as Qt does; the file keeps the CR LF of the original.
+QString ToBoxText(const std::string& text) {
+    QString shown = ToQString(text);
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+std::string FromBoxText(const QPlainTextEdit* box) {
+    QString text = box->toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return ToStdString(text);
+}
+
+}  // namespace
+
+TemplateEditorDialog::TemplateEditorDialog(std::string templatesFolder,
+                                           TemplateListState& templates, const UiStrings& texts,
+                                           Services services, QWidget* parent)
+    : QDialog(parent),
+      folder_(std::move(templatesFolder)),
+      templates_(templates),
+      texts_(texts),
+      services_(services) {
+    setObjectName(QStringLiteral("templateEditorDialog"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
+    BuildControls();
+    ApplyTexts();
+
+    // Opening: a clean state, the list, and the current template's file.
+    SetModified(false);
+    filling_ = true;
+    for (const std::string& name : templates_.TemplateNames)
+        list_->addItem(ToQString(name));
+    list_->setCurrentIndex(templates_.CurrentTemplateIndex);
+    filling_ = false;
+    if (list_->count() > 0)
+        ReadEntry(templates_.CurrentTemplateIndex);
+}
+
+void TemplateEditorDialog::BuildControls() {
+    auto lineEdit = [this](const QString& name) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        connect(edit, &QLineEdit::textChanged, this, &TemplateEditorDialog::OnEdited);
+        return edit;
+    };
+    auto label = [this](QWidget* buddy) {
+        auto* shown = new QLabel(this);
+        shown->setBuddy(buddy);
+        return shown;
+    };
+    auto multiLine = [this](const char* name) {
+        auto* box = new QPlainTextEdit(this);
+        box->setObjectName(QLatin1String(name));
+        box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        box->setTabChangesFocus(true);
+        box->setFixedHeight(64);
+        connect(box, &QPlainTextEdit::textChanged, this, &TemplateEditorDialog::OnEdited);
+        return box;
+    };
+    auto checkBox = [this](const char* name) {
+        auto* box = new QCheckBox(this);
+        box->setObjectName(QLatin1String(name));
+        // A click by mouse, or Enter through the focus ring's click, is an edit.
+        connect(box, &QCheckBox::clicked, this, &TemplateEditorDialog::OnEdited);
+        return box;
+    };
+    auto button = [this](const char* name, void (TemplateEditorDialog::*action)()) {
+        auto* pushButton = new QPushButton(this);
+        pushButton->setObjectName(QLatin1String(name));
+        pushButton->setAutoDefault(false);
+        connect(pushButton, &QPushButton::clicked, this, action);
+        return pushButton;
+    };
+
+    list_ = new QComboBox(this);
+    list_->setObjectName(QStringLiteral("templateList"));
+    list_->setEditable(false);
+    list_->installEventFilter(this);
+    connect(list_, &QComboBox::activated, this, &TemplateEditorDialog::SwitchTemplate);
+
+    fileExt_ = lineEdit(QStringLiteral("fileExtBox"));
+    fileExtLabel_ = label(fileExt_);
+    stringBefore_ = lineEdit(QStringLiteral("stringBeforeBox"));
+    stringAfter_ = lineEdit(QStringLiteral("stringAfterBox"));
+    beforeComment_ = lineEdit(QStringLiteral("beforeCommentBox"));
+    addToFile_ = checkBox("addToFileCheck");
+    addToBlock_ = checkBox("addToBlockCheck");
+    addTop_ = multiLine("addTopBox");
+    addBottom_ = multiLine("addBottomBox");
+    for (int i = 0; i < ScriptTemplate::kPairCount; ++i) {
+        find_[static_cast<std::size_t>(i)] = lineEdit(QStringLiteral("find%1Box").arg(i + 1));
+        repl_[static_cast<std::size_t>(i)] = lineEdit(QStringLiteral("repl%1Box").arg(i + 1));
+    }
+    new_ = button("newButton", &TemplateEditorDialog::NewTemplate);
+    save_ = button("saveButton", &TemplateEditorDialog::SaveTemplate);
+    saveAs_ = button("saveAsButton", &TemplateEditorDialog::SaveTemplateAs);
+    delete_ = button("deleteButton", &TemplateEditorDialog::DeleteTemplate);
+    exit_ = button("exitButton", &TemplateEditorDialog::ExitEditor);
+
+    // The template list and the extension above the groups.
+    auto* top = new QHBoxLayout;
+    top->addWidget(list_, 1);
+    top->addSpacing(12);
+    top->addWidget(fileExtLabel_);
+    top->addWidget(fileExt_);
+    fileExt_->setMaximumWidth(80);
+
+    groups_[0] = new QGroupBox(this);
+    groups_[0]->setObjectName(QStringLiteral("stringFormattingGroup"));
+    auto* formatting = new QGridLayout(groups_[0]);
+    QLineEdit* formatBoxes[3] = {stringBefore_, stringAfter_, beforeComment_};
+    for (int i = 0; i < 3; ++i) {
+        formatLabels_[static_cast<std::size_t>(i)] = label(formatBoxes[i]);
+        formatting->addWidget(formatLabels_[static_cast<std::size_t>(i)], i, 0);
+        formatting->addWidget(formatBoxes[i], i, 1);
+    }
+
+    groups_[1] = new QGroupBox(this);
+    groups_[1]->setObjectName(QStringLiteral("identifiersGroup"));
+    auto* identifiers = new QGridLayout(groups_[1]);
+    addTopLabel_ = label(addTop_);
+    addBottomLabel_ = label(addBottom_);
+    identifiers->addWidget(addToFile_, 0, 0);
+    identifiers->addWidget(addToBlock_, 0, 1);
+    identifiers->addWidget(addTopLabel_, 1, 0);
+    identifiers->addWidget(addBottomLabel_, 1, 1);
+    identifiers->addWidget(addTop_, 2, 0);
+    identifiers->addWidget(addBottom_, 2, 1);
+
+    groups_[2] = new QGroupBox(this);
+    groups_[2]->setObjectName(QStringLiteral("replaceGroup"));
+    auto* replace = new QGridLayout(groups_[2]);
+    findLabel_ = label(find_[0]);
+    replLabel_ = label(repl_[0]);
+    replace->addWidget(findLabel_, 0, 0);
+    replace->addWidget(replLabel_, 1, 0);
+    for (int i = 0; i < ScriptTemplate::kPairCount; ++i) {
+        replace->addWidget(find_[static_cast<std::size_t>(i)], 0, i + 1);
+        replace->addWidget(repl_[static_cast<std::size_t>(i)], 1, i + 1);
+    }
+
+    auto* fields = new QVBoxLayout;
+    fields->addLayout(top);
+    for (QGroupBox* group : groups_)
+        fields->addWidget(group);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {new_, save_, saveAs_, delete_, exit_})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+
+    auto* whole = new QHBoxLayout(this);
+    whole->addLayout(fields, 1);
+    whole->addLayout(buttons);
+    // A fixed size: no resizing.
+    whole->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(560);
+
+    std::vector<QWidget*> ring = {list_,        fileExt_,       stringBefore_,
+                                  stringAfter_, beforeComment_, addToFile_,
+                                  addToBlock_,  addTop_,        addBottom_};
+    ring.insert(ring.end(), find_.begin(), find_.end());
+    ring.insert(ring.end(), repl_.begin(), repl_.end());
+    ring.insert(ring.end(), {new_, save_, saveAs_, delete_, exit_});
+    ring_ = new DialogFocusRing(this, std::move(ring));
+}
+
+void TemplateEditorDialog::ApplyTexts() {
+    auto text = [this](TextKey key) { return ToQString(texts_.Text(key)); };
+    setWindowTitle(text(TextKey::TemplatesEditor));
+    fileExtLabel_->setText(text(TextKey::FileExtension));
+    groups_[0]->setTitle(text(TextKey::StringFormatting));
+    formatLabels_[0]->setText(text(TextKey::InsertBeforeString));
+    formatLabels_[1]->setText(text(TextKey::InsertAfterString));
+    formatLabels_[2]->setText(text(TextKey::InsertBeforeComment));
+    groups_[1]->setTitle(text(TextKey::AddScriptIdentifiers));
+    addTopLabel_->setText(text(TextKey::AddToTop));
+    addBottomLabel_->setText(text(TextKey::AddToBottom));
+    addToFile_->setText(text(TextKey::AddToFiles));
+    addToBlock_->setText(text(TextKey::AddToBlocks));
+    groups_[2]->setTitle(text(TextKey::Replace));
+    findLabel_->setText(text(TextKey::Find));
+    replLabel_->setText(text(TextKey::ReplaceWith));
+    new_->setText(text(TextKey::New));
+    save_->setText(text(TextKey::Save));
+    saveAs_->setText(text(TextKey::SaveAs));
+    delete_->setText(text(TextKey::Delete));
+    exit_->setText(text(TextKey::Exit));
+}
+
+void TemplateEditorDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    SetModified(false);
+}
+
+ScriptTemplate TemplateEditorDialog::Fields() const {
+    ScriptTemplate fields;
+    fields.FileExt = ToStdString(fileExt_->text());
+    fields.StringBefore = ToStdString(stringBefore_->text());
+    fields.StringAfter = ToStdString(stringAfter_->text());
+    fields.BeforeComment = ToStdString(beforeComment_->text());
+    fields.AddTop = FromBoxText(addTop_);
+    fields.AddBottom = FromBoxText(addBottom_);
+    fields.AddToFile = addToFile_->isChecked();
+    fields.AddToBlock = addToBlock_->isChecked();
+    for (std::size_t i = 0; i < find_.size(); ++i) {
+        fields.Find[i] = ToStdString(find_[i]->text());
+        fields.Repl[i] = ToStdString(repl_[i]->text());
+    }
+    return fields;
+}
+
+void TemplateEditorDialog::SetFields(const ScriptTemplate& fields) {
+    filling_ = true;
+    fileExt_->setText(ToQString(fields.FileExt));
+    stringBefore_->setText(ToQString(fields.StringBefore));
+    stringAfter_->setText(ToQString(fields.StringAfter));
+    beforeComment_->setText(ToQString(fields.BeforeComment));
+    addTop_->setPlainText(ToBoxText(fields.AddTop));
+    addBottom_->setPlainText(ToBoxText(fields.AddBottom));
+    addToFile_->setChecked(fields.AddToFile);
+    addToBlock_->setChecked(fields.AddToBlock);
+    for (std::size_t i = 0; i < find_.size(); ++i) {
+        find_[i]->setText(ToQString(fields.Find[i]));
+        repl_[i]->setText(ToQString(fields.Repl[i]));
+    }
+    filling_ = false;
+}
+
+void TemplateEditorDialog::ClearTextFields() {
+    // The sixteen text fields; the check boxes keep their state.
+    ScriptTemplate empty;
+    empty.AddToFile = addToFile_->isChecked();
+    empty.AddToBlock = addToBlock_->isChecked();
+    SetFields(empty);
+}
+
+void TemplateEditorDialog::SetModified(bool modified) {
+    modified_ = modified;
+    save_->setEnabled(modified);
+}
+
+void TemplateEditorDialog::OnEdited() {
+    if (!filling_)
+        SetModified(true);
+}
+
+std::string TemplateEditorDialog::EntryFileName(int index) const {
+    return index >= 0 && index < list_->count() ? ToStdString(list_->itemText(index)) + ".ini"
+                                                : std::string(".ini");
+}
+
+std::string TemplateEditorDialog::EntryPath(int index) const {
+    // A listed file keeps the name it was found under ("Perl.INI" on a case-sensitive disk).
+    const auto at = static_cast<std::size_t>(index);
+    if (index >= 0 && at < templates_.TemplateFileNames.size() &&
+        templates_.TemplateFileNames.size() == templates_.TemplateNames.size() &&
+        at < templates_.TemplateNames.size() &&
+        ToQString(templates_.TemplateNames[at]) == list_->itemText(index))
+        return folder_ + templates_.TemplateFileNames[at];
+    return folder_ + EntryFileName(index);
+}
+
+bool TemplateEditorDialog::ReadEntry(int index) {
+    ScriptTemplate fields = Fields();
+    const EditorReadResult result =
+        ReadTemplateIntoEditor(EntryPath(index), fields, texts_, services_.Prompts);
+    if (result != EditorReadResult::Read)
+        return false;
+    SetFields(fields);
+    SetModified(false);
+    return true;
+}
+
+bool TemplateEditorDialog::EnsureTemplatesFolder() {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder_), error);
+    return !error;
+}
+
+bool TemplateEditorDialog::WriteFields(const std::string& path) {
+    if (!SaveTemplateFile(path, Fields())) {
+        services_.Prompts.ShowErrorMessage(PutNameInText(texts_.Text(TextKey::TemplateNotWritten),
+                                                         path, NameWithoutPlaceholder::After));
+        return false;
+    }
+    SetModified(false);
+    return true;
+}
+
+bool TemplateEditorDialog::AskSaveChanges() {
+    const int current = templates_.CurrentTemplateIndex;
+    const std::string question =
+        PutNameInText(texts_.Text(TextKey::SaveChangesQuestion), EntryFileName(current),
+                      NameWithoutPlaceholder::QuotedQuestion);
+    switch (services_.Prompts.AskQuestion(question, QuestionButtons::YesNoCancel)) {
+        case QuestionAnswer::Yes:
+            WriteFields(EntryPath(current));
+            SetModified(false);
+            return true;
+        case QuestionAnswer::No:
+            SetModified(false);
+            return true;
+        default:
+            SetModified(true);
+            return false;
+    }
+}
+
+void TemplateEditorDialog::MakeCurrent(int index) {
+    list_->setCurrentIndex(index);
+    templates_.CurrentTemplateIndex = index;
+    templates_.RememberedTemplateName =
+        index >= 0 && index < static_cast<int>(templates_.TemplateNames.size())
+            ? templates_.TemplateNames[static_cast<std::size_t>(index)]
+            : std::string();
+}
+
+void TemplateEditorDialog::AppendEntry(const std::string& name, const std::string& fileName) {
+    list_->addItem(ToQString(name));
+    // The file names stay parallel to the names only while they were so at opening.
+    if (templates_.TemplateFileNames.size() == templates_.TemplateNames.size())
+        templates_.TemplateFileNames.push_back(fileName);
+    templates_.TemplateNames.push_back(name);
+}
+
+void TemplateEditorDialog::RemoveEntry(int index) {
+    const auto at = static_cast<std::size_t>(index);
+    list_->removeItem(index);
+    if (templates_.TemplateFileNames.size() == templates_.TemplateNames.size())
+        templates_.TemplateFileNames.erase(templates_.TemplateFileNames.begin() + index);
+    if (at < templates_.TemplateNames.size())
+        templates_.TemplateNames.erase(templates_.TemplateNames.begin() + index);
+}
+
+void TemplateEditorDialog::SwitchTemplate(int index) {
+    const int current = templates_.CurrentTemplateIndex;
+    // Picking the entry already current is no change.
+    if (index == current)
+        return;
+    if (modified_ && !AskSaveChanges()) {
+        list_->setCurrentIndex(current);
+        return;
+    }
+    if (ReadEntry(index))
+        MakeCurrent(index);
+    else
+        list_->setCurrentIndex(current);
+}
+
+void TemplateEditorDialog::NewTemplate() {
+    if (modified_)
+        AskSaveChanges();  // Cancel does not stop New
+    RenameQuestion question;
+    question.Caption = texts_.Text(TextKey::NewTemplateName);
+    question.RenameText = "OK";
+    question.CancelText = texts_.Text(TextKey::Cancel);
+    std::string typed;
+    if (!services_.Prompts.AskRenameDialog(question, typed))
+        return;
+    ClearTextFields();
+    const std::string name(TrimControl(typed));
+    AppendEntry(name, name + ".ini");
+    MakeCurrent(list_->count() - 1);
+    SetModified(true);
+}
+
+void TemplateEditorDialog::SaveTemplate() {
+    EnsureTemplatesFolder();
+    const std::string name(TrimControl(ToStdString(list_->currentText())));
+    WriteFields(folder_ + name + ".ini");
+}
+
+void TemplateEditorDialog::SaveTemplateAs() {
+    EnsureTemplatesFolder();
+    FileDialogRequest request;
+    request.Mode = FileDialogRequest::Kind::SaveFile;
+    request.StartFolder = folder_;
+    request.FileName = ToStdString(list_->currentText());
+    request.Filter = kTemplateFilter;
+    request.ConfirmOverwrite = true;
+    const FileDialogAnswer answer = services_.Dialogs.ShowFileDialog(request);
+    if (!answer.Accepted || answer.Paths.empty())
+        return;
+    const std::string& path = answer.Paths.front();
+    WriteFields(path);
+    AppendEntry(std::string(BaseNamePart(path)), std::string(FileNamePart(path)));
+    MakeCurrent(list_->count() - 1);
+}
+
+void TemplateEditorDialog::DeleteTemplate() {
+    const int index = list_->currentIndex();
+    const std::string path = EntryPath(index);
+    const std::string question =
+        PutNameInText(texts_.Text(TextKey::RecycleBinQuestion), EntryFileName(index),
+                      NameWithoutPlaceholder::Before);
+    if (services_.Prompts.AskQuestion(question, QuestionButtons::OkCancel) != QuestionAnswer::Ok)
+        return;
+    // A file that could not be moved is not reported; the entry goes all the same.
+    if (IsExistingFile(path))
+        services_.Desktop.MoveToTrash(path);
+    if (index < 0)
+        return;
+    RemoveEntry(index);
+    if (list_->count() == 0) {
+        MakeCurrent(-1);
+        return;
+    }
+    const int next = index > 0 ? index - 1 : 0;
+    MakeCurrent(next);
+    ReadEntry(next);
+}
+
+void TemplateEditorDialog::ExitEditor() {
+    if (!modified_ || AskSaveChanges())
+        accept();
+}
+
+void TemplateEditorDialog::AskToSaveAfterClose() {
+    if (!modified_)
+        return;
+    const std::string question =
+        PutNameInText(texts_.Text(TextKey::SaveChangesQuestion),
+                      EntryFileName(list_->currentIndex()), NameWithoutPlaceholder::QuotedQuestion);
+    if (services_.Prompts.AskQuestion(question, QuestionButtons::YesNo) == QuestionAnswer::Yes)
+        WriteFields(EntryPath(list_->currentIndex()));
+    SetModified(false);
+}
+
+bool TemplateEditorDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool up = key->key() == Qt::Key_Up;
+        if ((up || key->key() == Qt::Key_Down) && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            const int count = list_->count();
+            if (count < 2)
+                return true;
+            const int at = list_->currentIndex();
+            int next = up ? at - 1 : at + 1;
+            if (at < 0 || next < 0)
+                next = up ? count - 1 : 0;
+            else if (next >= count)
+                next = 0;
+            list_->setCurrentIndex(next);
+            SwitchTemplate(next);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace velorith

@@ -1,5 +1,7 @@
 #include "ui/AboutDialog.h"
 
+#include <algorithm>
+
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -96,10 +98,13 @@ AboutDialog::AboutDialog(const std::string& language, const std::string& transla
         shown->move(x, y);
         return shown;
     };
-    caption(QStringLiteral("Homepage:"), "homepageCaption", 48, 112);
-    links_[kHomepage] = link(QString::fromLatin1(kMakerWebText), "homepageLink", 144, 112);
-    caption(QStringLiteral("Support Email:"), "supportCaption", 48, 128);
-    links_[kSupport] = link(QString::fromLatin1(kSupportEmail), "supportLink", 144, 128);
+    QLabel* homepage = caption(QStringLiteral("Homepage:"), "homepageCaption", 48, 112);
+    QLabel* support = caption(QStringLiteral("Support Email:"), "supportCaption", 48, 128);
+    // The links start at 144 unless a bold caption in the desktop's font reaches further.
+    const int linksX =
+        std::max({144, homepage->geometry().right() + 6, support->geometry().right() + 6});
+    links_[kHomepage] = link(QString::fromLatin1(kMakerWebText), "homepageLink", linksX, 112);
+    links_[kSupport] = link(QString::fromLatin1(kSupportEmail), "supportLink", linksX, 128);
 
     QLabel* translatorCaption = caption(ToQString(language) + QStringLiteral(" Translation by:"),
                                         "translatorCaption", 48, 160);
@@ -117,8 +122,8 @@ AboutDialog::AboutDialog(const std::string& language, const std::string& transla
 
     translatorRow_ = !translatorName.empty() || !translatorEmail.empty();
     if (translatorRow_) {
-        group->resize(361, 185);
-        ok_->move(132, 192);
+        group->resize(group->width(), 185);
+        ok_->move(ok_->x(), 192);
         translatorCaption->show();
         const int right = translatorCaption->x() + translatorCaption->width() + 4;
         if (!translatorEmail.empty()) {
@@ -135,7 +140,15 @@ AboutDialog::AboutDialog(const std::string& language, const std::string& transla
             plainName->show();
         }
     }
-    setFixedSize(kWidth, translatorRow_ ? kHeightWithTranslator : kHeight);
+    // Wider than designed only when the desktop's font makes a row longer than the group box.
+    int widest = 0;
+    for (const QWidget* child : group->findChildren<QWidget*>())
+        if (child->isVisibleTo(group))
+            widest = std::max(widest, child->geometry().right() + 8);
+    const int extra = std::max(0, widest - group->width());
+    group->resize(group->width() + extra, group->height());
+    ok_->move(ok_->x() + extra / 2, ok_->y());
+    setFixedSize(kWidth + extra, translatorRow_ ? kHeightWithTranslator : kHeight);
 
     for (std::size_t i = 0; i < links_.size(); ++i)
         connect(links_[i], &LinkLabel::Clicked, this, [this, i] { RunLink(static_cast<int>(i)); });

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -268,11 +269,21 @@ void OptionsAboutTest::aboutWithoutTranslator() {
     FakePlatform desktop;
     AboutDialog about(kEnglishInternal, "", "", desktop);
     QVERIFY(!about.HasTranslatorRow());
-    QCOMPARE(about.size(), QSize(370, 190));
+    // 370 wide as designed, wider only where the desktop's font needs it.
+    QCOMPARE(about.height(), 190);
+    QVERIFY(about.width() >= 370);
     QCOMPARE(Find<QPushButton>(about, "okButton")->geometry().top(), 160);
     QVERIFY(Find<QLabel>(about, "translatorCaption")->isHidden());
     QVERIFY(Find<QLabel>(about, "versionLabel")->text().startsWith(QStringLiteral("Version ")));
     QCOMPARE(about.windowTitle(), QStringLiteral("About Velorith"));
+    // Bold captions in a wide desktop font must not run under their links.
+    for (const auto& [caption, link] : {std::pair{"homepageCaption", "homepageLink"},
+                                        std::pair{"supportCaption", "supportLink"}}) {
+        QVERIFY(Find<QLabel>(about, caption)->geometry().right() <
+                Find<LinkLabel>(about, link)->geometry().left());
+        QVERIFY(Find<LinkLabel>(about, link)->geometry().right() <
+                Find<QGroupBox>(about, "aboutGroup")->width());
+    }
 }
 
 void OptionsAboutTest::aboutTranslatorRow_data() {

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,14 +134,6 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
     return -1;
 }
 
-bool ReadStandardInput(std::string& data) {
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
-        data.append(buffer, got);
-    return !std::ferror(stdin);
-}
-
 // Standard output as a sink: lines gathered into large writes; a failed write is remembered.
 class StandardOutputSink : public LineSink {
   public:
@@ -196,8 +189,8 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
     std::string reason;
     if (input == "-") {
         std::string text;
-        if (!ReadStandardInput(text)) {
-            PrintError("standard input: cannot be read");
+        if (!ReadStandardInput(text, &reason)) {
+            PrintError("standard input: cannot be read: " + reason);
             return false;
         }
         data.Text = std::make_shared<std::string>(std::move(text));
@@ -479,8 +472,12 @@ int RunConvertCommand(const CliContext& context) {
         return kExitUsage;
     }
 
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    // Without SA_RESTART, so a stop also ends a call that waits (a read of standard input).
+    struct sigaction stop {};
+    stop.sa_handler = OnInterrupt;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGINT, &stop, nullptr);
+    ::sigaction(SIGTERM, &stop, nullptr);
     if (!options.HasOutput)
         return RunBatch(options, script);
 

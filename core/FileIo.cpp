@@ -1,9 +1,13 @@
 #include "core/FileIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #ifndef _WIN32
@@ -26,6 +30,74 @@ void SetError(std::string* error, std::string text) {
 std::string ErrnoText(int code) {
     return std::strerror(code);
 }
+
+constexpr const char* kTooLarge = "is too large to hold in memory";
+
+// The most a reader holds: half the machine's memory, so an endless or huge input ends with a
+// reason instead of waking the system's out-of-memory killer.
+std::size_t HoldableBytes() {
+#ifndef _WIN32
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && pageSize > 0)
+        return static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(pageSize);
+#endif
+    return std::numeric_limits<std::size_t>::max() / 4;
+}
+
+// Reads with readSome (which fills a span, returning the count, 0 at the end, -1 with errno
+// set on failure) until the end. expected is the size to start with: one byte more tells that
+// the input grew, and two more leave room for a final line break, so a caller can add one
+// without moving it all.
+template <typename ReadSome>
+bool ReadAllInto(std::size_t expected, std::string& data, std::string* error, ReadSome readSome) {
+    const std::size_t limit = HoldableBytes();
+    try {
+        if (expected >= limit)
+            throw std::bad_alloc();
+        data.reserve(expected + 3);
+        data.resize(expected + 1);
+        std::size_t filled = 0;
+        while (true) {
+            if (filled == data.size()) {
+                if (data.size() >= limit)
+                    throw std::bad_alloc();
+                data.resize(std::min(limit, data.size() * 2 + 65536));
+            }
+            const long got = readSome(data.data() + filled, data.size() - filled);
+            if (got < 0) {
+                // Only a stop signal interrupts a read (its handler does not restart calls).
+                SetError(error, errno == EINTR ? "interrupted" : ErrnoText(errno));
+                std::string().swap(data);
+                return false;
+            }
+            if (got == 0)
+                break;
+            filled += static_cast<std::size_t>(got);
+        }
+        data.resize(filled);
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    std::string().swap(data);
+    SetError(error, kTooLarge);
+    return false;
+}
+
+#ifndef _WIN32
+bool ReadDescriptorWhole(int fd, std::size_t expected, std::string& data, std::string* error) {
+    return ReadAllInto(expected, data, error,
+                       [fd](char* at, std::size_t size) -> long { return ::read(fd, at, size); });
+}
+#else
+bool ReadStreamWhole(std::FILE* file, std::size_t expected, std::string& data, std::string* error) {
+    return ReadAllInto(expected, data, error, [file](char* at, std::size_t size) -> long {
+        const std::size_t got = std::fread(at, 1, size, file);
+        return got == 0 && std::ferror(file) ? -1 : static_cast<long>(got);
+    });
+}
+#endif
 
 // Follows a link at path so that the replace writes the file it points to, not over the link.
 std::string ResolveWriteTarget(const std::string& path) {
@@ -170,9 +242,38 @@ std::int64_t FileSizeOf(const std::string& path) {
 
 bool ReadFileWhole(const std::string& path, std::string& data, std::string* error) {
     data.clear();
+#ifndef _WIN32
+    // Opened without waiting, so a pipe with no writer cannot block; only then is it refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, ErrnoText(errno));
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        SetError(error, ErrnoText(errno));
+    } else if (S_ISDIR(st.st_mode)) {
+        ok = false;
+        SetError(error, "is a folder");
+    } else if (!S_ISREG(st.st_mode)) {
+        // Devices and pipes never end or never start: /dev/zero would fill the memory.
+        ok = false;
+        SetError(error, "is not a regular file");
+    } else {
+        ::fcntl(fd, F_SETFL, 0);  // blocking reads again: a regular file never waits
+        ok = ReadDescriptorWhole(fd, static_cast<std::size_t>(st.st_size), data, error);
+    }
+    ::close(fd);
+    return ok;
+#else
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
         SetError(error, "is a folder");
+        return false;
+    }
+    if (!fs::is_regular_file(path, ec)) {
+        SetError(error, "is not a regular file");
         return false;
     }
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -180,30 +281,20 @@ bool ReadFileWhole(const std::string& path, std::string& data, std::string* erro
         SetError(error, ErrnoText(errno));
         return false;
     }
-    // Read straight into the text. One byte more than the size tells that the file grew; two
-    // more leave room for a final line break, so a caller can add one without moving it all.
-    const auto size = fs::file_size(path, ec);
-    const std::size_t expected = ec ? 0 : static_cast<std::size_t>(size);
-    data.reserve(expected + 3);
-    data.resize(expected + 1);
-    std::size_t filled = 0;
-    bool ok = true;
-    while (true) {
-        if (filled == data.size())
-            data.resize(data.size() * 2 + 65536);
-        const std::size_t got = std::fread(data.data() + filled, 1, data.size() - filled, file);
-        filled += got;
-        if (got == 0) {
-            if (std::ferror(file)) {
-                ok = false;
-                SetError(error, ErrnoText(errno));
-            }
-            break;
-        }
-    }
+    const bool ok =
+        ReadStreamWhole(file, static_cast<std::size_t>(fs::file_size(path, ec)), data, error);
     std::fclose(file);
-    data.resize(ok ? filled : 0);
     return ok;
+#endif
+}
+
+bool ReadStandardInput(std::string& data, std::string* error) {
+    data.clear();
+#ifndef _WIN32
+    return ReadDescriptorWhole(STDIN_FILENO, 0, data, error);
+#else
+    return ReadStreamWhole(stdin, 0, data, error);
+#endif
 }
 
 bool ReadFileBuffer(const std::string& path, FileBuffer& buffer, std::string* error) {

@@ -19,7 +19,14 @@ bool IsExistingFolder(const std::string& path);
 std::int64_t FileSizeOf(const std::string& path);
 
 // Reads the file at path whole into data. On failure returns false and says why in error.
+// Only a regular file (or a link to one) is read; anything else fails at once with "is a
+// folder" or "is not a regular file", so a pipe or a device never blocks or fills the memory.
+// An input larger than the memory can hold fails with "is too large to hold in memory".
 bool ReadFileWhole(const std::string& path, std::string& data, std::string* error = nullptr);
+
+// Reads standard input to its end into data, with the same memory limit; a stop signal that
+// interrupts the wait fails it with "interrupted".
+bool ReadStandardInput(std::string& data, std::string* error = nullptr);
 
 // The bytes of a whole file, shareable with the lines made from them.
 struct FileBuffer {

@@ -1,5 +1,7 @@
 #include "core/FileIo.h"
 
+#include "core/AtomicFileWriter.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -99,129 +101,6 @@ bool ReadStreamWhole(std::FILE* file, std::size_t expected, std::string& data, s
 }
 #endif
 
-// Follows a link at path so that the replace writes the file it points to, not over the link.
-std::string ResolveWriteTarget(const std::string& path) {
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(path, ec))) {
-        fs::path target = fs::read_symlink(path, ec);
-        if (!ec) {
-            if (target.is_relative())
-                target = fs::path(path).parent_path() / target;
-            return target.string();
-        }
-    }
-    return path;
-}
-
-// Streams pieces into a temporary file beside the target, then renames it into place.
-class AtomicFileWriter {
-  public:
-    explicit AtomicFileWriter(const std::string& path) : target_(ResolveWriteTarget(path)) {}
-    ~AtomicFileWriter() { Abandon(); }
-
-    bool Open(std::string* error) {
-        if (target_.empty()) {
-            SetError(error, "no file name");
-            return false;
-        }
-        if (IsExistingFolder(target_)) {
-            SetError(error, "is a folder");
-            return false;
-        }
-#ifndef _WIN32
-        const fs::path target(target_);
-        std::string pattern =
-            (target.has_parent_path() ? target.parent_path().string() + "/" : "") + "." +
-            target.filename().string() + ".tmp-XXXXXX";
-        fd_ = ::mkstemp(pattern.data());
-        if (fd_ < 0) {
-            SetError(error, ErrnoText(errno));
-            return false;
-        }
-        temp_ = pattern;
-        // Keep the mode of a file we replace; a new file gets the usual mode under the umask.
-        struct stat st {};
-        mode_t mode;
-        if (::stat(target_.c_str(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ::fchmod(fd_, mode);
-        file_ = ::fdopen(fd_, "wb");
-        if (!file_) {
-            SetError(error, ErrnoText(errno));
-            return false;
-        }
-#else
-        temp_ = target_ + ".tmp-velorith";
-        file_ = std::fopen(temp_.c_str(), "wb");
-        if (!file_) {
-            SetError(error, ErrnoText(errno));
-            return false;
-        }
-#endif
-        return true;
-    }
-
-    bool Write(std::string_view data) {
-        if (data.empty())
-            return true;
-        return std::fwrite(data.data(), 1, data.size(), file_) == data.size();
-    }
-
-    // durable: the bytes reach the disk before the rename, so even a power cut leaves either
-    // the old file or the new one. Conversion outputs skip it (they can be made again, and a
-    // batch of thousands of files would wait on the disk for each).
-    bool Commit(std::string* error, bool durable = true) {
-        bool ok = std::fflush(file_) == 0;
-        int code = ok ? 0 : errno;
-#ifndef _WIN32
-        if (ok && durable && ::fsync(::fileno(file_)) != 0) {
-            ok = false;
-            code = errno;
-        }
-#endif
-        if (std::fclose(file_) != 0 && ok) {
-            ok = false;
-            code = errno;
-        }
-        file_ = nullptr;
-        fd_ = -1;
-        if (!ok) {
-            SetError(error, ErrnoText(code));
-            return false;
-        }
-        std::error_code ec;
-        fs::rename(temp_, target_, ec);
-        if (ec) {
-            SetError(error, ec.message());
-            return false;
-        }
-        temp_.clear();
-        return true;
-    }
-
-    void Abandon() {
-        if (file_) {
-            std::fclose(file_);
-            file_ = nullptr;
-        }
-        if (!temp_.empty()) {
-            std::remove(temp_.c_str());
-            temp_.clear();
-        }
-    }
-
-  private:
-    std::string target_;
-    std::string temp_;
-    int fd_ = -1;
-    std::FILE* file_ = nullptr;
-};
-
 }  // namespace
 
 bool IsExistingFile(const std::string& path) {
@@ -320,7 +199,7 @@ bool ReadLinesFile(const std::string& path, LineList& lines, std::string* error)
 }
 
 bool WriteFileWhole(const std::string& path, std::string_view data, std::string* error) {
-    AtomicFileWriter writer(path);
+    AtomicFileWriter writer(path, Durability::Durable);
     if (!writer.Open(error))
         return false;
     if (!writer.Write(data)) {
@@ -332,7 +211,7 @@ bool WriteFileWhole(const std::string& path, std::string_view data, std::string*
 
 class LinesFileWriter::Impl {
   public:
-    explicit Impl(const std::string& path) : writer(path) {}
+    explicit Impl(const std::string& path) : writer(path, Durability::Fast) {}
 
     // Many short lines are gathered so that they cost few writes.
     void Flush() {
@@ -382,7 +261,7 @@ bool LinesFileWriter::Commit(std::string* error) {
     if (!ok) {
         SetError(error, ErrnoText(impl_->failed));
     } else {
-        ok = impl_->writer.Commit(error, false);
+        ok = impl_->writer.Commit(error);
     }
     impl_.reset();
     return ok;

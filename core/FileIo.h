@@ -44,7 +44,8 @@ void AppendBufferLines(const FileBuffer& buffer, LineList& lines);
 bool ReadLinesFile(const std::string& path, LineList& lines, std::string* error = nullptr);
 
 // Replaces the file at path with data: written to a temporary file beside it, then renamed
-// over it, so a crash never leaves half a file. A link at path is followed.
+// over it, so a crash never leaves half a file. A chain of links at path is followed to its
+// end, so the final file is replaced and every link stays a link; a dangling link fails.
 bool WriteFileWhole(const std::string& path, std::string_view data, std::string* error = nullptr);
 
 // Replaces the file at path with the lines, each followed by CR LF, the same atomic way

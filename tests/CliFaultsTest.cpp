@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -142,6 +143,18 @@ TEST_F(CliFaultsTest, StopSignalEndsAWaitForStandardInput) {
             << Err();
         EXPECT_FALSE(fs::exists(dir_ / "out.js"));
     }
+}
+
+TEST_F(CliFaultsTest, DanglingOutputLinkIsNotWrittenThrough) {
+    const std::string input = dir_.Write("a.html", "a");
+    fs::create_symlink("missing.js", dir_ / "link.js");
+    const auto result = velorith::testing::RunCli(Args({"-o", dir_ / "link.js", input}));
+    EXPECT_EQ(result.ExitStatus, 1);
+    EXPECT_NE(result.Err.find("link.js: cannot be written: is a dangling symbolic link"),
+              std::string::npos)
+        << result.Err;
+    EXPECT_FALSE(fs::exists(dir_ / "missing.js"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.js"));
 }
 
 }  // namespace

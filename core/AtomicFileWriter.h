@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace velorith {
+
+// How a replaced file reaches the disk.
+enum class Durability {
+    // Renamed into place without waiting for the disk. For conversion outputs, which can be
+    // made again (a batch of thousands of files would otherwise wait on the disk for each).
+    Fast,
+    // The bytes reach the disk before the rename.
+    Durable,
+};
+
+// The file a write to path replaces: path itself, or the end of the chain of symbolic links
+// it starts (each link's text taken relative to the link's folder), so every link stays a
+// link. False with the reason when the chain ends nowhere ("is a dangling symbolic link") or
+// goes round ("Too many levels of symbolic links").
+bool ResolveLinkChain(const std::string& path, std::string& target, std::string* error);
+
+// Streams bytes into a hidden temporary file ".NAME.tmp-XXXXXX" beside the target and renames
+// it into the target's place only on Commit; dropped before that, it removes the temporary
+// file. A replaced file keeps its mode; a new one gets the mode a plain create gives.
+class AtomicFileWriter {
+  public:
+    explicit AtomicFileWriter(std::string path, Durability durability = Durability::Fast);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool Open(std::string* error);
+    // False when the bytes could not be written (errno says why).
+    bool Write(std::string_view data);
+    bool Commit(std::string* error);
+    // Drops what was written; the target stays as it was.
+    void Abandon();
+
+  private:
+    bool OpenNamed(std::string* error);
+
+    std::string path_;
+    Durability durability_;
+    std::string target_;  // the end of the link chain
+    std::string temp_;    // the temporary file
+    bool hasMode_ = false;
+    unsigned keepMode_ = 0;  // the mode of the file replaced
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace velorith

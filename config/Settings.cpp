@@ -185,7 +185,8 @@ LineList SettingsLines(const ProgramSettings& settings, int shownPage,
 
 bool SaveSettings(const ProgramSettings& settings, int shownPage, const std::string& scriptName,
                   const std::string& path) {
-    return WriteLinesFile(path, SettingsLines(settings, shownPage, scriptName));
+    return WriteLinesFile(path, SettingsLines(settings, shownPage, scriptName), nullptr,
+                          Durability::Durable);
 }
 
 }  // namespace velorith

@@ -71,8 +71,9 @@ bool LoadSettings(ProgramSettings& settings, const std::string& path);
 LineList SettingsLines(const ProgramSettings& settings, int shownPage,
                        const std::string& scriptName);
 
-// Replaces the settings file at path, atomically. False when it could not be written; the
-// program goes on closing without a message.
+// Replaces the settings file at path, atomically and durably (synced to the disk before and
+// after the rename, so a power cut leaves the old file or the new one). False when it could
+// not be written; the program goes on closing without a message.
 bool SaveSettings(const ProgramSettings& settings, int shownPage, const std::string& scriptName,
                   const std::string& path);
 

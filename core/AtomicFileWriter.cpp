@@ -36,6 +36,26 @@ std::string HiddenTempStem(const std::string& path) {
     return (target.has_parent_path() ? target.parent_path().string() + "/" : "") + "." +
            target.filename().string() + ".tmp-";
 }
+
+std::string FolderOf(const std::string& path) {
+    const fs::path target(path);
+    return target.has_parent_path() ? target.parent_path().string() : std::string(".");
+}
+
+// Some file systems cannot sync a folder at all (EINVAL); that is no failure of the write.
+bool SyncFolder(const std::string& folder, std::string* error) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, ErrnoText(errno));
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const int code = errno;
+    ::close(fd);
+    if (!ok)
+        SetError(error, ErrnoText(code));
+    return ok;
+}
 #endif
 
 }  // namespace
@@ -179,6 +199,8 @@ bool AtomicFileWriter::Commit(std::string* error) {
         return false;
     }
     temp_.clear();
+    if (durability_ == Durability::Durable)
+        return SyncFolder(FolderOf(target_), error);
     return true;
 #else
     if (!ok) {

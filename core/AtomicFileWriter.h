@@ -8,10 +8,12 @@ namespace velorith {
 
 // How a replaced file reaches the disk.
 enum class Durability {
-    // Renamed into place without waiting for the disk. For conversion outputs, which can be
-    // made again (a batch of thousands of files would otherwise wait on the disk for each).
+    // Renamed into place without waiting for the disk: after a power cut the file may be
+    // empty. For conversion outputs, which can be made again (a batch of thousands of files
+    // would otherwise wait on the disk for each).
     Fast,
-    // The bytes reach the disk before the rename.
+    // The file is synced before the rename and its folder after it, so even a power cut
+    // leaves the old file or the new one. For the settings and templates.
     Durable,
 };
 

@@ -198,8 +198,9 @@ bool ReadLinesFile(const std::string& path, LineList& lines, std::string* error)
     return true;
 }
 
-bool WriteFileWhole(const std::string& path, std::string_view data, std::string* error) {
-    AtomicFileWriter writer(path, Durability::Durable);
+bool WriteFileWhole(const std::string& path, std::string_view data, std::string* error,
+                    Durability durability) {
+    AtomicFileWriter writer(path, durability);
     if (!writer.Open(error))
         return false;
     if (!writer.Write(data)) {
@@ -211,7 +212,7 @@ bool WriteFileWhole(const std::string& path, std::string_view data, std::string*
 
 class LinesFileWriter::Impl {
   public:
-    explicit Impl(const std::string& path) : writer(path, Durability::Fast) {}
+    Impl(const std::string& path, Durability durability) : writer(path, durability) {}
 
     // Many short lines are gathered so that they cost few writes.
     void Flush() {
@@ -232,8 +233,8 @@ constexpr std::size_t kFlushAt = 1 << 20;
 LinesFileWriter::LinesFileWriter() = default;
 LinesFileWriter::~LinesFileWriter() = default;
 
-bool LinesFileWriter::Open(const std::string& path, std::string* error) {
-    impl_ = std::make_unique<Impl>(path);
+bool LinesFileWriter::Open(const std::string& path, std::string* error, Durability durability) {
+    impl_ = std::make_unique<Impl>(path, durability);
     if (!impl_->writer.Open(error)) {
         impl_.reset();
         return false;
@@ -267,9 +268,10 @@ bool LinesFileWriter::Commit(std::string* error) {
     return ok;
 }
 
-bool WriteLinesFile(const std::string& path, const LineList& lines, std::string* error) {
+bool WriteLinesFile(const std::string& path, const LineList& lines, std::string* error,
+                    Durability durability) {
     LinesFileWriter writer;
-    if (!writer.Open(path, error))
+    if (!writer.Open(path, error, durability))
         return false;
     for (std::string_view line : lines)
         writer.AppendLine(line);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/AtomicFileWriter.h"
 #include "core/Lines.h"
 
 namespace velorith {
@@ -43,18 +44,22 @@ void AppendBufferLines(const FileBuffer& buffer, LineList& lines);
 // Reads the file at path whole and splits it into lines (CR, CR LF, LF; NUL ends the text).
 bool ReadLinesFile(const std::string& path, LineList& lines, std::string* error = nullptr);
 
-// Replaces the file at path with data: written to a temporary file beside it, then renamed
-// over it, so a crash never leaves half a file. A chain of links at path is followed to its
-// end, so the final file is replaced and every link stays a link; a dangling link fails.
-bool WriteFileWhole(const std::string& path, std::string_view data, std::string* error = nullptr);
+// Replaces the file at path with data through AtomicFileWriter: a crash never leaves half a
+// file, nor a temporary one. A chain of links at path is followed to its end, so the final
+// file is replaced and every link stays a link; a dangling link fails. Durable unless asked
+// otherwise.
+bool WriteFileWhole(const std::string& path, std::string_view data, std::string* error = nullptr,
+                    Durability durability = Durability::Durable);
 
 // Replaces the file at path with the lines, each followed by CR LF, the same atomic way
-// (through LinesFileWriter).
-bool WriteLinesFile(const std::string& path, const LineList& lines, std::string* error = nullptr);
+// (through LinesFileWriter). Fast unless asked otherwise: the settings and templates ask for
+// Durable, conversion outputs do not.
+bool WriteLinesFile(const std::string& path, const LineList& lines, std::string* error = nullptr,
+                    Durability durability = Durability::Fast);
 
-// Streams lines (each followed by CR LF) into a temporary file beside path; Commit renames it
-// over path. Dropped without Commit, it removes the temporary file and path stays as it was.
-// Made for conversion outputs: unlike WriteFileWhole it does not wait for the disk.
+// Streams lines (each followed by CR LF) into a temporary file beside path; Commit puts it in
+// path's place. Dropped without Commit, it leaves nothing behind and path stays as it was.
+// Made for conversion outputs: by default it does not wait for the disk.
 class LinesFileWriter : public LineSink {
   public:
     LinesFileWriter();
@@ -62,7 +67,8 @@ class LinesFileWriter : public LineSink {
     LinesFileWriter(const LinesFileWriter&) = delete;
     LinesFileWriter& operator=(const LinesFileWriter&) = delete;
 
-    bool Open(const std::string& path, std::string* error = nullptr);
+    bool Open(const std::string& path, std::string* error = nullptr,
+              Durability durability = Durability::Fast);
     void AppendLine(std::string_view a, std::string_view b = {}, std::string_view c = {}) override;
     bool Commit(std::string* error = nullptr);
 

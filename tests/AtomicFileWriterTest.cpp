@@ -1,13 +1,20 @@
-// The replace-by-rename writer: link chains.
+// The replace-by-rename writer: link chains, and what reaches the disk when. fsync is hooked
+// in this test program (it passes through to the system) so the tests can see which syncs a
+// write makes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "config/Settings.h"
 #include "core/AtomicFileWriter.h"
 #include "core/FileIo.h"
+#include "core/TemplateFile.h"
 #include "tests/TestFiles.h"
 
 using namespace velorith;
@@ -18,8 +25,47 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// One fsync seen by the hook: of a folder or a file, and what the watched file held then.
+struct SyncRecord {
+    bool Folder;
+    std::string Watched;
+    friend bool operator==(const SyncRecord&, const SyncRecord&) = default;
+};
+
+// The hooks' state; only this test program has them, and each test sets what it needs.
+struct SystemHooks {
+    std::vector<SyncRecord>* Syncs = nullptr;  // recorded while not null
+    std::string WatchedPath;
+};
+
+SystemHooks gHooks;
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    if (gHooks.Syncs) {
+        struct stat st {};
+        ::fstat(fd, &st);
+        gHooks.Syncs->push_back({S_ISDIR(st.st_mode), ReadBytes(gHooks.WatchedPath)});
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+namespace {
+
+// Every name in the folder (hidden ones too), sorted.
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class AtomicFileWriterTest : public ::testing::Test {
   protected:
+    void SetUp() override { gHooks = {}; }
+    void TearDown() override { gHooks = {}; }
     TempFolder dir_;
 };
 
@@ -121,6 +167,64 @@ TEST_F(AtomicFileWriterTest, LinkChainsAreFollowedToTheirEnd) {
             after.push_back(entry.path().string());
         std::sort(after.begin(), after.end());
         EXPECT_EQ(after, before);
+    }
+}
+
+// ---- Durability ----
+
+struct DurabilityCase {
+    const char* Name;
+    bool (*Write)(const std::string& path);
+    bool Durable;
+};
+
+ScriptTemplate SomeTemplate() {
+    ScriptTemplate fields;
+    fields.FileExt = "js";
+    fields.AddTop = "<script>";
+    return fields;
+}
+
+const DurabilityCase kDurabilityCases[] = {
+    {"SaveSettings",
+     [](const std::string& path) { return SaveSettings(ProgramSettings(), 0, "", path); }, true},
+    {"SaveTemplateFile",
+     [](const std::string& path) { return SaveTemplateFile(path, SomeTemplate()); }, true},
+    {"WriteFileWhole", [](const std::string& path) { return WriteFileWhole(path, "new"); }, true},
+    // Conversion outputs can be made again; a batch would otherwise wait on the disk per file.
+    {"WriteLinesFile", [](const std::string& path) { return WriteLinesFile(path, {"new"}); },
+     false},
+    {"LinesFileWriter",
+     [](const std::string& path) {
+         LinesFileWriter writer;
+         if (!writer.Open(path))
+             return false;
+         writer.AppendLine("new");
+         return writer.Commit();
+     },
+     false},
+};
+
+// Durable: the file is synced while the old one still stands, the folder once the new one is
+// in place.
+TEST_F(AtomicFileWriterTest, SettingsAndTemplatesReachTheDiskOutputsDoNot) {
+    for (const DurabilityCase& c : kDurabilityCases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder dir;
+        const std::string path = dir / "file.ini";
+        WriteBytes(path, "old");
+        std::vector<SyncRecord> syncs;
+        gHooks.WatchedPath = path;
+        gHooks.Syncs = &syncs;
+        ASSERT_TRUE(c.Write(path));
+        gHooks.Syncs = nullptr;
+        const std::string written = ReadBytes(path);
+        EXPECT_NE(written, "old");
+        if (c.Durable)
+            EXPECT_EQ(syncs, (std::vector<SyncRecord>{{false, "old"}, {true, written}}));
+        else
+            EXPECT_TRUE(syncs.empty());
+        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"file.ini"});
     }
 }
 

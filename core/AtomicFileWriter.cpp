@@ -1,8 +1,10 @@
 #include "core/AtomicFileWriter.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #ifndef _WIN32
@@ -40,6 +42,10 @@ std::string HiddenTempStem(const std::string& path) {
 std::string FolderOf(const std::string& path) {
     const fs::path target(path);
     return target.has_parent_path() ? target.parent_path().string() : std::string(".");
+}
+
+std::string ProcFdPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 // Some file systems cannot sync a folder at all (EINVAL); that is no failure of the write.
@@ -122,6 +128,12 @@ bool AtomicFileWriter::Open(std::string* error) {
         hasMode_ = true;
         keepMode_ = st.st_mode & 07777;
     }
+    const std::string folder = FolderOf(target_);
+    bool refused = false;
+    if (OpenUnnamed(folder, error, refused))
+        return true;
+    if (!refused)
+        return false;
     return OpenNamed(error);
 #else
     temp_ = target_ + ".tmp-velorith";
@@ -136,6 +148,41 @@ bool AtomicFileWriter::Open(std::string* error) {
 }
 
 #ifndef _WIN32
+bool AtomicFileWriter::OpenUnnamed(const std::string& folder, std::string* error, bool& refused) {
+#ifdef O_TMPFILE
+    // 0666 under the umask (or the folder's default ACL), as a plain create would give.
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // A file system without unnamed files says so in one of these ways.
+        refused = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+        if (!refused)
+            SetError(error, ErrnoText(errno));
+        return false;
+    }
+    // The name is given through /proc at the commit; without /proc the named way is taken.
+    if (::access(ProcFdPath(fd).c_str(), F_OK) != 0) {
+        ::close(fd);
+        refused = true;
+        return false;
+    }
+    if (hasMode_)
+        ::fchmod(fd, static_cast<mode_t>(keepMode_));
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+        SetError(error, ErrnoText(errno));
+        ::close(fd);
+        return false;
+    }
+    unnamed_ = true;
+    return true;
+#else
+    (void)folder;
+    (void)error;
+    refused = true;
+    return false;
+#endif
+}
+
 bool AtomicFileWriter::OpenNamed(std::string* error) {
     std::string pattern = HiddenTempStem(target_) + "XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -163,6 +210,41 @@ bool AtomicFileWriter::OpenNamed(std::string* error) {
     return true;
 }
 
+bool AtomicFileWriter::NameUnnamed(int fd, std::string* error) {
+    const std::string source = ProcFdPath(fd);
+    // Straight at the target when nothing is there: no other name ever exists.
+    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != EEXIST) {
+        SetError(error, ErrnoText(errno));
+        return false;
+    }
+    // Otherwise under a hidden name beside it, renamed over it at once.
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::minstd_rand random(static_cast<unsigned>(
+        std::chrono::steady_clock::now().time_since_epoch().count() ^ (::getpid() << 16)));
+    const std::string stem = HiddenTempStem(target_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = stem;
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[random() % (sizeof kLetters - 1)];
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            SetError(error, ErrnoText(errno));
+            return false;
+        }
+        if (::rename(name.c_str(), target_.c_str()) == 0)
+            return true;
+        const int code = errno;
+        ::unlink(name.c_str());
+        SetError(error, ErrnoText(code));
+        return false;
+    }
+    SetError(error, ErrnoText(EEXIST));
+    return false;
+}
 #endif
 
 bool AtomicFileWriter::Write(std::string_view data) {
@@ -183,6 +265,16 @@ bool AtomicFileWriter::Commit(std::string* error) {
         ok = false;
         code = errno;
     }
+    // The stream is closed (and its errors seen) before anything gets a name; an unnamed
+    // file stays reachable through a second descriptor until then.
+    int keep = -1;
+    if (ok && unnamed_) {
+        keep = ::fcntl(::fileno(file_), F_DUPFD_CLOEXEC, 0);
+        if (keep < 0) {
+            ok = false;
+            code = errno;
+        }
+    }
 #endif
     if (std::fclose(file_) != 0 && ok) {
         ok = false;
@@ -191,17 +283,25 @@ bool AtomicFileWriter::Commit(std::string* error) {
     file_ = nullptr;
 #ifndef _WIN32
     if (!ok) {
+        if (keep >= 0)
+            ::close(keep);
         SetError(error, ErrnoText(code));
         return false;
     }
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        SetError(error, ErrnoText(errno));
-        return false;
+    if (unnamed_) {
+        unnamed_ = false;
+        ok = NameUnnamed(keep, error);
+        ::close(keep);
+    } else {
+        ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
+        if (!ok)
+            SetError(error, ErrnoText(errno));
+        else
+            temp_.clear();
     }
-    temp_.clear();
-    if (durability_ == Durability::Durable)
-        return SyncFolder(FolderOf(target_), error);
-    return true;
+    if (ok && durability_ == Durability::Durable)
+        ok = SyncFolder(FolderOf(target_), error);
+    return ok;
 #else
     if (!ok) {
         SetError(error, ErrnoText(code));
@@ -220,9 +320,10 @@ bool AtomicFileWriter::Commit(std::string* error) {
 
 void AtomicFileWriter::Abandon() {
     if (file_) {
-        std::fclose(file_);
+        std::fclose(file_);  // an unnamed file vanishes with its last descriptor
         file_ = nullptr;
     }
+    unnamed_ = false;
     if (!temp_.empty()) {
         std::remove(temp_.c_str());
         temp_.clear();

@@ -23,9 +23,11 @@ enum class Durability {
 // goes round ("Too many levels of symbolic links").
 bool ResolveLinkChain(const std::string& path, std::string& target, std::string* error);
 
-// Streams bytes into a hidden temporary file ".NAME.tmp-XXXXXX" beside the target and renames
-// it into the target's place only on Commit; dropped before that, it removes the temporary
-// file. A replaced file keeps its mode; a new one gets the mode a plain create gives.
+// Streams bytes into a temporary file beside the target and puts it in the target's place
+// only on Commit; dropped before that, it leaves nothing behind. On Linux the temporary file
+// has no name until the commit (a crash or kill -9 cannot leave one behind either); where the
+// file system refuses unnamed files, a hidden ".NAME.tmp-XXXXXX" beside the target is used.
+// A replaced file keeps its mode; a new one gets the mode a plain create gives.
 class AtomicFileWriter {
   public:
     explicit AtomicFileWriter(std::string path, Durability durability = Durability::Fast);
@@ -41,14 +43,17 @@ class AtomicFileWriter {
     void Abandon();
 
   private:
+    bool OpenUnnamed(const std::string& folder, std::string* error, bool& refused);
     bool OpenNamed(std::string* error);
+    bool NameUnnamed(int fd, std::string* error);
 
     std::string path_;
     Durability durability_;
     std::string target_;  // the end of the link chain
-    std::string temp_;    // the temporary file
+    std::string temp_;    // the named temporary file, when one is used
     bool hasMode_ = false;
     unsigned keepMode_ = 0;  // the mode of the file replaced
+    bool unnamed_ = false;
     std::FILE* file_ = nullptr;
 };
 

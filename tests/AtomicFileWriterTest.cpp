@@ -1,12 +1,15 @@
-// The replace-by-rename writer: link chains, and what reaches the disk when. fsync is hooked
-// in this test program (it passes through to the system) so the tests can see which syncs a
-// write makes.
+// The replace-by-rename writer: link chains, what reaches the disk when, and what a dropped
+// write leaves behind. fsync and open are hooked in this test program (they pass through to
+// the system) so the tests can see which syncs a write makes and make the file system refuse
+// unnamed files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,9 +39,28 @@ struct SyncRecord {
 struct SystemHooks {
     std::vector<SyncRecord>* Syncs = nullptr;  // recorded while not null
     std::string WatchedPath;
+    bool RefuseUnnamed = false;  // open with O_TMPFILE fails as on a file system without it
+    int UnnamedOpens = 0;
 };
 
 SystemHooks gHooks;
+
+int OpenThrough(const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        ++gHooks.UnnamedOpens;
+        if (gHooks.RefuseUnnamed) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+    }
+    return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+
+mode_t ModeArgument(int flags, va_list args) {
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE
+               ? static_cast<mode_t>(va_arg(args, int))
+               : 0;
+}
 
 }  // namespace
 
@@ -49,6 +71,22 @@ extern "C" int fsync(int fd) {
         gHooks.Syncs->push_back({S_ISDIR(st.st_mode), ReadBytes(gHooks.WatchedPath)});
     }
     return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeArgument(flags, args);
+    va_end(args);
+    return OpenThrough(path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeArgument(flags, args);
+    va_end(args);
+    return OpenThrough(path, flags, mode);
 }
 
 namespace {
@@ -206,26 +244,114 @@ const DurabilityCase kDurabilityCases[] = {
 };
 
 // Durable: the file is synced while the old one still stands, the folder once the new one is
-// in place.
+// in place. Both ways of naming the file are taken.
 TEST_F(AtomicFileWriterTest, SettingsAndTemplatesReachTheDiskOutputsDoNot) {
-    for (const DurabilityCase& c : kDurabilityCases) {
-        SCOPED_TRACE(c.Name);
-        TempFolder dir;
-        const std::string path = dir / "file.ini";
-        WriteBytes(path, "old");
-        std::vector<SyncRecord> syncs;
-        gHooks.WatchedPath = path;
-        gHooks.Syncs = &syncs;
-        ASSERT_TRUE(c.Write(path));
-        gHooks.Syncs = nullptr;
-        const std::string written = ReadBytes(path);
-        EXPECT_NE(written, "old");
-        if (c.Durable)
-            EXPECT_EQ(syncs, (std::vector<SyncRecord>{{false, "old"}, {true, written}}));
-        else
-            EXPECT_TRUE(syncs.empty());
-        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"file.ini"});
+    for (const bool refuseUnnamed : {false, true}) {
+        for (const DurabilityCase& c : kDurabilityCases) {
+            SCOPED_TRACE(std::string(c.Name) + (refuseUnnamed ? ", named" : ", unnamed"));
+            TempFolder dir;
+            const std::string path = dir / "file.ini";
+            WriteBytes(path, "old");
+            std::vector<SyncRecord> syncs;
+            gHooks.RefuseUnnamed = refuseUnnamed;
+            gHooks.WatchedPath = path;
+            gHooks.Syncs = &syncs;
+            ASSERT_TRUE(c.Write(path));
+            gHooks.Syncs = nullptr;
+            const std::string written = ReadBytes(path);
+            EXPECT_NE(written, "old");
+            if (c.Durable)
+                EXPECT_EQ(syncs, (std::vector<SyncRecord>{{false, "old"}, {true, written}}));
+            else
+                EXPECT_TRUE(syncs.empty());
+            EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"file.ini"});
+        }
     }
+}
+
+// ---- Temporary files ----
+
+// True when the file system of folder makes unnamed files (tmpfs and ext4 do).
+bool MakesUnnamedFiles(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+TEST_F(AtomicFileWriterTest, NothingHasANameUntilTheCommit) {
+    if (!MakesUnnamedFiles(dir_.Path()))
+        GTEST_SKIP() << "the file system of " << dir_.Path() << " makes no unnamed files";
+    gHooks.UnnamedOpens = 0;
+    WriteBytes(dir_ / "out.js", "old");
+    LinesFileWriter writer;
+    ASSERT_TRUE(writer.Open(dir_ / "out.js"));
+    for (int i = 0; i < 200000; ++i)  // several flushes
+        writer.AppendLine("0123456789");
+    EXPECT_EQ(gHooks.UnnamedOpens, 1);
+    EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"out.js"});
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"out.js"});
+    EXPECT_EQ(FileSizeOf(dir_ / "out.js"), 200000 * 12);
+}
+
+TEST_F(AtomicFileWriterTest, WithoutUnnamedFilesAHiddenOneIsUsed) {
+    gHooks.RefuseUnnamed = true;
+    LinesFileWriter writer;
+    ASSERT_TRUE(writer.Open(dir_ / "out.js"));
+    writer.AppendLine("new");
+    const std::vector<std::string> names = Names(dir_.Path());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(names[0].starts_with(".out.js.tmp-")) << names[0];
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"out.js"});
+    EXPECT_EQ(ReadBytes(dir_ / "out.js"), "new\r\n");
+}
+
+// A stop drops the writer: the old file stays, and no trace of the new one is left.
+TEST_F(AtomicFileWriterTest, ADroppedWriterLeavesNothingBehind) {
+    for (const bool refuseUnnamed : {false, true}) {
+        for (const bool existed : {false, true}) {
+            SCOPED_TRACE(std::string(refuseUnnamed ? "named" : "unnamed") +
+                         (existed ? ", over an old file" : ", new file"));
+            TempFolder dir;
+            if (existed)
+                WriteBytes(dir / "out.js", "old");
+            const std::vector<std::string> before = Names(dir.Path());
+            gHooks.RefuseUnnamed = refuseUnnamed;
+            {
+                LinesFileWriter writer;
+                ASSERT_TRUE(writer.Open(dir / "out.js"));
+                for (int i = 0; i < 200000; ++i)
+                    writer.AppendLine("0123456789");
+            }
+            EXPECT_EQ(Names(dir.Path()), before);
+            if (existed) {
+                EXPECT_EQ(ReadBytes(dir / "out.js"), "old");
+            }
+        }
+    }
+}
+
+// A new file gets the mode a plain create gives under the umask; a replaced one keeps its own.
+TEST_F(AtomicFileWriterTest, ModesAreThoseOfAPlainCreateOrTheReplacedFile) {
+    const mode_t savedMask = ::umask(027);
+    for (const bool refuseUnnamed : {false, true}) {
+        SCOPED_TRACE(refuseUnnamed ? "named" : "unnamed");
+        TempFolder dir;
+        gHooks.RefuseUnnamed = refuseUnnamed;
+        ASSERT_TRUE(WriteLinesFile(dir / "new.js", {"x"}));
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "new.js").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        WriteBytes(dir / "old.sh", "old");
+        ::chmod((dir / "old.sh").c_str(), 0751);
+        ASSERT_TRUE(WriteLinesFile(dir / "old.sh", {"x"}));
+        ASSERT_EQ(::stat((dir / "old.sh").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0751u);
+    }
+    ::umask(savedMask);
 }
 
 }  // namespace

@@ -157,4 +157,61 @@ TEST_F(CliFaultsTest, DanglingOutputLinkIsNotWrittenThrough) {
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.js"));
 }
 
+// Writes an HTML file of about 60 MB.
+void WriteLargeInput(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    const std::string line =
+        "<p class=\"row\">Some text with \"quotes\" and \\ slashes 0123456789 abcdef</p>\n";
+    for (std::size_t written = 0; written < 60u * 1024 * 1024; written += line.size())
+        out << line;
+}
+
+// The size of the file the process has open in folder, other than skip; -1 while it has none.
+long long OpenFileSizeIn(pid_t pid, const std::string& folder, const std::string& skip) {
+    std::error_code ec;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : fs::directory_iterator(fds, ec)) {
+        const fs::path target = fs::read_symlink(entry.path(), ec);
+        if (ec || !target.string().starts_with(folder + "/") || target.string() == skip)
+            continue;
+        struct stat st {};
+        if (::stat(entry.path().c_str(), &st) == 0)
+            return st.st_size;
+    }
+    return -1;
+}
+
+// kill -9 in the middle of writing the output: the output is the old one or absent, and no
+// temporary file is left beside it.
+TEST_F(CliFaultsTest, KillDuringAConversionLeavesNoTrace) {
+    const std::string input = dir_ / "big.html";
+    WriteLargeInput(input);
+    for (const bool overOld : {false, true}) {
+        SCOPED_TRACE(overOld ? "over an old output" : "new output");
+        if (overOld)
+            dir_.Write("big.js", "old");
+        ChildProcess child;
+        ASSERT_TRUE(Start(child, Args({"--overwrite", "-o", dir_ / "big.js", input})));
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
+        while (!child.HasEnded() && OpenFileSizeIn(child.Pid(), dir_.Path(), input) <= 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_FALSE(child.HasEnded()) << "the conversion ended before it could be killed";
+        child.Kill();
+
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        const std::vector<std::string> expected =
+            overOld ? std::vector<std::string>{"big.html", "big.js"}
+                    : std::vector<std::string>{"big.html"};
+        EXPECT_EQ(names, expected);
+        if (overOld) {
+            EXPECT_EQ(dir_.Read("big.js"), "old");
+        }
+    }
+}
+
 }  // namespace

@@ -22,7 +22,10 @@ FileConversionResult Failure(const std::string& path, std::string reason, std::s
 std::string InputProblem(const std::string& path) {
     if (IsExistingFile(path))
         return {};
-    return !path.empty() && IsExistingFolder(path) ? "is a folder" : "does not exist";
+    if (!path.empty() && IsExistingFolder(path))
+        return "is a folder";
+    // Pipes and devices could block a read or never end it.
+    return IsExistingEntry(path) ? "is not a regular file" : "does not exist";
 }
 
 FileConversionResult ConvertOneFile(const FileConversionJob& job) {

@@ -125,14 +125,6 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
     return -1;
 }
 
-bool ReadStandardInput(std::string& data) {
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
-        data.append(buffer, got);
-    return !std::ferror(stdin);
-}
-
 // Standard output as a sink: lines gathered into large writes; a failed write is remembered.
 class StandardOutputSink : public LineSink {
   public:
@@ -175,8 +167,9 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
     FileBuffer data;
     if (fromStdin) {
         std::string text;
-        if (!ReadStandardInput(text)) {
-            PrintError("standard input: cannot be read");
+        std::string reason;
+        if (!ReadStandardInput(text, &reason)) {
+            PrintError("standard input: cannot be read: " + reason);
             return false;
         }
         data.Text = std::make_shared<std::string>(std::move(text));

@@ -1,5 +1,6 @@
 #include "cli/TerminalStatus.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,8 +23,12 @@ void OnInterrupt(int) {
 }  // namespace
 
 void StopOnInterrupt() {
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    // Without SA_RESTART, so a stop also ends a call that waits (a read of standard input).
+    struct sigaction stop {};
+    stop.sa_handler = OnInterrupt;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGINT, &stop, nullptr);
+    ::sigaction(SIGTERM, &stop, nullptr);
 }
 
 bool Interrupted() {

@@ -43,6 +43,17 @@ void TakeDigits(const KeyLineTable& keys, std::string_view key, int& field) {
         field = ParseSettingsNumber(*value);
 }
 
+// A value holding CR or LF would end its line and start another: a folder named
+// "odd\nScriptName=Evil" would set ScriptName on the next load. NUL would end the file.
+bool FitsOneLine(std::string_view value) {
+    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+// value, or fallback (what a missing key leaves) when value cannot be stored on one line.
+std::string OneLineOr(const std::string& value, std::string_view fallback) {
+    return FitsOneLine(value) ? value : std::string(fallback);
+}
+
 }  // namespace
 
 void SetPlatformDefaults(ProgramSettings& settings, std::string documentsFolder, int stockCharset) {
@@ -125,7 +136,7 @@ LineList SettingsLines(const ProgramSettings& settings, int shownPage,
     lines.reserve(21 + settings.EmailHistory.size());
     lines.emplace_back(kSettingsSection);
     lines.emplace_back();
-    lines.push_back("Language=" + settings.Language);
+    lines.push_back("Language=" + OneLineOr(settings.Language, kEnglishInternal));
     lines.push_back("NumberTips=" + std::to_string(settings.NumberTips));
     lines.push_back("Mode=" + std::to_string(shownPage));
     lines.push_back(std::string("MemoryInDir=") + flag(settings.MemoryInDir));
@@ -134,25 +145,32 @@ LineList SettingsLines(const ProgramSettings& settings, int shownPage,
     lines.push_back(std::string("AutoCopyToClipboard=") + flag(settings.AutoCopyToClipboard));
     lines.push_back(std::string("DeleteEmptyRows=") + flag(settings.DeleteEmptyRows));
     lines.push_back(std::string("DeleteComments=") + flag(settings.DeleteComments));
-    if (settings.MemoryInDir && !settings.InDirectory.empty())
+    // A folder that cannot be written on one line is not remembered.
+    if (settings.MemoryInDir && !settings.InDirectory.empty() && FitsOneLine(settings.InDirectory))
         lines.push_back("InDirectory=" + settings.InDirectory);
-    if (settings.MemoryOutDir && !settings.OutDirectory.empty())
+    if (settings.MemoryOutDir && !settings.OutDirectory.empty() &&
+        FitsOneLine(settings.OutDirectory))
         lines.push_back("OutDirectory=" + settings.OutDirectory);
-    lines.push_back("FontName=" + settings.FontName);
+    lines.push_back("FontName=" + OneLineOr(settings.FontName, ""));
     lines.push_back("FontHeight=" + std::to_string(settings.FontHeight));
     lines.push_back("FontColor=" + std::to_string(settings.FontColor));
     lines.push_back("FontBold=" + std::to_string(settings.FontBold));
     lines.push_back("FontItalic=" + std::to_string(settings.FontItalic));
     lines.push_back("FontCharset=" + std::to_string(settings.FontCharset));
-    lines.push_back("ScriptName=" + scriptName);
-    for (std::size_t i = 0; i < settings.EmailHistory.size(); ++i)
-        lines.push_back("Email" + std::to_string(i + 1) + "=" + settings.EmailHistory[i]);
+    lines.push_back("ScriptName=" + OneLineOr(scriptName, ""));
+    // Numbered without gaps, since the first missing number ends the list on reading.
+    std::size_t number = 0;
+    for (const std::string& email : settings.EmailHistory) {
+        if (FitsOneLine(email))
+            lines.push_back("Email" + std::to_string(++number) + "=" + email);
+    }
     return lines;
 }
 
 bool SaveSettings(const ProgramSettings& settings, int shownPage, const std::string& scriptName,
                   const std::string& path) {
-    return WriteLinesFile(path, SettingsLines(settings, shownPage, scriptName));
+    return WriteLinesFile(path, SettingsLines(settings, shownPage, scriptName), nullptr,
+                          Durability::Durable);
 }
 
 }  // namespace velorith

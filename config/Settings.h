@@ -60,12 +60,16 @@ void ApplySettingsLines(const LineList& lines, ProgramSettings& settings);
 // not exist or cannot be read whole.
 bool LoadSettings(ProgramSettings& settings, const std::string& path);
 
-// The lines SaveSettings writes: shownPage as "Mode", scriptName as "ScriptName".
+// The lines SaveSettings writes: shownPage as "Mode", scriptName as "ScriptName". No value
+// holds a line break (or NUL): such a folder or e-mail address is left out, and such a text
+// of another key is written as a missing key would leave it (Language as the built-in
+// English, FontName and ScriptName empty).
 LineList SettingsLines(const ProgramSettings& settings, int shownPage,
                        const std::string& scriptName);
 
-// Replaces the settings file at path, atomically. False when it could not be written; the
-// program goes on closing without a message.
+// Replaces the settings file at path, atomically and durably (synced to the disk before and
+// after the rename, so a power cut leaves the old file or the new one). False when it could
+// not be written; the program goes on closing without a message.
 bool SaveSettings(const ProgramSettings& settings, int shownPage, const std::string& scriptName,
                   const std::string& path);
 

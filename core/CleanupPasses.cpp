@@ -292,7 +292,8 @@ char* WriteSquashedWhitespace(char* dst, std::string_view text, bool startsLine,
         const std::size_t gt = FindByteAt(text, '>', lt);
         if (gt == std::string_view::npos)
             break;
-        if (AtMostOneNonTab(text.substr(gt + 1, 4))) {
+        // Looks no further than the second non-TAB: linear however many TABs follow.
+        if (AtMostOneNonTab(text.substr(gt + 1))) {
             // A tag that closes at the last or last but one character takes the rest as is.
             dst = CopyText<true>(dst, data + lt, data + text.size());
             p = text.size();

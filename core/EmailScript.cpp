@@ -117,6 +117,39 @@ std::string EscapeScriptQuotes(std::string_view text) {
     return escaped;
 }
 
+std::string EscapeScriptText(std::string_view text) {
+    const std::string quoted = EscapeScriptQuotes(text);
+    std::string escaped;
+    escaped.reserve(quoted.size() + 8);
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        const char c = quoted[i];
+        if (c == '\r') {
+            escaped += "\\r";
+        } else if (c == '\n') {
+            escaped += "\\n";
+        } else {
+            escaped += c;
+            if (c == '<' && i + 1 < quoted.size() && quoted[i + 1] == '/')
+                escaped += '\\';
+        }
+    }
+    return escaped;
+}
+
+std::string LinkTextMarkup(std::string_view text) {
+    std::string markup;
+    markup.reserve(text.size() + 8);
+    for (const char c : text) {
+        if (c == '&')
+            markup += "&amp;";
+        else if (c == '<')
+            markup += "&lt;";
+        else
+            markup += c;
+    }
+    return markup;
+}
+
 std::string EncodeMailSubject(std::string_view subject) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string encoded;
@@ -149,12 +182,12 @@ LineList AssembleEmailScript(const ScriptNames& names, const EmailScriptContent&
     lines.push_back(VarLine(names[2], "'" + parts.LocalPart + "'+'%40'+'" + parts.DomainName +
                                           "'+'.'+'" + parts.TopLevel + "';"));
     if (content.Subject) {
-        lines.push_back(
-            VarLine(names[4],
-                    "'?subject=" + EscapeScriptQuotes(EncodeMailSubject(*content.Subject)) + "';"));
+        lines.push_back(VarLine(
+            names[4], "'?subject=" + EscapeScriptText(EncodeMailSubject(*content.Subject)) + "';"));
     }
     if (content.LinkText)
-        lines.push_back(VarLine(names[3], "'" + EscapeScriptQuotes(*content.LinkText) + "';"));
+        lines.push_back(
+            VarLine(names[3], "'" + EscapeScriptText(LinkTextMarkup(*content.LinkText)) + "';"));
     else
         lines.push_back(VarLine(names[3], names[2] + ".replace(/%40/ig, '@');"));
     lines.push_back(LinkLine(names, content.Subject.has_value()));

@@ -42,6 +42,15 @@ ScriptNames MakeScriptNames(const ScriptNameDraws& draws);
 // the line).
 std::string EscapeScriptQuotes(std::string_view text);
 
+// A text made fit for a quoted string inside the page's script element: EscapeScriptQuotes,
+// then "</" written as "<\/" (the same string to the script, but no "</script>" can end the
+// element early) and CR, LF as "\r", "\n" (a raw line break would end the string).
+std::string EscapeScriptText(std::string_view text);
+
+// The link text as markup: "&" and "<" become "&amp;" and "&lt;", so the page shows it exactly
+// as typed and never takes a part of it for a tag.
+std::string LinkTextMarkup(std::string_view text);
+
 // Percent-encodes what would break or cut the subject inside a double-quoted mailto link:
 // " % & # < > and bytes below 32 as %XX (upper-case hex). Spaces and all else stay.
 std::string EncodeMailSubject(std::string_view subject);

@@ -1,9 +1,15 @@
 #include "core/FileIo.h"
 
+#include "core/AtomicFileWriter.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #ifndef _WIN32
@@ -27,128 +33,73 @@ std::string ErrnoText(int code) {
     return std::strerror(code);
 }
 
-// Follows a link at path so that the replace writes the file it points to, not over the link.
-std::string ResolveWriteTarget(const std::string& path) {
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(path, ec))) {
-        fs::path target = fs::read_symlink(path, ec);
-        if (!ec) {
-            if (target.is_relative())
-                target = fs::path(path).parent_path() / target;
-            return target.string();
-        }
-    }
-    return path;
+constexpr const char* kTooLarge = "is too large to hold in memory";
+
+// The most a reader holds: half the machine's memory, so an endless or huge input ends with a
+// reason instead of waking the system's out-of-memory killer.
+std::size_t HoldableBytes() {
+#ifndef _WIN32
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && pageSize > 0)
+        return static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(pageSize);
+#endif
+    return std::numeric_limits<std::size_t>::max() / 4;
 }
 
-// Streams pieces into a temporary file beside the target, then renames it into place.
-class AtomicFileWriter {
-  public:
-    explicit AtomicFileWriter(const std::string& path) : target_(ResolveWriteTarget(path)) {}
-    ~AtomicFileWriter() { Abandon(); }
+// Reads with readSome (which fills a span, returning the count, 0 at the end, -1 with errno
+// set on failure) until the end. expected is the size to start with: one byte more tells that
+// the input grew, and two more leave room for a final line break, so a caller can add one
+// without moving it all.
+template <typename ReadSome>
+bool ReadAllInto(std::size_t expected, std::string& data, std::string* error, ReadSome readSome) {
+    const std::size_t limit = HoldableBytes();
+    try {
+        if (expected >= limit)
+            throw std::bad_alloc();
+        data.reserve(expected + 3);
+        data.resize(expected + 1);
+        std::size_t filled = 0;
+        while (true) {
+            if (filled == data.size()) {
+                if (data.size() >= limit)
+                    throw std::bad_alloc();
+                data.resize(std::min(limit, data.size() * 2 + 65536));
+            }
+            const long got = readSome(data.data() + filled, data.size() - filled);
+            if (got < 0) {
+                // Only a stop signal interrupts a read (its handler does not restart calls).
+                SetError(error, errno == EINTR ? "interrupted" : ErrnoText(errno));
+                std::string().swap(data);
+                return false;
+            }
+            if (got == 0)
+                break;
+            filled += static_cast<std::size_t>(got);
+        }
+        data.resize(filled);
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    std::string().swap(data);
+    SetError(error, kTooLarge);
+    return false;
+}
 
-    bool Open(std::string* error) {
-        if (target_.empty()) {
-            SetError(error, "no file name");
-            return false;
-        }
-        if (IsExistingFolder(target_)) {
-            SetError(error, "is a folder");
-            return false;
-        }
 #ifndef _WIN32
-        const fs::path target(target_);
-        std::string pattern =
-            (target.has_parent_path() ? target.parent_path().string() + "/" : "") + "." +
-            target.filename().string() + ".tmp-XXXXXX";
-        fd_ = ::mkstemp(pattern.data());
-        if (fd_ < 0) {
-            SetError(error, ErrnoText(errno));
-            return false;
-        }
-        temp_ = pattern;
-        // Keep the mode of a file we replace; a new file gets the usual mode under the umask.
-        struct stat st {};
-        mode_t mode;
-        if (::stat(target_.c_str(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ::fchmod(fd_, mode);
-        file_ = ::fdopen(fd_, "wb");
-        if (!file_) {
-            SetError(error, ErrnoText(errno));
-            return false;
-        }
+bool ReadDescriptorWhole(int fd, std::size_t expected, std::string& data, std::string* error) {
+    return ReadAllInto(expected, data, error,
+                       [fd](char* at, std::size_t size) -> long { return ::read(fd, at, size); });
+}
 #else
-        temp_ = target_ + ".tmp-velorith";
-        file_ = std::fopen(temp_.c_str(), "wb");
-        if (!file_) {
-            SetError(error, ErrnoText(errno));
-            return false;
-        }
+bool ReadStreamWhole(std::FILE* file, std::size_t expected, std::string& data, std::string* error) {
+    return ReadAllInto(expected, data, error, [file](char* at, std::size_t size) -> long {
+        const std::size_t got = std::fread(at, 1, size, file);
+        return got == 0 && std::ferror(file) ? -1 : static_cast<long>(got);
+    });
+}
 #endif
-        return true;
-    }
-
-    bool Write(std::string_view data) {
-        if (data.empty())
-            return true;
-        return std::fwrite(data.data(), 1, data.size(), file_) == data.size();
-    }
-
-    // durable: the bytes reach the disk before the rename, so even a power cut leaves either
-    // the old file or the new one. Conversion outputs skip it (they can be made again, and a
-    // batch of thousands of files would wait on the disk for each).
-    bool Commit(std::string* error, bool durable = true) {
-        bool ok = std::fflush(file_) == 0;
-        int code = ok ? 0 : errno;
-#ifndef _WIN32
-        if (ok && durable && ::fsync(::fileno(file_)) != 0) {
-            ok = false;
-            code = errno;
-        }
-#endif
-        if (std::fclose(file_) != 0 && ok) {
-            ok = false;
-            code = errno;
-        }
-        file_ = nullptr;
-        fd_ = -1;
-        if (!ok) {
-            SetError(error, ErrnoText(code));
-            return false;
-        }
-        std::error_code ec;
-        fs::rename(temp_, target_, ec);
-        if (ec) {
-            SetError(error, ec.message());
-            return false;
-        }
-        temp_.clear();
-        return true;
-    }
-
-    void Abandon() {
-        if (file_) {
-            std::fclose(file_);
-            file_ = nullptr;
-        }
-        if (!temp_.empty()) {
-            std::remove(temp_.c_str());
-            temp_.clear();
-        }
-    }
-
-  private:
-    std::string target_;
-    std::string temp_;
-    int fd_ = -1;
-    std::FILE* file_ = nullptr;
-};
 
 }  // namespace
 
@@ -162,6 +113,11 @@ bool IsExistingFolder(const std::string& path) {
     return fs::is_directory(path.empty() ? std::string(".") : path, ec);
 }
 
+bool IsExistingEntry(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::exists(path, ec);
+}
+
 std::int64_t FileSizeOf(const std::string& path) {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
@@ -170,9 +126,38 @@ std::int64_t FileSizeOf(const std::string& path) {
 
 bool ReadFileWhole(const std::string& path, std::string& data, std::string* error) {
     data.clear();
+#ifndef _WIN32
+    // Opened without waiting, so a pipe with no writer cannot block; only then is it refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, ErrnoText(errno));
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        SetError(error, ErrnoText(errno));
+    } else if (S_ISDIR(st.st_mode)) {
+        ok = false;
+        SetError(error, "is a folder");
+    } else if (!S_ISREG(st.st_mode)) {
+        // Devices and pipes never end or never start: /dev/zero would fill the memory.
+        ok = false;
+        SetError(error, "is not a regular file");
+    } else {
+        ::fcntl(fd, F_SETFL, 0);  // blocking reads again: a regular file never waits
+        ok = ReadDescriptorWhole(fd, static_cast<std::size_t>(st.st_size), data, error);
+    }
+    ::close(fd);
+    return ok;
+#else
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
         SetError(error, "is a folder");
+        return false;
+    }
+    if (!fs::is_regular_file(path, ec)) {
+        SetError(error, "is not a regular file");
         return false;
     }
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -180,30 +165,20 @@ bool ReadFileWhole(const std::string& path, std::string& data, std::string* erro
         SetError(error, ErrnoText(errno));
         return false;
     }
-    // Read straight into the text. One byte more than the size tells that the file grew; two
-    // more leave room for a final line break, so a caller can add one without moving it all.
-    const auto size = fs::file_size(path, ec);
-    const std::size_t expected = ec ? 0 : static_cast<std::size_t>(size);
-    data.reserve(expected + 3);
-    data.resize(expected + 1);
-    std::size_t filled = 0;
-    bool ok = true;
-    while (true) {
-        if (filled == data.size())
-            data.resize(data.size() * 2 + 65536);
-        const std::size_t got = std::fread(data.data() + filled, 1, data.size() - filled, file);
-        filled += got;
-        if (got == 0) {
-            if (std::ferror(file)) {
-                ok = false;
-                SetError(error, ErrnoText(errno));
-            }
-            break;
-        }
-    }
+    const bool ok =
+        ReadStreamWhole(file, static_cast<std::size_t>(fs::file_size(path, ec)), data, error);
     std::fclose(file);
-    data.resize(ok ? filled : 0);
     return ok;
+#endif
+}
+
+bool ReadStandardInput(std::string& data, std::string* error) {
+    data.clear();
+#ifndef _WIN32
+    return ReadDescriptorWhole(STDIN_FILENO, 0, data, error);
+#else
+    return ReadStreamWhole(stdin, 0, data, error);
+#endif
 }
 
 bool ReadFileBuffer(const std::string& path, FileBuffer& buffer, std::string* error) {
@@ -228,8 +203,9 @@ bool ReadLinesFile(const std::string& path, LineList& lines, std::string* error)
     return true;
 }
 
-bool WriteFileWhole(const std::string& path, std::string_view data, std::string* error) {
-    AtomicFileWriter writer(path);
+bool WriteFileWhole(const std::string& path, std::string_view data, std::string* error,
+                    Durability durability) {
+    AtomicFileWriter writer(path, durability);
     if (!writer.Open(error))
         return false;
     if (!writer.Write(data)) {
@@ -241,7 +217,7 @@ bool WriteFileWhole(const std::string& path, std::string_view data, std::string*
 
 class LinesFileWriter::Impl {
   public:
-    explicit Impl(const std::string& path) : writer(path) {}
+    Impl(const std::string& path, Durability durability) : writer(path, durability) {}
 
     // Many short lines are gathered so that they cost few writes.
     void Flush() {
@@ -262,8 +238,8 @@ constexpr std::size_t kFlushAt = 1 << 20;
 LinesFileWriter::LinesFileWriter() = default;
 LinesFileWriter::~LinesFileWriter() = default;
 
-bool LinesFileWriter::Open(const std::string& path, std::string* error) {
-    impl_ = std::make_unique<Impl>(path);
+bool LinesFileWriter::Open(const std::string& path, std::string* error, Durability durability) {
+    impl_ = std::make_unique<Impl>(path, durability);
     if (!impl_->writer.Open(error)) {
         impl_.reset();
         return false;
@@ -291,15 +267,16 @@ bool LinesFileWriter::Commit(std::string* error) {
     if (!ok) {
         SetError(error, ErrnoText(impl_->failed));
     } else {
-        ok = impl_->writer.Commit(error, false);
+        ok = impl_->writer.Commit(error);
     }
     impl_.reset();
     return ok;
 }
 
-bool WriteLinesFile(const std::string& path, const LineList& lines, std::string* error) {
+bool WriteLinesFile(const std::string& path, const LineList& lines, std::string* error,
+                    Durability durability) {
     LinesFileWriter writer;
-    if (!writer.Open(path, error))
+    if (!writer.Open(path, error, durability))
         return false;
     for (std::string_view line : lines)
         writer.AppendLine(line);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/AtomicFileWriter.h"
 #include "core/Lines.h"
 
 namespace velorith {
@@ -15,11 +16,20 @@ namespace velorith {
 bool IsExistingFile(const std::string& path);
 // True when a folder exists at path; an empty path means the current folder.
 bool IsExistingFolder(const std::string& path);
+// True when anything (a file, folder, pipe, device; a link is followed) exists at path.
+bool IsExistingEntry(const std::string& path);
 // Size in bytes of the file at path, or -1 when it cannot be read.
 std::int64_t FileSizeOf(const std::string& path);
 
 // Reads the file at path whole into data. On failure returns false and says why in error.
+// Only a regular file (or a link to one) is read; anything else fails at once with "is a
+// folder" or "is not a regular file", so a pipe or a device never blocks or fills the memory.
+// An input larger than the memory can hold fails with "is too large to hold in memory".
 bool ReadFileWhole(const std::string& path, std::string& data, std::string* error = nullptr);
+
+// Reads standard input to its end into data, with the same memory limit; a stop signal that
+// interrupts the wait fails it with "interrupted".
+bool ReadStandardInput(std::string& data, std::string* error = nullptr);
 
 // The bytes of a whole file, shareable with the lines made from them.
 struct FileBuffer {
@@ -36,17 +46,22 @@ void AppendBufferLines(const FileBuffer& buffer, LineList& lines);
 // Reads the file at path whole and splits it into lines (CR, CR LF, LF; NUL ends the text).
 bool ReadLinesFile(const std::string& path, LineList& lines, std::string* error = nullptr);
 
-// Replaces the file at path with data: written to a temporary file beside it, then renamed
-// over it, so a crash never leaves half a file. A link at path is followed.
-bool WriteFileWhole(const std::string& path, std::string_view data, std::string* error = nullptr);
+// Replaces the file at path with data through AtomicFileWriter: a crash never leaves half a
+// file, nor a temporary one. A chain of links at path is followed to its end, so the final
+// file is replaced and every link stays a link; a dangling link fails. Durable unless asked
+// otherwise.
+bool WriteFileWhole(const std::string& path, std::string_view data, std::string* error = nullptr,
+                    Durability durability = Durability::Durable);
 
 // Replaces the file at path with the lines, each followed by CR LF, the same atomic way
-// (through LinesFileWriter).
-bool WriteLinesFile(const std::string& path, const LineList& lines, std::string* error = nullptr);
+// (through LinesFileWriter). Fast unless asked otherwise: the settings and templates ask for
+// Durable, conversion outputs do not.
+bool WriteLinesFile(const std::string& path, const LineList& lines, std::string* error = nullptr,
+                    Durability durability = Durability::Fast);
 
-// Streams lines (each followed by CR LF) into a temporary file beside path; Commit renames it
-// over path. Dropped without Commit, it removes the temporary file and path stays as it was.
-// Made for conversion outputs: unlike WriteFileWhole it does not wait for the disk.
+// Streams lines (each followed by CR LF) into a temporary file beside path; Commit puts it in
+// path's place. Dropped without Commit, it leaves nothing behind and path stays as it was.
+// Made for conversion outputs: by default it does not wait for the disk.
 class LinesFileWriter : public LineSink {
   public:
     LinesFileWriter();
@@ -54,7 +69,8 @@ class LinesFileWriter : public LineSink {
     LinesFileWriter(const LinesFileWriter&) = delete;
     LinesFileWriter& operator=(const LinesFileWriter&) = delete;
 
-    bool Open(const std::string& path, std::string* error = nullptr);
+    bool Open(const std::string& path, std::string* error = nullptr,
+              Durability durability = Durability::Fast);
     void AppendLine(std::string_view a, std::string_view b = {}, std::string_view c = {}) override;
     bool Commit(std::string* error = nullptr);
 

@@ -162,6 +162,8 @@ bool operator==(const LineList& a, const LineList& b) {
 }
 
 std::size_t FindTextEnd(std::string_view text) {
+    if (text.empty())
+        return std::string_view::npos;  // a view without text may hold no pointer at all
     const void* nul = std::memchr(text.data(), '\0', text.size());
     return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text.data())
                : std::string_view::npos;

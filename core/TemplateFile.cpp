@@ -176,7 +176,7 @@ LineList TemplateFileLines(const ScriptTemplate& fields) {
 }
 
 bool SaveTemplateFile(const std::string& path, const ScriptTemplate& fields) {
-    return WriteLinesFile(path, TemplateFileLines(fields));
+    return WriteLinesFile(path, TemplateFileLines(fields), nullptr, Durability::Durable);
 }
 
 EditorReadResult ReadTemplateIntoEditor(const std::string& path, ScriptTemplate& fields,

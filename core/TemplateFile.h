@@ -48,8 +48,9 @@ bool IsInvalidTemplateFile(const std::string& path);
 // one-line value (they would end the line or the file on reading), so they are left out.
 LineList TemplateFileLines(const ScriptTemplate& fields);
 
-// The editor's writer: replaces the file at path with the lines above. False when it could not
-// be written; the editor does not report that.
+// The editor's writer: replaces the file at path with the lines above, durably (synced to the
+// disk before and after the rename). False when it could not be written; the editor does not
+// report that.
 bool SaveTemplateFile(const std::string& path, const ScriptTemplate& fields);
 
 // How the editor's reader ended.

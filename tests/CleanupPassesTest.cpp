@@ -79,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"IndentAfterTagLineBreak", "<p>\r\n    text", "<p>\r\ntext"},
         TextCase{"UnclosedTagSqueezedAsText", "a  <b  c", "a <b c"},
         TextCase{"TagEndingAtLastButOneKeepsRest", "  x<b  > ", "x<b  > "},
+        // The tabs are gone before the last-but-one test: three of them hide nothing.
+        TextCase{"TabsAfterTagDoNotHideTheRest", "<>\t\t\t  \r\n", "<> \r\n"},
+        TextCase{"TabsThenOneCharacterKeepRest", "<i>\t\t\t\t\t ", "<i> "},
         TextCase{"Empty", "", ""}),
     CaseName);
 

@@ -55,6 +55,11 @@ const BrowserCase kCases[] = {
     {"me+news@example.online", std::nullopt, "Hi + bye", true, 8,
      "mailto:me+news%40example.online?subject=Hi + bye"},
     {"info@city.museum", std::nullopt, std::nullopt, false, 9, "mailto:info%40city.museum"},
+    // Markup in the boxes stays text: it neither ends the script nor becomes an element.
+    {"inj@example.com", "</script><b id=inj>X</b>", std::nullopt, false, 10,
+     "mailto:inj%40example.com"},
+    {"inj2@example.com", "Tom &amp; Jerry <3 <!--<script>", "</script><i id=inj>Y</i>", true, 11,
+     "mailto:inj2%40example.com?subject=%3C/script%3E%3Ci id=inj%3EY%3C/i%3E"},
 };
 
 // Run with draws that make clashing names, so the renamed variables are tried in the page.
@@ -167,8 +172,9 @@ MailtoParts ParseMailto(std::string href) {
 
 // The page reports every link as one line: case number, link count, then the href attribute,
 // the href the browser resolved and the visible text, each URI-component encoded so the DOM
-// dump carries them without HTML escapes.
-constexpr const char* kCollector = R"(<pre id="results"></pre>
+// dump carries them without HTML escapes. A second block counts the elements whose id starts
+// with "inj", which only markup that escaped from a box could have made.
+constexpr const char* kCollector = R"(<pre id="results"></pre><pre id="markup-count"></pre>
 <script>
 (function () {
   var out = '';
@@ -181,6 +187,8 @@ constexpr const char* kCollector = R"(<pre id="results"></pre>
              '\t' + encodeURIComponent(a.textContent) : '\t\t') + '\n';
   }
   document.getElementById('results').textContent = out;
+  document.getElementById('markup-count').textContent =
+      document.querySelectorAll('[id^="inj"]').length;
 })();
 </script>
 )";
@@ -215,6 +223,16 @@ std::vector<std::optional<LinkReport>> ReadReports(const std::string& dom, std::
                                     PercentDecode(fields[3]), PercentDecode(fields[4])};
     }
     return reports;
+}
+
+// The number in the block that counts the injected elements, or -1 when it is missing.
+int InjectedElements(const std::string& dom) {
+    const std::string open = "<pre id=\"markup-count\">";
+    const auto begin = dom.find(open);
+    if (begin == std::string::npos || begin + open.size() >= dom.size() ||
+        !std::isdigit(static_cast<unsigned char>(dom[begin + open.size()])))
+        return -1;
+    return std::atoi(dom.c_str() + begin + open.size());
 }
 
 TEST(EmailBrowserTest, LinksWorkInChromium) {
@@ -271,6 +289,7 @@ TEST(EmailBrowserTest, LinksWorkInChromium) {
         "", scratch.Path());
     ASSERT_EQ(run.ExitStatus, 0) << run.Err;
 
+    EXPECT_EQ(InjectedElements(run.Out), 0) << run.Out;
     const auto reports = ReadReports(run.Out, cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const BrowserCase& c = cases[i];

@@ -142,6 +142,35 @@ TEST(EscapeScriptQuotesTest, BackslashBeforeEachQuoteAndBackslash) {
     EXPECT_EQ(EscapeScriptQuotes(R"(a\b \' '')"), R"(a\\b \\\' \'\')");
 }
 
+TEST(EscapeScriptTextTest, NothingInTheStringCanEndTheScriptOrTheLine) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"", ""},
+        {"plain text", "plain text"},
+        {R"(Joe's "desk" \)", R"(Joe\'s \"desk\" \\)"},
+        {"</script>", R"(<\/script>)"},
+        {"</SCRIPT></a>", R"(<\/SCRIPT><\/a>)"},
+        {"<</", R"(<<\/)"},
+        {"< / <b>", "< / <b>"},
+        {"a\r\nb\nc\r", R"(a\r\nb\nc\r)"},
+        // A backslash before the slash is doubled first, then "</" is looked for.
+        {R"(<\/)", R"(<\\/)"},
+    };
+    for (const auto& [text, expected] : rows)
+        EXPECT_EQ(EscapeScriptText(text), expected) << text;
+}
+
+TEST(LinkTextMarkupTest, AmpersandAndLessThanAreShownAsTyped) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"", ""},
+        {"Write to me", "Write to me"},
+        {"</script><b id=inj>X</b>", "&lt;/script>&lt;b id=inj>X&lt;/b>"},
+        {"Tom &amp; Jerry", "Tom &amp;amp; Jerry"},
+        {"a > b \"c\" 'd'", "a > b \"c\" 'd'"},
+    };
+    for (const auto& [text, expected] : rows)
+        EXPECT_EQ(LinkTextMarkup(text), expected) << text;
+}
+
 TEST(EncodeMailSubjectTest, EncodesWhatBreaksTheLinkOnly) {
     EXPECT_EQ(EncodeMailSubject(""), "");
     EXPECT_EQ(EncodeMailSubject("Hello there, it's me! (a+b=c?)"),
@@ -226,6 +255,16 @@ TEST(AssembleEmailScriptTest, TheFourCasesOfTheOptionalBoxes) {
           R"(var ee5='?subject=Q%26A it\'s %22new%22 %231 50%25 %3Cb%3E';)", R"(var dd4='Write';)",
           R"(document.write('<A H'+'REF="'+aa1+bb2+cc3+ee5+'">'+dd4+'</A>');)", "//-->",
           "</SCRIPT>", "<NOSCRIPT>jo.e <I>at</I> mail.example <I>dot</I> com</NOSCRIPT>"}},
+        {"markup and line breaks in both",
+         "</script><b id=inj>X</b>\r\n&",
+         "</script>\r\n<i>",
+         false,
+         {"<SCRIPT LANGUAGE=javascript>", "<!--", R"(var aa1="mai")", R"(var bb2="lto:")",
+          R"(var cc3='jo.e'+'%40'+'mail.example'+'.'+'com';)",
+          R"(var ee5='?subject=%3C/script%3E%0D%0A%3Ci%3E';)",
+          R"(var dd4='&lt;/script>&lt;b id=inj>X&lt;/b>\r\n&amp;';)",
+          R"(document.write('<A H'+'REF="'+aa1+bb2+cc3+ee5+'">'+dd4+'</A>');)", "//-->",
+          "</SCRIPT>"}},
     };
     for (const auto& c : cases) {
         EmailScriptContent content;

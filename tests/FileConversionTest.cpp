@@ -74,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                                "does not exist"},
                       FileCase{"FolderAsInput", "folder.htm", "old.js", FileOutcome::Failed, false,
                                "is a folder"},
+                      // A device would never end the read.
+                      FileCase{"DeviceAsInput", "/dev/zero", "old.js", FileOutcome::Failed, false,
+                               "is not a regular file"},
                       FileCase{"MissingOutputFolder", "in.htm", "nowhere/x.js", FileOutcome::Failed,
                                true, "the output folder does not exist"},
                       // A file that exists but cannot be read, for root too.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
+#include <thread>
 
 #include "core/FileIo.h"
 #include "support/TempDir.h"
@@ -52,6 +55,94 @@ TEST(FileIoTest, FailuresSayWhy) {
     EXPECT_EQ(error, "is a folder");
     EXPECT_FALSE(WriteFileWhole(dir / "none/x", "x", &error));
     EXPECT_FALSE(WriteFileWhole("", "x", &error));
+}
+
+struct NotRegularCase {
+    const char* Name;
+    std::string (*Make)(const TempDir& dir);  // returns the path to read
+    const char* Reason;
+};
+
+const NotRegularCase kNotRegularCases[] = {
+    {"Fifo",
+     [](const TempDir& dir) {
+         ::mkfifo((dir / "pipe").c_str(), 0600);
+         return dir / "pipe";
+     },
+     "is not a regular file"},
+    {"LinkToFifo",
+     [](const TempDir& dir) {
+         ::mkfifo((dir / "pipe").c_str(), 0600);
+         fs::create_symlink("pipe", dir / "link");
+         return dir / "link";
+     },
+     "is not a regular file"},
+    {"DevZero", [](const TempDir&) { return std::string("/dev/zero"); }, "is not a regular file"},
+    {"DevUrandom", [](const TempDir&) { return std::string("/dev/urandom"); },
+     "is not a regular file"},
+    {"DevNull", [](const TempDir&) { return std::string("/dev/null"); }, "is not a regular file"},
+    {"Folder", [](const TempDir& dir) { return dir.Path(); }, "is a folder"},
+    {"LinkToFolder",
+     [](const TempDir& dir) {
+         fs::create_directory(dir / "sub");
+         fs::create_directory_symlink("sub", dir / "link");
+         return dir / "link";
+     },
+     "is a folder"},
+};
+
+// A pipe without a writer would block an ordinary open; a device would never end.
+TEST(FileIoTest, OnlyRegularFilesAreRead) {
+    for (const NotRegularCase& c : kNotRegularCases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        const std::string path = c.Make(dir);
+        std::string data = "untouched";
+        std::string error;
+        EXPECT_FALSE(ReadFileWhole(path, data, &error));
+        EXPECT_EQ(error, c.Reason);
+        EXPECT_TRUE(data.empty());
+        LineList lines;
+        EXPECT_FALSE(ReadLinesFile(path, lines, &error));
+        EXPECT_EQ(error, c.Reason);
+    }
+}
+
+TEST(FileIoTest, LinkToARegularFileIsRead) {
+    TempDir dir;
+    dir.Write("real", "a\r\nb");
+    fs::create_symlink("real", dir / "link");
+    LineList lines;
+    ASSERT_TRUE(ReadLinesFile(dir / "link", lines));
+    EXPECT_EQ(lines, (LineList{"a", "b"}));
+}
+
+// Standard input may be a pipe: it is read to its end, however it comes.
+TEST(FileIoTest, StandardInputIsReadToItsEnd) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string sent(200000, 'x');
+    std::thread writer([&] {
+        std::size_t at = 0;
+        while (at < sent.size()) {
+            const ssize_t put = ::write(fds[1], sent.data() + at, sent.size() - at);
+            if (put <= 0)
+                break;
+            at += static_cast<std::size_t>(put);
+        }
+        ::close(fds[1]);
+    });
+    const int saved = ::dup(STDIN_FILENO);
+    ::dup2(fds[0], STDIN_FILENO);
+    ::close(fds[0]);
+    std::string data;
+    std::string error;
+    const bool read = ReadStandardInput(data, &error);
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    writer.join();
+    EXPECT_TRUE(read) << error;
+    EXPECT_EQ(data, sent);
 }
 
 TEST(FileIoTest, ExistenceTests) {

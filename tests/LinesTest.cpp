@@ -35,6 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"HighBytesKept", "\xff\xfe caf\xc3\xa9", {"\xff\xfe caf\xc3\xa9"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A default view holds no pointer: nothing may be searched through it.
+TEST(FindTextEndTest, AViewWithoutTextHasNoEnd) {
+    EXPECT_EQ(FindTextEnd(std::string_view()), std::string_view::npos);
+    EXPECT_EQ(FindTextEnd(std::string_view("a\0b", 3)), 1u);
+    EXPECT_TRUE(TextToLines(std::string_view()).empty());
+}
+
 TEST(LinesToTextTest, EveryLineEndsWithCrLf) {
     EXPECT_EQ(LinesToText({}), "");
     EXPECT_EQ(LinesToText({""}), "\r\n");

@@ -119,6 +119,59 @@ TEST(SettingsFileTest, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(back, settings);
 }
 
+struct LineBreakCase {
+    const char* Name;
+    void (*Set)(ProgramSettings& settings, const std::string& value);
+};
+
+// Each field gets a value whose line break would smuggle in a key of its own.
+const LineBreakCase kLineBreakCases[] = {
+    {"InDirectory", [](ProgramSettings& s, const std::string& v) { s.InDirectory = v; }},
+    {"OutDirectory", [](ProgramSettings& s, const std::string& v) { s.OutDirectory = v; }},
+    {"Language", [](ProgramSettings& s, const std::string& v) { s.Language = v; }},
+    {"FontName", [](ProgramSettings& s, const std::string& v) { s.FontName = v; }},
+    {"Email2",
+     [](ProgramSettings& s, const std::string& v) {
+         s.EmailHistory = {"a@example.org", v, "c@example.org"};
+     }},
+};
+
+TEST(SettingsFileTest, ALineBreakInAValueNeverMakesAKey) {
+    for (const LineBreakCase& c : kLineBreakCases) {
+        for (const std::string& breakText :
+             {std::string("\n"), std::string("\r"), std::string("\r\n"), std::string(1, '\0')}) {
+            SCOPED_TRACE(std::string(c.Name) + " with " + ::testing::PrintToString(breakText));
+            ProgramSettings settings = Defaults();
+            settings.EmailHistory = {"a@example.org", "c@example.org"};
+            c.Set(settings, "odd" + breakText + "ScriptName=Evil");
+            TempFolder dir;
+            ASSERT_TRUE(SaveSettings(settings, 0, "Perl", dir / "tessvane.ini"));
+            EXPECT_EQ(ReadBytes(dir / "tessvane.ini").find("Evil"), std::string::npos);
+            ProgramSettings back = Defaults();
+            ASSERT_TRUE(LoadSettings(back, dir / "tessvane.ini"));
+            EXPECT_EQ(back.ScriptName, "Perl");
+            // The field is not remembered: it reads back as a missing key leaves it.
+            ProgramSettings expected = Defaults();
+            expected.ScriptName = "Perl";
+            expected.EmailHistory = {"a@example.org", "c@example.org"};
+            if (std::string(c.Name) == "InDirectory")
+                expected.InDirectory.clear();
+            if (std::string(c.Name) == "OutDirectory")
+                expected.OutDirectory.clear();
+            EXPECT_EQ(back, expected);
+        }
+    }
+}
+
+TEST(SettingsFileTest, AScriptNameWithALineBreakIsNotRemembered) {
+    TempFolder dir;
+    ASSERT_TRUE(SaveSettings(Defaults(), 0, "odd\nLanguage=Evil", dir / "tessvane.ini"));
+    ProgramSettings back = Defaults();
+    ASSERT_TRUE(LoadSettings(back, dir / "tessvane.ini"));
+    EXPECT_EQ(back.ScriptName, "");
+    EXPECT_EQ(back.Language, kEnglishInternal);
+}
+
 TEST(SettingsFileTest, MissingFileChangesNothing) {
     TempFolder dir;
     ProgramSettings settings = Defaults();

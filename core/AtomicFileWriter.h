@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace velorith {
+
+// How a replaced file reaches the disk.
+enum class Durability {
+    // Renamed into place without waiting for the disk: after a power cut the file may be
+    // empty. For conversion outputs, which can be made again (a batch of thousands of files
+    // would otherwise wait on the disk for each).
+    Fast,
+    // The file is synced before the rename and its folder after it, so even a power cut
+    // leaves the old file or the new one. For the settings and templates.
+    Durable,
+};
+
+// The file a write to path replaces: path itself, or the end of the chain of symbolic links
+// it starts (each link's text taken relative to the link's folder), so every link stays a
+// link. False with the reason when the chain ends nowhere ("is a dangling symbolic link") or
+// goes round ("Too many levels of symbolic links").
+bool ResolveLinkChain(const std::string& path, std::string& target, std::string* error);
+
+// Streams bytes into a temporary file beside the target and puts it in the target's place
+// only on Commit; dropped before that, it leaves nothing behind. On Linux the temporary file
+// has no name until the commit (a crash or kill -9 cannot leave one behind either); where the
+// file system refuses unnamed files, a hidden ".NAME.tmp-XXXXXX" beside the target is used.
+// A replaced file keeps its mode; a new one gets the mode a plain create gives.
+class AtomicFileWriter {
+  public:
+    explicit AtomicFileWriter(std::string path, Durability durability = Durability::Fast);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool Open(std::string* error);
+    // False when the bytes could not be written (errno says why).
+    bool Write(std::string_view data);
+    bool Commit(std::string* error);
+    // Drops what was written; the target stays as it was.
+    void Abandon();
+
+  private:
+    bool OpenUnnamed(const std::string& folder, std::string* error, bool& refused);
+    bool OpenNamed(std::string* error);
+    bool NameUnnamed(int fd, std::string* error);
+
+    std::string path_;
+    Durability durability_;
+    std::string target_;  // the end of the link chain
+    std::string temp_;    // the named temporary file, when one is used
+    bool hasMode_ = false;
+    unsigned keepMode_ = 0;  // the mode of the file replaced
+    bool unnamed_ = false;
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace velorith

@@ -1,0 +1,357 @@
+// The replace-by-rename writer: link chains, what reaches the disk when, and what a dropped
+// write leaves behind. fsync and open are hooked in this test program (they pass through to
+// the system) so the tests can see which syncs a write makes and make the file system refuse
+// unnamed files.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/Settings.h"
+#include "core/AtomicFileWriter.h"
+#include "core/FileIo.h"
+#include "core/TemplateFile.h"
+#include "tests/TestFiles.h"
+
+using namespace velorith;
+using velorith::test::ReadBytes;
+using velorith::test::TempFolder;
+using velorith::test::WriteBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+// One fsync seen by the hook: of a folder or a file, and what the watched file held then.
+struct SyncRecord {
+    bool Folder;
+    std::string Watched;
+    friend bool operator==(const SyncRecord&, const SyncRecord&) = default;
+};
+
+// The hooks' state; only this test program has them, and each test sets what it needs.
+struct SystemHooks {
+    std::vector<SyncRecord>* Syncs = nullptr;  // recorded while not null
+    std::string WatchedPath;
+    bool RefuseUnnamed = false;  // open with O_TMPFILE fails as on a file system without it
+    int UnnamedOpens = 0;
+};
+
+SystemHooks gHooks;
+
+int OpenThrough(const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        ++gHooks.UnnamedOpens;
+        if (gHooks.RefuseUnnamed) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+    }
+    return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+
+mode_t ModeArgument(int flags, va_list args) {
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE
+               ? static_cast<mode_t>(va_arg(args, int))
+               : 0;
+}
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    if (gHooks.Syncs) {
+        struct stat st {};
+        ::fstat(fd, &st);
+        gHooks.Syncs->push_back({S_ISDIR(st.st_mode), ReadBytes(gHooks.WatchedPath)});
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeArgument(flags, args);
+    va_end(args);
+    return OpenThrough(path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeArgument(flags, args);
+    va_end(args);
+    return OpenThrough(path, flags, mode);
+}
+
+namespace {
+
+// Every name in the folder (hidden ones too), sorted.
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class AtomicFileWriterTest : public ::testing::Test {
+  protected:
+    void SetUp() override { gHooks = {}; }
+    void TearDown() override { gHooks = {}; }
+    TempFolder dir_;
+};
+
+// ---- Link chains ----
+
+struct LinkChainCase {
+    const char* Name;
+    std::vector<std::pair<std::string, std::string>> Links;  // link -> text; "@/" is the folder
+    std::vector<std::string> Files;                          // made with the content "old"
+    std::string Written;                                     // the path written to
+    std::string Receiver;  // the file that must get the new content; empty: the write fails
+    std::string Error;
+};
+
+const LinkChainCase kLinkChains[] = {
+    {"TwoLinks", {{"a.js", "b.js"}, {"b.js", "real.js"}}, {"real.js"}, "a.js", "real.js", ""},
+    {"ThreeLinks",
+     {{"a.js", "b.js"}, {"b.js", "c.js"}, {"c.js", "real.js"}},
+     {"real.js"},
+     "a.js",
+     "real.js",
+     ""},
+    // Each link's text counts from its own folder, not from the first link's or the current.
+    {"RelativeFromEachLinksFolder",
+     {{"a.js", "sub/b.js"}, {"sub/b.js", "real.js"}},
+     {"real.js", "sub/real.js"},
+     "a.js",
+     "sub/real.js",
+     ""},
+    {"UpAndAcrossFolders",
+     {{"out/a.js", "../mid/b.js"}, {"mid/b.js", "@/final/real.js"}},
+     {"final/real.js"},
+     "out/a.js",
+     "final/real.js",
+     ""},
+    {"ThroughALinkedFolder",
+     {{"linked", "final"}, {"a.js", "linked/real.js"}},
+     {"final/real.js"},
+     "a.js",
+     "final/real.js",
+     ""},
+    {"Dangling", {{"a.js", "missing.js"}}, {}, "a.js", "", "is a dangling symbolic link"},
+    {"DanglingAtTheEnd",
+     {{"a.js", "b.js"}, {"b.js", "missing.js"}},
+     {},
+     "a.js",
+     "",
+     "is a dangling symbolic link"},
+    {"IntoAMissingFolder",
+     {{"a.js", "nowhere/x.js"}},
+     {},
+     "a.js",
+     "",
+     "is a dangling symbolic link"},
+    {"Loop",
+     {{"a.js", "b.js"}, {"b.js", "a.js"}},
+     {},
+     "a.js",
+     "",
+     "Too many levels of symbolic links"},
+    {"SelfLoop", {{"a.js", "a.js"}}, {}, "a.js", "", "Too many levels of symbolic links"},
+};
+
+TEST_F(AtomicFileWriterTest, LinkChainsAreFollowedToTheirEnd) {
+    for (const LinkChainCase& c : kLinkChains) {
+        SCOPED_TRACE(c.Name);
+        TempFolder dir;
+        auto expand = [&](std::string text) {
+            if (text.starts_with("@/"))
+                text = dir / text.substr(2);
+            return text;
+        };
+        for (const std::string& file : c.Files)
+            WriteBytes(dir / file, "old");
+        for (const auto& [link, text] : c.Links) {
+            fs::create_directories(fs::path(dir / link).parent_path());
+            fs::create_symlink(expand(text), dir / link);
+        }
+        std::vector<std::string> before;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.Path()))
+            before.push_back(entry.path().string());
+        std::sort(before.begin(), before.end());
+
+        std::string error;
+        const bool written = WriteLinesFile(dir / c.Written, {"new"}, &error);
+        EXPECT_EQ(written, !c.Receiver.empty()) << error;
+        if (!written) {
+            EXPECT_EQ(error, c.Error);
+        }
+        for (const std::string& file : c.Files)
+            EXPECT_EQ(ReadBytes(dir / file), file == c.Receiver ? "new\r\n" : "old") << file;
+        // Every link stays the link it was, and nothing else appears.
+        for (const auto& [link, text] : c.Links) {
+            ASSERT_TRUE(fs::is_symlink(dir / link)) << link;
+            EXPECT_EQ(fs::read_symlink(dir / link).string(), expand(text)) << link;
+        }
+        std::vector<std::string> after;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.Path()))
+            after.push_back(entry.path().string());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before);
+    }
+}
+
+// ---- Durability ----
+
+struct DurabilityCase {
+    const char* Name;
+    bool (*Write)(const std::string& path);
+    bool Durable;
+};
+
+ScriptTemplate SomeTemplate() {
+    ScriptTemplate fields;
+    fields.FileExt = "js";
+    fields.AddTop = "<script>";
+    return fields;
+}
+
+const DurabilityCase kDurabilityCases[] = {
+    {"SaveSettings",
+     [](const std::string& path) { return SaveSettings(ProgramSettings(), 0, "", path); }, true},
+    {"SaveTemplateFile",
+     [](const std::string& path) { return SaveTemplateFile(path, SomeTemplate()); }, true},
+    {"WriteFileWhole", [](const std::string& path) { return WriteFileWhole(path, "new"); }, true},
+    // Conversion outputs can be made again; a batch would otherwise wait on the disk per file.
+    {"WriteLinesFile", [](const std::string& path) { return WriteLinesFile(path, {"new"}); },
+     false},
+    {"LinesFileWriter",
+     [](const std::string& path) {
+         LinesFileWriter writer;
+         if (!writer.Open(path))
+             return false;
+         writer.AppendLine("new");
+         return writer.Commit();
+     },
+     false},
+};
+
+// Durable: the file is synced while the old one still stands, the folder once the new one is
+// in place. Both ways of naming the file are taken.
+TEST_F(AtomicFileWriterTest, SettingsAndTemplatesReachTheDiskOutputsDoNot) {
+    for (const bool refuseUnnamed : {false, true}) {
+        for (const DurabilityCase& c : kDurabilityCases) {
+            SCOPED_TRACE(std::string(c.Name) + (refuseUnnamed ? ", named" : ", unnamed"));
+            TempFolder dir;
+            const std::string path = dir / "file.ini";
+            WriteBytes(path, "old");
+            std::vector<SyncRecord> syncs;
+            gHooks.RefuseUnnamed = refuseUnnamed;
+            gHooks.WatchedPath = path;
+            gHooks.Syncs = &syncs;
+            ASSERT_TRUE(c.Write(path));
+            gHooks.Syncs = nullptr;
+            const std::string written = ReadBytes(path);
+            EXPECT_NE(written, "old");
+            if (c.Durable)
+                EXPECT_EQ(syncs, (std::vector<SyncRecord>{{false, "old"}, {true, written}}));
+            else
+                EXPECT_TRUE(syncs.empty());
+            EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"file.ini"});
+        }
+    }
+}
+
+// ---- Temporary files ----
+
+// True when the file system of folder makes unnamed files (tmpfs and ext4 do).
+bool MakesUnnamedFiles(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+TEST_F(AtomicFileWriterTest, NothingHasANameUntilTheCommit) {
+    if (!MakesUnnamedFiles(dir_.Path()))
+        GTEST_SKIP() << "the file system of " << dir_.Path() << " makes no unnamed files";
+    gHooks.UnnamedOpens = 0;
+    WriteBytes(dir_ / "out.js", "old");
+    LinesFileWriter writer;
+    ASSERT_TRUE(writer.Open(dir_ / "out.js"));
+    for (int i = 0; i < 200000; ++i)  // several flushes
+        writer.AppendLine("0123456789");
+    EXPECT_EQ(gHooks.UnnamedOpens, 1);
+    EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"out.js"});
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"out.js"});
+    EXPECT_EQ(FileSizeOf(dir_ / "out.js"), 200000 * 12);
+}
+
+TEST_F(AtomicFileWriterTest, WithoutUnnamedFilesAHiddenOneIsUsed) {
+    gHooks.RefuseUnnamed = true;
+    LinesFileWriter writer;
+    ASSERT_TRUE(writer.Open(dir_ / "out.js"));
+    writer.AppendLine("new");
+    const std::vector<std::string> names = Names(dir_.Path());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(names[0].starts_with(".out.js.tmp-")) << names[0];
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"out.js"});
+    EXPECT_EQ(ReadBytes(dir_ / "out.js"), "new\r\n");
+}
+
+// A stop drops the writer: the old file stays, and no trace of the new one is left.
+TEST_F(AtomicFileWriterTest, ADroppedWriterLeavesNothingBehind) {
+    for (const bool refuseUnnamed : {false, true}) {
+        for (const bool existed : {false, true}) {
+            SCOPED_TRACE(std::string(refuseUnnamed ? "named" : "unnamed") +
+                         (existed ? ", over an old file" : ", new file"));
+            TempFolder dir;
+            if (existed)
+                WriteBytes(dir / "out.js", "old");
+            const std::vector<std::string> before = Names(dir.Path());
+            gHooks.RefuseUnnamed = refuseUnnamed;
+            {
+                LinesFileWriter writer;
+                ASSERT_TRUE(writer.Open(dir / "out.js"));
+                for (int i = 0; i < 200000; ++i)
+                    writer.AppendLine("0123456789");
+            }
+            EXPECT_EQ(Names(dir.Path()), before);
+            if (existed) {
+                EXPECT_EQ(ReadBytes(dir / "out.js"), "old");
+            }
+        }
+    }
+}
+
+// A new file gets the mode a plain create gives under the umask; a replaced one keeps its own.
+TEST_F(AtomicFileWriterTest, ModesAreThoseOfAPlainCreateOrTheReplacedFile) {
+    const mode_t savedMask = ::umask(027);
+    for (const bool refuseUnnamed : {false, true}) {
+        SCOPED_TRACE(refuseUnnamed ? "named" : "unnamed");
+        TempFolder dir;
+        gHooks.RefuseUnnamed = refuseUnnamed;
+        ASSERT_TRUE(WriteLinesFile(dir / "new.js", {"x"}));
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "new.js").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        WriteBytes(dir / "old.sh", "old");
+        ::chmod((dir / "old.sh").c_str(), 0751);
+        ASSERT_TRUE(WriteLinesFile(dir / "old.sh", {"x"}));
+        ASSERT_EQ(::stat((dir / "old.sh").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0751u);
+    }
+    ::umask(savedMask);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The command line under faults: inputs that never end or never start, a stop while it waits,
+// and a kill in the middle of a write. Every child runs under a deadline, so a hang fails the
+// test instead of stopping the suite.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/CommandRun.h"
+#include "support/TempDir.h"
+
+using namespace velorith;
+using velorith::testing::ChildProcess;
+using velorith::testing::RunCommand;
+using velorith::testing::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTemplate =
+    "[VRT:TEMPLATE]\r\n\r\nFileExt=js\r\n\r\nStringBefore=document.write(\"\r\n"
+    "StringAfter=\");\r\nBeforeComment=// \r\n\r\nAddTop0=<script>\r\n\r\n"
+    "AddBottom0=</script>\r\n\r\nAddToFile=1\r\nAddToBlock=0\r\n\r\n"
+    "Find1=\\\r\nFind2=\"\r\nFind3=\r\nFind4=\r\nFind5=\r\n\r\n"
+    "Repl1=\\\\\r\nRepl2=\\\"\r\nRepl3=\r\nRepl4=\r\nRepl5=\r\n";
+
+// Long enough for any child here; only a hang reaches it.
+constexpr int kDeadlineSeconds = 20;
+
+class CliFaultsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { templatePath_ = tmpl_.Write("js.ini", kTemplate); }
+
+    std::vector<std::string> Args(std::initializer_list<std::string> rest) const {
+        std::vector<std::string> args{"convert", "-t", templatePath_};
+        args.insert(args.end(), rest);
+        return args;
+    }
+    bool Start(ChildProcess& child, const std::vector<std::string>& args, int stdinFd = -1) {
+        return child.Start(VELORITH_CLI_PATH, args, stdinFd, io_ / "stdout", io_ / "stderr");
+    }
+    std::string Err() const { return io_.Read("stderr"); }
+
+    TempDir tmpl_;
+    TempDir io_;
+    TempDir dir_;
+    std::string templatePath_;
+};
+
+// True once the process has a handler of its own for signal.
+bool CatchesSignal(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("SigCgt:")) {
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            return (mask >> (signal - 1)) & 1;
+        }
+    }
+    return false;
+}
+
+struct SpecialInput {
+    const char* Name;
+    // Makes the input inside folder and returns its path.
+    std::string (*Make)(const TempDir& folder);
+};
+
+const SpecialInput kSpecialInputs[] = {
+    {"FifoWithoutWriter",
+     [](const TempDir& folder) {
+         const std::string path = folder / "pipe.html";
+         ::mkfifo(path.c_str(), 0600);
+         return path;
+     }},
+    {"LinkToFifo",
+     [](const TempDir& folder) {
+         ::mkfifo((folder / "pipe").c_str(), 0600);
+         fs::create_symlink("pipe", folder / "link.html");
+         return folder / "link.html";
+     }},
+    {"DevZero", [](const TempDir&) { return std::string("/dev/zero"); }},
+    {"DevUrandom", [](const TempDir&) { return std::string("/dev/urandom"); }},
+};
+
+TEST_F(CliFaultsTest, SpecialInputsAreRefusedAtOnce) {
+    for (const SpecialInput& special : kSpecialInputs) {
+        SCOPED_TRACE(special.Name);
+        const std::string input = special.Make(dir_);
+        ChildProcess child;
+        ASSERT_TRUE(Start(child, Args({"-o", dir_ / "out.js", input})));
+        EXPECT_EQ(child.Wait(kDeadlineSeconds), 1) << "-1: killed after the deadline";
+        EXPECT_NE(Err().find(input + ": is not a regular file"), std::string::npos) << Err();
+        EXPECT_FALSE(fs::exists(dir_ / "out.js"));
+    }
+}
+
+TEST_F(CliFaultsTest, StandardInputBeyondTheMemoryFailsWithAReason) {
+    // An address space of 600 MB: the endless input cannot be held, and must be refused
+    // with a reason rather than end the program.
+    const auto result = RunCommand(
+        "sh", {"-c", "ulimit -v 600000 && exec timeout -s KILL 60 \"$0\" \"$@\" </dev/zero",
+               VELORITH_CLI_PATH, "convert", "-t", templatePath_, "-o", dir_ / "out.js", "-"});
+    EXPECT_EQ(result.ExitStatus, 1) << result.Err;
+    EXPECT_NE(result.Err.find("standard input: cannot be read: is too large to hold in memory"),
+              std::string::npos)
+        << result.Err;
+    EXPECT_FALSE(fs::exists(dir_ / "out.js"));
+}
+
+TEST_F(CliFaultsTest, StopSignalEndsAWaitForStandardInput) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        int pipeFds[2];
+        ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+        ChildProcess child;
+        // Nothing is ever written into the pipe, and its writing end stays open here.
+        ASSERT_TRUE(Start(child, Args({"-o", dir_ / "out.js", "-"}), pipeFds[0]));
+        ::close(pipeFds[0]);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
+        while (!child.HasEnded() && !CatchesSignal(child.Pid(), signal) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Sent again and again: one that comes before the read only raises the flag.
+        while (!child.HasEnded() && std::chrono::steady_clock::now() < deadline) {
+            ::kill(child.Pid(), signal);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(child.Wait(1), 1) << "-1: killed after the deadline";
+        ::close(pipeFds[1]);
+        EXPECT_NE(Err().find("standard input: cannot be read: interrupted"), std::string::npos)
+            << Err();
+        EXPECT_FALSE(fs::exists(dir_ / "out.js"));
+    }
+}
+
+TEST_F(CliFaultsTest, DanglingOutputLinkIsNotWrittenThrough) {
+    const std::string input = dir_.Write("a.html", "a");
+    fs::create_symlink("missing.js", dir_ / "link.js");
+    const auto result = velorith::testing::RunCli(Args({"-o", dir_ / "link.js", input}));
+    EXPECT_EQ(result.ExitStatus, 1);
+    EXPECT_NE(result.Err.find("link.js: cannot be written: is a dangling symbolic link"),
+              std::string::npos)
+        << result.Err;
+    EXPECT_FALSE(fs::exists(dir_ / "missing.js"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.js"));
+}
+
+// Writes an HTML file of about 60 MB.
+void WriteLargeInput(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    const std::string line =
+        "<p class=\"row\">Some text with \"quotes\" and \\ slashes 0123456789 abcdef</p>\n";
+    for (std::size_t written = 0; written < 60u * 1024 * 1024; written += line.size())
+        out << line;
+}
+
+// The size of the file the process has open in folder, other than skip; -1 while it has none.
+long long OpenFileSizeIn(pid_t pid, const std::string& folder, const std::string& skip) {
+    std::error_code ec;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : fs::directory_iterator(fds, ec)) {
+        const fs::path target = fs::read_symlink(entry.path(), ec);
+        if (ec || !target.string().starts_with(folder + "/") || target.string() == skip)
+            continue;
+        struct stat st {};
+        if (::stat(entry.path().c_str(), &st) == 0)
+            return st.st_size;
+    }
+    return -1;
+}
+
+// kill -9 in the middle of writing the output: the output is the old one or absent, and no
+// temporary file is left beside it.
+TEST_F(CliFaultsTest, KillDuringAConversionLeavesNoTrace) {
+    const std::string input = dir_ / "big.html";
+    WriteLargeInput(input);
+    for (const bool overOld : {false, true}) {
+        SCOPED_TRACE(overOld ? "over an old output" : "new output");
+        if (overOld)
+            dir_.Write("big.js", "old");
+        ChildProcess child;
+        ASSERT_TRUE(Start(child, Args({"--overwrite", "-o", dir_ / "big.js", input})));
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
+        while (!child.HasEnded() && OpenFileSizeIn(child.Pid(), dir_.Path(), input) <= 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_FALSE(child.HasEnded()) << "the conversion ended before it could be killed";
+        child.Kill();
+
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        const std::vector<std::string> expected =
+            overOld ? std::vector<std::string>{"big.html", "big.js"}
+                    : std::vector<std::string>{"big.html"};
+        EXPECT_EQ(names, expected);
+        if (overOld) {
+            EXPECT_EQ(dir_.Read("big.js"), "old");
+        }
+    }
+}
+
+}  // namespace

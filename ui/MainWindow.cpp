@@ -44,7 +44,10 @@ constexpr qint64 kPumpIntervalMs = 20;
 }  // namespace
 
 MainWindow::MainWindow(std::string programFolder, Services services, QWidget* parent)
-    : QMainWindow(parent), programFolder_(std::move(programFolder)), services_(services) {
+    : MainWindow(PortableFileLocations(programFolder), services, parent) {}
+
+MainWindow::MainWindow(FileLocations locations, Services services, QWidget* parent)
+    : QMainWindow(parent), locations_(std::move(locations)), services_(services) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QString::fromLatin1(kProgramTitle));
     setWindowIcon(ProgramIcon());
@@ -53,8 +56,9 @@ MainWindow::MainWindow(std::string programFolder, Services services, QWidget* pa
         ownFonts_ = std::make_unique<QtFontDialogs>(this);
         services_.Fonts = ownFonts_.get();
     }
-    selector_ = std::make_unique<TemplateSelector>(programFolder_, templates_, script_, texts_,
-                                                   static_cast<TemplateSelectorView&>(*this));
+    selector_ =
+        std::make_unique<TemplateSelector>(locations_.TemplatesFolder, templates_, script_, texts_,
+                                           static_cast<TemplateSelectorView&>(*this));
 
     // Built in this order: menu with its accelerators, timer, context menu, pictures, band
     // with toolbars and selector, pages, status bar.
@@ -393,7 +397,7 @@ void MainWindow::HandleDroppedPaths(const std::vector<std::string>& paths) {
 }
 
 void MainWindow::ShowHelpTopics() {
-    const std::string help = programFolder_ + kHelpFileName;
+    const std::string& help = locations_.HelpFile;
     if (IsExistingFile(help)) {
         services_.Desktop.OpenFileWithDefaultProgram(help);
         return;
@@ -407,7 +411,7 @@ void MainWindow::OpenMakerWebSite() {
 }
 
 void MainWindow::ShowNextTipCommand() {
-    RunTipStep(tips_, programFolder_ + kTipsFileName, settings_.NumberTips, *singleFile_);
+    RunTipStep(tips_, ChooseTipsFile(locations_.TipsFiles), settings_.NumberTips, *singleFile_);
     ShowPage(kSingleFilePage);
 }
 

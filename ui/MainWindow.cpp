@@ -18,6 +18,7 @@
 
 #include "core/FileIo.h"
 #include "core/PathParts.h"
+#include "ui/DialogMnemonics.h"
 #include "ui/EmailPage.h"
 #include "ui/FilesListPage.h"
 #include "ui/FontDialogs.h"
@@ -95,6 +96,7 @@ MainWindow::MainWindow(FileLocations locations, Services services, QWidget* pare
 
     ConnectCommands();
     qApp->installEventFilter(this);
+    new DialogMnemonics(this);
     FitWindowSize();
 }
 

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
@@ -91,7 +92,7 @@ MainWindow::MainWindow(FileLocations locations, Services services, QWidget* pare
     setCentralWidget(central);
 
     status_ = new StatusPanels(this);
-    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setSizeGripEnabled(true);
     statusBar()->addWidget(status_, 1);
 
     ConnectCommands();
@@ -214,7 +215,7 @@ void MainWindow::ConnectCommands() {
 }
 
 void MainWindow::FitWindowSize() {
-    // Fixed size: the reference client area, or more where the texts of the language need it.
+    // The reference client area, or more where the texts of the language need it.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // Texts changed before the window was shown leave stale sizes in the layouts.
@@ -228,7 +229,17 @@ void MainWindow::FitWindowSize() {
     }
     const int chrome = menuBar()->sizeHint().height();
     QSize size = sizeHint().expandedTo(QSize(kClientSize.width(), kClientSize.height() + chrome));
-    setFixedSize(size);
+    // Opens at the designed size; the layouts decide how small it may get, and the size the
+    // user chooses is not kept.
+    // A small screen (or a large scale factor) gets as much of it as there is, never less
+    // than the layouts need.
+    if (const QScreen* shown = screen()) {
+        // Before the first showing the frame is unknown: room for a usual title bar and border.
+        const QSize frame = (frameGeometry().size() - geometry().size()).expandedTo(QSize(8, 40));
+        size =
+            size.boundedTo(shown->availableGeometry().size() - frame).expandedTo(minimumSizeHint());
+    }
+    resize(isVisible() ? this->size().expandedTo(size) : size);
 }
 
 WindowPage* MainWindow::Page(int page) const {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -115,6 +116,7 @@ class MainWindowTest : public QObject {
     void altLetterOpensTheMenuFromTheEditor();
     void mnemonicsAreUniqueAndFollowTheLanguage();
     void dialogsGetMnemonicsWhenShown();
+    void windowIsResizableAndItsMiddleGrows();
     void languageChangeSwapsOnlyTheUntouchedPlaceholder();
     void helpTopicsWithoutTheHelpFile();
     void helpTopicsOpensTheHelpFile();
@@ -325,6 +327,41 @@ void MainWindowTest::dialogsGetMnemonicsWhenShown() {
     dialog.show();
     QCOMPARE(save->text(), QString("&Save"));
     QCOMPARE(skip->text(), QString("S&kip"));
+}
+
+void MainWindowTest::windowIsResizableAndItsMiddleGrows() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    const QSize designed = window.size();
+    // Small enough for a 1280x800 screen at 150 % scaling.
+    const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
+    QVERIFY2(minimum.width() <= 853 && minimum.height() <= 533,
+             qPrintable(QStringLiteral("%1x%2").arg(minimum.width()).arg(minimum.height())));
+    QVERIFY(window.maximumSize().width() > designed.width());
+
+    struct Grower {
+        int Page;
+        const char* Name;
+    };
+    const Grower growers[] = {{MainWindow::kSingleFilePage, "tipText"},
+                              {MainWindow::kFilesListPage, "filesList"},
+                              {MainWindow::kTextBlockPage, "inputCodeEditor"},
+                              {MainWindow::kTextBlockPage, "outputCodeEditor"},
+                              {MainWindow::kEmailPage, "emailOutputEditor"}};
+    for (const Grower& grower : growers) {
+        window.resize(designed);
+        window.ShowPage(grower.Page);
+        auto* widget = Find<QWidget>(window, grower.Name);
+        QTRY_COMPARE(window.size(), designed);
+        QApplication::processEvents();
+        const QSize before = widget->size();
+        window.resize(designed + QSize(200, 150));
+        QTRY_COMPARE(window.size(), designed + QSize(200, 150));
+        QApplication::processEvents();
+        QVERIFY2(widget->width() > before.width(), grower.Name);
+    }
+    // The status bar stays at the bottom edge.
+    QCOMPARE(window.statusBar()->geometry().bottom(), window.height() - 1);
 }
 
 void MainWindowTest::languageChangeSwapsOnlyTheUntouchedPlaceholder() {

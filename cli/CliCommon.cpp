@@ -9,6 +9,11 @@ void PrintError(const std::string& message) {
     std::fprintf(stderr, "velorith-cli: %s\n", message.c_str());
 }
 
+void PrintUsageError(const std::string& command, const std::string& message) {
+    std::fprintf(stderr, "velorith-cli: %s\nTry 'velorith-cli %s --help'.\n", message.c_str(),
+                 command.c_str());
+}
+
 bool ArgumentReader::Next() {
     ++at_;
     if (!onlyOperands_ && at_ < args_.size() && args_[at_] == "--") {
@@ -35,7 +40,7 @@ bool ArgumentReader::TakeValue(std::initializer_list<const char*> names, std::st
     for (const char* name : names) {
         if (arg == name) {
             if (at_ + 1 >= args_.size()) {
-                PrintError(std::string("option ") + name + " needs a value");
+                PrintUsageError(command_, std::string("option ") + name + " needs a value");
                 failed_ = true;
                 return true;
             }

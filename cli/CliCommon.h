@@ -2,7 +2,10 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "config/FileLocations.h"
 
 namespace velorith::cli {
 
@@ -11,10 +14,10 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // some input could not be converted
 inline constexpr int kExitUsage = 2;   // bad command line or unusable template
 
-// What every command gets: its arguments (after the command word) and where the program lives.
+// What every command gets: its arguments (after the command word) and where its files are.
 struct CliContext {
     std::vector<std::string> Args;
-    std::string ProgramFolder;  // with a trailing separator
+    FileLocations Locations;
 };
 
 int RunConvertCommand(const CliContext& context);
@@ -23,12 +26,16 @@ int RunTemplatesCommand(const CliContext& context);
 
 // Prints "velorith-cli: message" on standard error.
 void PrintError(const std::string& message);
+// A bad command line: the problem, then where the command's options are explained.
+void PrintUsageError(const std::string& command, const std::string& message);
 
 // Walks a command's arguments: options (with a value as "--name VALUE" or "--name=VALUE"),
 // "--" after which everything is an operand, and operands ("-" included).
 class ArgumentReader {
   public:
-    explicit ArgumentReader(const std::vector<std::string>& args) : args_(args) {}
+    // command names the command in the hint that follows a usage error.
+    ArgumentReader(const std::vector<std::string>& args, std::string command)
+        : args_(args), command_(std::move(command)) {}
 
     // Moves to the next argument; false at the end. "--" is taken here, not returned.
     bool Next();
@@ -44,6 +51,7 @@ class ArgumentReader {
 
   private:
     const std::vector<std::string>& args_;
+    std::string command_;
     std::size_t at_ = static_cast<std::size_t>(-1);
     bool onlyOperands_ = false;
     bool failed_ = false;

@@ -29,7 +29,7 @@ constexpr const char* kConvertUsage =
     "that is a folder stands for every .htm and .html file in its tree.\n"
     "\n"
     "options:\n"
-    "  -t, --template NAME|FILE  a template name from Templates/ beside the program,\n"
+    "  -t, --template NAME|FILE  a template name as 'velorith-cli templates' lists it,\n"
     "                            or a path to a template file\n"
     "  -o, --output PATH         output path (one INPUT only); \"-\" writes to standard output\n"
     "  --block                   convert as a text block (framing by AddToBlock)\n"
@@ -66,7 +66,7 @@ struct ConvertOptions {
 
 // Parses the arguments; returns -1 to go on, or the exit status to end with.
 int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) {
-    ArgumentReader reader(args);
+    ArgumentReader reader(args, "convert");
     while (reader.Next()) {
         const std::string& arg = reader.Current();
         if (reader.IsOperand()) {
@@ -88,37 +88,35 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
         } else if (reader.Is({"--skip-existing"})) {
             options.SkipExisting = true;
         } else {
-            PrintError("unknown option '" + arg + "'");
-            std::fputs(kConvertUsage, stderr);
+            PrintUsageError("convert", "unknown option '" + arg + "'");
             return kExitUsage;
         }
         if (reader.Failed())
             return kExitUsage;
     }
     if (options.Inputs.empty()) {
-        PrintError("no INPUT given");
-        std::fputs(kConvertUsage, stderr);
+        PrintUsageError("convert", "no INPUT given");
         return kExitUsage;
     }
     if (options.Overwrite && options.SkipExisting) {
-        PrintError("--overwrite and --skip-existing exclude each other");
+        PrintUsageError("convert", "--overwrite and --skip-existing exclude each other");
         return kExitUsage;
     }
     if (options.HasOutput && options.Inputs.size() > 1) {
-        PrintError("-o takes one INPUT only");
+        PrintUsageError("convert", "-o takes one INPUT only");
         return kExitUsage;
     }
     if (options.HasOutput && options.Output.empty()) {
-        PrintError("-o needs a path");
+        PrintUsageError("convert", "-o needs a path");
         return kExitUsage;
     }
     if (options.HasOutput && options.Inputs[0] != "-" && IsExistingFolder(options.Inputs[0])) {
-        PrintError("-o takes one INPUT file, not a folder");
+        PrintUsageError("convert", "-o takes one INPUT file, not a folder");
         return kExitUsage;
     }
     for (const auto& input : options.Inputs) {
         if (input == "-" && !options.HasOutput) {
-            PrintError("standard input (\"-\") needs -o");
+            PrintUsageError("convert", "standard input (\"-\") needs -o");
             return kExitUsage;
         }
     }

@@ -52,7 +52,8 @@ bool ParseSeed(const std::string& text, std::uint32_t& seed) {
 
 bool TakeSeed(const std::string& text, EmailOptions& options) {
     if (!ParseSeed(text, options.Seed)) {
-        PrintError("--seed needs a whole number from 0 to 4294967295, not '" + text + "'");
+        PrintUsageError("email",
+                        "--seed needs a whole number from 0 to 4294967295, not '" + text + "'");
         return false;
     }
     options.HasSeed = true;
@@ -61,7 +62,7 @@ bool TakeSeed(const std::string& text, EmailOptions& options) {
 
 // Parses the arguments; returns -1 to go on, or the exit status to end with.
 int ParseOptions(const std::vector<std::string>& args, EmailOptions& options) {
-    ArgumentReader reader(args);
+    ArgumentReader reader(args, "email");
     std::string seed;
     while (reader.Next()) {
         const std::string& arg = reader.Current();
@@ -78,21 +79,20 @@ int ParseOptions(const std::vector<std::string>& args, EmailOptions& options) {
             if (!reader.Failed() && !TakeSeed(seed, options))
                 return kExitUsage;
         } else {
-            PrintError("unknown option '" + arg + "'");
-            std::fputs(kEmailUsage, stderr);
+            PrintUsageError("email", "unknown option '" + arg + "'");
             return kExitUsage;
         }
         if (reader.Failed())
             return kExitUsage;
     }
     if (options.Addresses.size() != 1) {
-        PrintError(options.Addresses.empty() ? "no ADDRESS given" : "give exactly one ADDRESS");
-        std::fputs(kEmailUsage, stderr);
+        PrintUsageError(
+            "email", options.Addresses.empty() ? "no ADDRESS given" : "give exactly one ADDRESS");
         return kExitUsage;
     }
     // The page's link text box holds one line; a line break would split the script's string.
     if (options.Request.LinkText.find_first_of("\r\n") != std::string::npos) {
-        PrintError("--link-text must be a single line");
+        PrintUsageError("email", "--link-text must be a single line");
         return kExitUsage;
     }
     options.Request.Address = options.Addresses.front();

@@ -23,21 +23,21 @@ bool LoadOrExplain(const std::string& path, ScriptTemplate& script, std::string&
 
 std::vector<std::string> ListProgramTemplates(const CliContext& context,
                                               std::vector<std::string>* fileNames) {
-    return ListTemplateFiles(context.ProgramFolder + kTemplatesFolder, fileNames);
+    return ListTemplateFiles(context.Locations.TemplatesFolder, fileNames);
 }
 
 bool ChooseTemplate(const CliContext& context, const std::string& choice, ScriptTemplate& script,
                     std::string& error) {
     std::vector<std::string> files;
     const std::vector<std::string> names = ListProgramTemplates(context, &files);
-    const std::string folder = context.ProgramFolder + kTemplatesFolder;
+    const std::string& folder = context.Locations.TemplatesFolder;
 
     if (choice.empty()) {
         if (names.empty())
             return true;  // the empty template: lines pass through unchanged
         ProgramSettings settings;
         std::size_t index = 0;
-        if (LoadSettings(settings, SettingsFilePath(context.ProgramFolder))) {
+        if (LoadSettings(settings, context.Locations.SettingsFile)) {
             const auto it = std::find(names.begin(), names.end(), settings.ScriptName);
             if (it != names.end())
                 index = static_cast<std::size_t>(it - names.begin());

@@ -8,15 +8,15 @@
 
 namespace velorith::cli {
 
-// The templates listed in Templates/ beside the program, in list order; fileNames receives the
+// The templates listed in the templates folder, in list order; fileNames receives the
 // file each name was listed from.
 std::vector<std::string> ListProgramTemplates(const CliContext& context,
                                               std::vector<std::string>* fileNames = nullptr);
 
-// Finds the template the user asked for: a name exactly as listed from Templates/ beside the
-// program, else a path to a template file. An empty choice takes the template named by
-// ScriptName in the settings file beside the program, else the first listed one, else the
-// empty template. On failure error names the rejected file and the reason.
+// Finds the template the user asked for: a name exactly as listed from the templates folder,
+// else a path to a template file. An empty choice takes the template named by ScriptName in the
+// settings file, else the first listed one, else the empty template. On failure error names the
+// rejected file and the reason.
 bool ChooseTemplate(const CliContext& context, const std::string& choice, ScriptTemplate& script,
                     std::string& error);
 

@@ -11,20 +11,20 @@ namespace {
 constexpr const char* kTemplatesUsage =
     "usage: velorith-cli templates\n"
     "\n"
-    "Lists the templates in Templates/ beside the program, one name per line, in the order\n"
-    "the program offers them. Each name can be given to 'convert -t NAME'.\n";
+    "Lists the templates the program offers, one name per line, in its order: those in\n"
+    "Templates/ beside the program, or, when installed, in ~/.local/share/velorith/Templates/\n"
+    "($XDG_DATA_HOME). Each name can be given to 'convert -t NAME'.\n";
 
 }  // namespace
 
 int RunTemplatesCommand(const CliContext& context) {
-    ArgumentReader reader(context.Args);
+    ArgumentReader reader(context.Args, "templates");
     while (reader.Next()) {
         if (reader.Is({"-h", "--help"})) {
             std::fputs(kTemplatesUsage, stdout);
             return kExitOk;
         }
-        PrintError("templates takes no argument, got '" + reader.Current() + "'");
-        std::fputs(kTemplatesUsage, stderr);
+        PrintUsageError("templates", "templates takes no argument, got '" + reader.Current() + "'");
         return kExitUsage;
     }
     std::string out;

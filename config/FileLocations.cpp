@@ -91,20 +91,25 @@ void CopyShippedTemplates(const FileLocations& locations, std::vector<std::strin
 
 }  // namespace
 
-FileLocations FindFileLocations(const std::string& programFolder, const EnvironmentLookup& env) {
+FileLocations PortableFileLocations(const std::string& programFolder) {
     FileLocations locations;
     const std::string program = WithSlash(programFolder);
-    if (IsFolder(program + kTemplates)) {
-        locations.Layout = FileLayout::Portable;
-        locations.ShippedDataFolder = program;
-        locations.SettingsFile = program + kSettingsName;
-        locations.TemplatesFolder = program + kTemplates;
-        locations.LanguageFolders = {program + kLanguages};
-        locations.TipsFiles = {program + kTips};
-        locations.HelpFile = program + kHelp;
-        return locations;
-    }
+    locations.Layout = FileLayout::Portable;
+    locations.ShippedDataFolder = program;
+    locations.SettingsFile = program + kSettingsName;
+    locations.TemplatesFolder = program + kTemplates;
+    locations.LanguageFolders = {program + kLanguages};
+    locations.TipsFiles = {program + kTips};
+    locations.HelpFile = program + kHelp;
+    return locations;
+}
 
+FileLocations FindFileLocations(const std::string& programFolder, const EnvironmentLookup& env) {
+    const std::string program = WithSlash(programFolder);
+    if (IsFolder(program + kTemplates))
+        return PortableFileLocations(program);
+
+    FileLocations locations;
     locations.Layout = FileLayout::Installed;
     const std::string shipped =
         WithSlash((fs::path(program) / "../share/velorith").lexically_normal().string());

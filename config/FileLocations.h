@@ -36,6 +36,9 @@ struct FileLocations {
 // PrepareUserFolders reports it.
 FileLocations FindFileLocations(const std::string& programFolder, const EnvironmentLookup& env);
 
+// The portable layout for the executable in programFolder: everything beside it.
+FileLocations PortableFileLocations(const std::string& programFolder);
+
 // The lookup of the running process's environment.
 EnvironmentLookup ProcessEnvironment();
 

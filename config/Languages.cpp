@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "config/KeyLines.h"
 #include "core/FileIo.h"
@@ -32,27 +33,41 @@ bool EndsWithLngNoCase(const std::string& name) {
 
 void ListLanguages(const std::string& programFolder, const InstallerLanguageSource& installer,
                    LanguageState& state, std::string& language) {
-    const std::string installerLanguage = installer.InstallerLanguage();
-    const std::string folder = programFolder + kLanguagesFolder;
-    if (!IsExistingFolder(folder))
-        return;
+    ListLanguages(std::vector<std::string>{programFolder + kLanguagesFolder}, installer, state,
+                  language);
+}
 
-    std::vector<std::string> files;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    const fs::directory_iterator end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::string fileName = it->path().filename().string();
-        if (EndsWithLngNoCase(fileName) && IsExistingFile(it->path().string()))
-            files.push_back(std::move(fileName));
+void ListLanguages(const std::vector<std::string>& languageFolders,
+                   const InstallerLanguageSource& installer, LanguageState& state,
+                   std::string& language) {
+    const std::string installerLanguage = installer.InstallerLanguage();
+
+    // File name and the folder it is read from; the first folder holding a name wins.
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& folder : languageFolders) {
+        if (!IsExistingFolder(folder))
+            continue;
+        std::error_code ec;
+        fs::directory_iterator it(folder, ec);
+        const fs::directory_iterator end;
+        for (; !ec && it != end; it.increment(ec)) {
+            std::string fileName = it->path().filename().string();
+            if (!EndsWithLngNoCase(fileName) || !IsExistingFile(it->path().string()))
+                continue;
+            const bool known = std::any_of(files.begin(), files.end(), [&](const auto& file) {
+                return file.first == fileName;
+            });
+            if (!known)
+                files.emplace_back(std::move(fileName), folder);
+        }
     }
     // Without regard to letter case; names equal that way keep a fixed order by character code.
-    std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
-        const std::string la = LowerAsciiText(a), lb = LowerAsciiText(b);
-        return la != lb ? la < lb : a < b;
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        const std::string la = LowerAsciiText(a.first), lb = LowerAsciiText(b.first);
+        return la != lb ? la < lb : a.first < b.first;
     });
 
-    for (const std::string& fileName : files) {
+    for (const auto& [fileName, folder] : files) {
         const std::string name = fileName.substr(0, fileName.size() - 4);
         LineList lines;
         if (!ReadLinesFile(folder + fileName, lines))
@@ -101,16 +116,29 @@ bool AcceptLanguageFile(const LineList& lines, UiStrings& texts, LanguageState& 
 
 bool LoadLanguage(const std::string& programFolder, std::string& language, UiStrings& texts,
                   LanguageState& state, LanguageHost& host) {
+    return LoadLanguage(std::vector<std::string>{programFolder + kLanguagesFolder}, language, texts,
+                        state, host);
+}
+
+bool LoadLanguage(const std::vector<std::string>& languageFolders, std::string& language,
+                  UiStrings& texts, LanguageState& state, LanguageHost& host) {
     texts.ResetUiStrings();
     state.TranslatorName.clear();
     state.TranslatorEmail.clear();
     state.Locale.clear();
     bool applied = false;
     if (language != kEnglishInternal) {
-        const std::string shownPath = kLanguagesFolder + language + ".lng";
+        const std::string fileName = language + ".lng";
+        const std::string shownPath = kLanguagesFolder + fileName;
+        std::string path;
+        for (const std::string& folder : languageFolders) {
+            if (IsExistingFile(folder + fileName)) {
+                path = folder + fileName;
+                break;
+            }
+        }
         LineList lines;
-        if (!IsExistingFile(programFolder + shownPath) ||
-            !ReadLinesFile(programFolder + shownPath, lines)) {
+        if (path.empty() || !ReadLinesFile(path, lines)) {
             host.ShowErrorMessage(PutNameInText(texts.Text(TextKey::FileNotFound), shownPath,
                                                 NameWithoutPlaceholder::After));
             language = kEnglishInternal;

@@ -39,6 +39,11 @@ class LanguageHost : public ErrorMessageSink {
 // "cp" value, language becomes that file's name (the last such file wins).
 void ListLanguages(const std::string& programFolder, const InstallerLanguageSource& installer,
                    LanguageState& state, std::string& language);
+// The same over several language folders (each ending with "/"), searched in order: a file
+// name found in an earlier folder hides the same name in later ones.
+void ListLanguages(const std::vector<std::string>& languageFolders,
+                   const InstallerLanguageSource& installer, LanguageState& state,
+                   std::string& language);
 
 // Takes the lines of a language file: false when there are none or the header is not
 // acceptable ("program" must be "vrt", "version" must begin with "2"); otherwise stores the
@@ -51,6 +56,9 @@ bool AcceptLanguageFile(const LineList& lines, UiStrings& texts, LanguageState& 
 // ignored silently. True only when a language file was applied.
 bool LoadLanguage(const std::string& programFolder, std::string& language, UiStrings& texts,
                   LanguageState& state, LanguageHost& host);
+// The same, reading the language's file from the first of languageFolders that holds it.
+bool LoadLanguage(const std::vector<std::string>& languageFolders, std::string& language,
+                  UiStrings& texts, LanguageState& state, LanguageHost& host);
 
 // The locale a language file's name is known by ("Deutsch" and "German" are "de"), ignoring
 // ASCII letter case; empty for an unknown name.

@@ -47,6 +47,13 @@ void ScanTipKeys(std::string_view text, long long limit, OnKey onKey) {
 
 }  // namespace
 
+std::string ChooseTipsFile(const std::vector<std::string>& candidates) {
+    for (const std::string& path : candidates)
+        if (IsExistingFile(path))
+            return path;
+    return candidates.empty() ? std::string() : candidates.back();
+}
+
 TipsLoadResult LoadTips(TipsState& tips, const std::string& path, TipPanelView& view) {
     if (!tips.TipsText.empty())
         return TipsLoadResult::AlreadyLoaded;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace velorith {
 
@@ -34,6 +35,10 @@ enum class TipsLoadResult {
     Unreadable,     // notice shown; the next tip step tries again
     Unusable,       // at most one line: nothing shown, TipsText stays empty
 };
+
+// The tips file to read from candidates tried in order: the first that exists, else the last
+// one (so that its absence is noticed as usual); empty when there are no candidates.
+std::string ChooseTipsFile(const std::vector<std::string>& candidates);
 
 // Reads the tips file at path into tips, once: nothing happens while TipsText is not empty.
 TipsLoadResult LoadTips(TipsState& tips, const std::string& path, TipPanelView& view);

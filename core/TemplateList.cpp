@@ -46,18 +46,17 @@ std::vector<std::string> ListTemplateFiles(const std::string& folder,
     return names;
 }
 
-TemplateSelector::TemplateSelector(std::string programFolder, TemplateListState& state,
+TemplateSelector::TemplateSelector(std::string templatesFolder, TemplateListState& state,
                                    ScriptTemplate& script, const UiStrings& texts,
                                    TemplateSelectorView& view)
-    : programFolder_(std::move(programFolder)),
+    : templatesFolder_(std::move(templatesFolder)),
       state_(state),
       script_(script),
       texts_(texts),
       view_(view) {}
 
 void TemplateSelector::ListTemplates() {
-    state_.TemplateNames =
-        ListTemplateFiles(programFolder_ + kTemplatesFolder, &state_.TemplateFileNames);
+    state_.TemplateNames = ListTemplateFiles(templatesFolder_, &state_.TemplateFileNames);
     view_.SetTemplateEntries(state_.TemplateNames);
 }
 
@@ -159,7 +158,7 @@ std::string TemplateSelector::TemplateFilePath(int index) const {
     if (index < 0 || index >= static_cast<int>(state_.TemplateNames.size()))
         return {};
     const bool haveFile = state_.TemplateFileNames.size() == state_.TemplateNames.size();
-    return programFolder_ + kTemplatesFolder +
+    return templatesFolder_ +
            (haveFile ? state_.TemplateFileNames[index] : state_.TemplateNames[index] + ".ini");
 }
 

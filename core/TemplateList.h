@@ -59,7 +59,8 @@ enum class SelectorKeyOutcome {
 // texts and view owned by the window, which outlive it.
 class TemplateSelector {
   public:
-    TemplateSelector(std::string programFolder, TemplateListState& state, ScriptTemplate& script,
+    // templatesFolder ends with "/".
+    TemplateSelector(std::string templatesFolder, TemplateListState& state, ScriptTemplate& script,
                      const UiStrings& texts, TemplateSelectorView& view);
 
     // Rebuilds TemplateNames and the selector from the Templates folder.
@@ -100,7 +101,7 @@ class TemplateSelector {
   private:
     void SetCurrent(int index);
 
-    std::string programFolder_;
+    std::string templatesFolder_;
     TemplateListState& state_;
     ScriptTemplate& script_;
     const UiStrings& texts_;

@@ -73,14 +73,50 @@ TEST_F(CliConvertTest, CleanupOptions) {
 TEST_F(CliConvertTest, UsageErrors) {
     const std::string a = dir_.Write("a.html", "a");
     const std::string b = dir_.Write("b.html", "b");
-    const std::vector<std::vector<std::string>> cases = {
-        {"convert"},      {"convert", "-x", a}, {"convert", "-o", "out.js", a, b},
-        {"convert", "-"}, {"convert", "-t"},    {"frobnicate"},
+    const std::string convertHint = "Try 'velorith-cli convert --help'.\n";
+    const std::string toolHint = "Try 'velorith-cli --help'.\n";
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Problem;
+        std::string Hint;
     };
-    for (const auto& args : cases) {
-        const auto result = RunCli(args);
-        EXPECT_EQ(result.ExitStatus, 2) << ::testing::PrintToString(args);
-        EXPECT_FALSE(result.Err.empty());
+    const std::vector<Case> cases = {
+        {{"convert"}, "no INPUT given", convertHint},
+        {{"convert", "-x", a}, "unknown option '-x'", convertHint},
+        {{"convert", "-o", "out.js", a, b}, "-o takes one INPUT only", convertHint},
+        {{"convert", "-"}, "needs -o", convertHint},
+        {{"convert", "-t"}, "option -t needs a value", convertHint},
+        {{"templates", "--bogus"}, "got '--bogus'", "Try 'velorith-cli templates --help'.\n"},
+        {{"email", "--subject"},
+         "option --subject needs a value",
+         "Try 'velorith-cli email --help'.\n"},
+        {{"frobnicate"}, "unknown command 'frobnicate'", toolHint},
+        {{"--bogus"}, "unknown command '--bogus'", toolHint},
+        {{}, "no COMMAND given", toolHint},
+    };
+    for (const Case& c : cases) {
+        const auto result = RunCli(c.Args);
+        const std::string shown = ::testing::PrintToString(c.Args);
+        EXPECT_EQ(result.ExitStatus, 2) << shown;
+        EXPECT_TRUE(result.Out.empty()) << shown;
+        // One line naming the problem, then the hint; never the whole usage text.
+        const std::size_t lineEnd = result.Err.find('\n');
+        ASSERT_NE(lineEnd, std::string::npos) << shown;
+        EXPECT_EQ(result.Err.rfind("velorith-cli: ", 0), 0u) << result.Err;
+        EXPECT_NE(result.Err.substr(0, lineEnd).find(c.Problem), std::string::npos) << result.Err;
+        EXPECT_EQ(result.Err.substr(lineEnd + 1), c.Hint) << shown;
+    }
+}
+
+TEST_F(CliConvertTest, VersionAndHelpGoToStandardOutput) {
+    const auto version = RunCli({"--version"});
+    EXPECT_EQ(version.ExitStatus, 0);
+    EXPECT_EQ(version.Out, std::string("velorith-cli ") + VELORITH_VERSION + "\n");
+    EXPECT_TRUE(version.Err.empty());
+    for (const char* command : {"convert", "email", "templates"}) {
+        const auto help = RunCli({command, "--help"});
+        EXPECT_EQ(help.ExitStatus, 0) << command;
+        EXPECT_EQ(help.Out.rfind("usage: velorith-cli ", 0), 0u) << help.Out;
     }
 }
 

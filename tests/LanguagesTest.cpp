@@ -73,6 +73,38 @@ TEST_F(LanguagesTest, TheInstallerLanguagePicksTheFileWithThatCp) {
     EXPECT_EQ(other, kEnglishInternal);
 }
 
+// The user's folder comes first: its file hides the shipped one of the same name, and the
+// names of both folders are listed together in one order.
+TEST_F(LanguagesTest, EarlierFoldersHideTheSameNameInLaterOnes) {
+    WriteBytes(dir_ / "user/Languages/Deutsch.lng", kGoodHeader + "lang=Mine\r\n006=Datei!\r\n");
+    WriteBytes(dir_ / "shipped/Languages/Deutsch.lng", kGoodHeader + "lang=German\r\n");
+    WriteBytes(dir_ / "shipped/Languages/Francais.lng", kGoodHeader + "lang=French\r\n");
+    WriteBytes(dir_ / "user/Languages/Allemand.lng", kGoodHeader);
+    const std::vector<std::string> folders = {dir_ / "missing/Languages/", dir_ / "user/Languages/",
+                                              dir_ / "shipped/Languages/"};
+    ListLanguages(folders, FixedInstallerLanguage(""), state_, language_);
+    EXPECT_EQ(state_.LanguageTitles,
+              (std::vector<std::string>{kEnglishInternal, "Allemand", "Deutsch - Mine",
+                                        "Francais - French"}));
+
+    const struct {
+        std::string Language;
+        std::string File;  // the text of key 006 expected afterwards comes from this file
+        bool Applied;
+    } cases[] = {{"Deutsch", "user", true}, {"Francais", "shipped", true}, {"Nowhere", "", false}};
+    for (const auto& c : cases) {
+        std::string language = c.Language;
+        RecordingLanguageHost host;
+        EXPECT_EQ(LoadLanguage(folders, language, texts_, state_, host), c.Applied) << c.Language;
+        EXPECT_EQ(texts_.Text(6) == "Datei!", c.File == "user") << c.Language;
+        EXPECT_EQ(host.Messages.size(), c.Applied ? 0u : 1u) << c.Language;
+        if (!c.Applied) {
+            EXPECT_EQ(language, kEnglishInternal);
+            EXPECT_NE(host.Messages.front().find("Languages/Nowhere.lng"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(LanguagesTest, WithoutAFolderOnlyEnglishIsOffered) {
     ListLanguages(dir_.Path(), FixedInstallerLanguage("1031"), state_, language_);
     EXPECT_EQ(state_.LanguageNames, std::vector<std::string>{kEnglishInternal});

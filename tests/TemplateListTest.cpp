@@ -49,7 +49,7 @@ class TemplateSelectorTest : public ::testing::Test {
     ScriptTemplate script_;
     UiStrings texts_;
     FakeSelectorView view_;
-    TemplateSelector selector_{dir_.Path(), state_, script_, texts_, view_};
+    TemplateSelector selector_{dir_.Path() + kTemplatesFolder, state_, script_, texts_, view_};
 };
 
 TEST_F(TemplateSelectorTest, StartUpTakesTheSavedNameOrTheFirst) {

@@ -138,6 +138,25 @@ TEST_F(TipsTest, WithoutA000LineOnlyTheLastLineRemains) {
     EXPECT_FALSE(ShowNextTip(none, number, panel_));
 }
 
+// The user's tips file, when it exists, is read instead of the shipped one.
+TEST_F(TipsTest, TheFirstExistingTipsFileIsChosen) {
+    WriteBytes(dir_ / "user.tps", "000=x\r\n");
+    WriteBytes(dir_ / "shipped.tps", "000=x\r\n");
+    const std::string user = dir_ / "user.tps", shipped = dir_ / "shipped.tps";
+    const std::string gone = dir_ / "gone.tps", alsoGone = dir_ / "also-gone.tps";
+    const struct {
+        std::vector<std::string> Candidates;
+        std::string Chosen;
+    } cases[] = {
+        {{user, shipped}, user},
+        {{gone, shipped}, shipped},
+        {{gone, alsoGone}, alsoGone},  // the last one, so that its absence is noticed
+        {{}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseTipsFile(c.Candidates), c.Chosen);
+}
+
 TEST_F(TipsTest, LoadOutcomes) {
     FakeTipPanel missingPanel;
     TipsState tips;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
@@ -18,6 +19,7 @@
 
 #include "core/FileIo.h"
 #include "core/PathParts.h"
+#include "ui/DialogMnemonics.h"
 #include "ui/EmailPage.h"
 #include "ui/FilesListPage.h"
 #include "ui/FontDialogs.h"
@@ -45,8 +47,11 @@ constexpr qint64 kPumpIntervalMs = 20;
 }  // namespace
 
 MainWindow::MainWindow(std::string programFolder, Services services, QWidget* parent)
+    : MainWindow(PortableFileLocations(programFolder), services, parent) {}
+
+MainWindow::MainWindow(FileLocations locations, Services services, QWidget* parent)
     : QMainWindow(parent),
-      programFolder_(std::move(programFolder)),
+      locations_(std::move(locations)),
       services_(services),
       toolkitTexts_(std::make_unique<ToolkitTranslations>()) {
     setObjectName(QStringLiteral("mainWindow"));
@@ -57,8 +62,9 @@ MainWindow::MainWindow(std::string programFolder, Services services, QWidget* pa
         ownFonts_ = std::make_unique<QtFontDialogs>(this);
         services_.Fonts = ownFonts_.get();
     }
-    selector_ = std::make_unique<TemplateSelector>(programFolder_, templates_, script_, texts_,
-                                                   static_cast<TemplateSelectorView&>(*this));
+    selector_ =
+        std::make_unique<TemplateSelector>(locations_.TemplatesFolder, templates_, script_, texts_,
+                                           static_cast<TemplateSelectorView&>(*this));
 
     // Built in this order: menu with its accelerators, timer, context menu, pictures, band
     // with toolbars and selector, pages, status bar.
@@ -90,11 +96,12 @@ MainWindow::MainWindow(std::string programFolder, Services services, QWidget* pa
     setCentralWidget(central);
 
     status_ = new StatusPanels(this);
-    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setSizeGripEnabled(true);
     statusBar()->addWidget(status_, 1);
 
     ConnectCommands();
     qApp->installEventFilter(this);
+    new DialogMnemonics(this);
     FitWindowSize();
 }
 
@@ -209,7 +216,7 @@ void MainWindow::ConnectCommands() {
 }
 
 void MainWindow::FitWindowSize() {
-    // Fixed size: the reference client area, or more where the texts of the language need it.
+    // The reference client area, or more where the texts of the language need it.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // Texts changed before the window was shown leave stale sizes in the layouts.
@@ -223,7 +230,17 @@ void MainWindow::FitWindowSize() {
     }
     const int chrome = menuBar()->sizeHint().height();
     QSize size = sizeHint().expandedTo(QSize(kClientSize.width(), kClientSize.height() + chrome));
-    setFixedSize(size);
+    // Opens at the designed size; the layouts decide how small it may get, and the size the
+    // user chooses is not kept.
+    // A small screen (or a large scale factor) gets as much of it as there is, never less
+    // than the layouts need.
+    if (const QScreen* shown = screen()) {
+        // Before the first showing the frame is unknown: room for a usual title bar and border.
+        const QSize frame = (frameGeometry().size() - geometry().size()).expandedTo(QSize(8, 40));
+        size =
+            size.boundedTo(shown->availableGeometry().size() - frame).expandedTo(minimumSizeHint());
+    }
+    resize(isVisible() ? this->size().expandedTo(size) : size);
 }
 
 WindowPage* MainWindow::Page(int page) const {
@@ -396,7 +413,7 @@ void MainWindow::HandleDroppedPaths(const std::vector<std::string>& paths) {
 }
 
 void MainWindow::ShowHelpTopics() {
-    const std::string help = programFolder_ + kHelpFileName;
+    const std::string& help = locations_.HelpFile;
     if (IsExistingFile(help)) {
         services_.Desktop.OpenFileWithDefaultProgram(help);
         return;
@@ -410,7 +427,7 @@ void MainWindow::OpenMakerWebSite() {
 }
 
 void MainWindow::ShowNextTipCommand() {
-    RunTipStep(tips_, programFolder_ + kTipsFileName, settings_.NumberTips, *singleFile_);
+    RunTipStep(tips_, ChooseTipsFile(locations_.TipsFiles), settings_.NumberTips, *singleFile_);
     ShowPage(kSingleFilePage);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/FilesList.h"
+#include "config/FileLocations.h"
 #include "config/Languages.h"
 #include "config/Settings.h"
 #include "config/Tips.h"
@@ -64,6 +65,8 @@ class MainWindow : public QMainWindow,
 
     // Builds the window and its controls (the first step of start-up). programFolder ends
     // with "/"; the settings, templates, languages, tips and help file are found there.
+    MainWindow(FileLocations locations, Services services, QWidget* parent = nullptr);
+    // Everything beside the program in programFolder (the portable layout).
     MainWindow(std::string programFolder, Services services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -122,7 +125,12 @@ class MainWindow : public QMainWindow,
     QString StatusText(int panel) const;
     // How many times the pump actually handled events (throttled calls do not count).
     long PumpCount() const { return pumpCount_; }
-    const std::string& ProgramFolder() const { return programFolder_; }
+    // The folder of the shipped data: the program folder in the portable layout.
+    const std::string& ProgramFolder() const { return locations_.ShippedDataFolder; }
+    const FileLocations& Locations() const { return locations_; }
+    // Shows the problems met while making the user's folders ready, as one message, once the
+    // message loop runs (the window is on screen by then). Nothing when problems is empty.
+    void ReportFileProblems(const std::vector<std::string>& problems);
     // Where the template editor reads and writes template files (ends with "/").
     std::string TemplatesFolder() const;
     WindowCommands& Commands() override { return *commands_; }
@@ -178,7 +186,7 @@ class MainWindow : public QMainWindow,
     void OpenMakerWebSite() override;
     void RefreshEditCommands() override;
 
-    std::string programFolder_;
+    FileLocations locations_;
     Services services_;
     std::unique_ptr<FontDialogs> ownFonts_;  // Qt's, when the services bring none
 

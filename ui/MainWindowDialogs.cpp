@@ -8,7 +8,7 @@
 namespace velorith {
 
 std::string MainWindow::TemplatesFolder() const {
-    return programFolder_ + kTemplatesFolder;
+    return locations_.TemplatesFolder;
 }
 
 void MainWindow::RunTemplatesEditor() {
@@ -26,7 +26,7 @@ void MainWindow::RunOptionsCommand() {
     if (options.exec() != QDialog::Accepted)
         return;
     options.StoreInto(settings_);
-    LoadLanguage(programFolder_, settings_.Language, texts_, languages_, *this);
+    LoadLanguage(locations_.LanguageFolders, settings_.Language, texts_, languages_, *this);
     if (email_->HistoryCount() == 0 && !settings_.EmailHistory.empty())
         settings_.EmailHistory.clear();
 }

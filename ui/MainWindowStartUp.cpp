@@ -88,11 +88,11 @@ void MainWindow::StartUp(const QStringList& arguments) {
     languages_.TranslatorEmail.clear();
 
     // 17. The installed languages; the installer's language may choose one.
-    ListLanguages(programFolder_, services_.Desktop, languages_, settings_.Language);
+    ListLanguages(locations_.LanguageFolders, services_.Desktop, languages_, settings_.Language);
 
     // 18. to 19. The e-mail history starts empty; then the settings file.
     settings_.EmailHistory.clear();
-    if (LoadSettings(settings_, SettingsFilePath(programFolder_))) {
+    if (LoadSettings(settings_, locations_.SettingsFile)) {
         for (int page = 0; page < 4; ++page)
             Page(page)->ApplyEditorFont(settings_);
         email_->LoadHistory(settings_.EmailHistory);
@@ -100,7 +100,7 @@ void MainWindow::StartUp(const QStringList& arguments) {
     }
 
     // 20. The interface language (it ends by applying the texts).
-    LoadLanguage(programFolder_, settings_.Language, texts_, languages_, *this);
+    LoadLanguage(locations_.LanguageFolders, settings_.Language, texts_, languages_, *this);
 
     // 21. The current template.
     selector_->LoadCurrentTemplate();
@@ -121,8 +121,9 @@ void MainWindow::StartUp(const QStringList& arguments) {
     activateWindow();
 
     // 27. The tips: the one after the tip shown last.
-    LoadTips(tips_, programFolder_ + kTipsFileName, *singleFile_);
-    RunTipStep(tips_, programFolder_ + kTipsFileName, settings_.NumberTips, *singleFile_);
+    const std::string tipsFile = ChooseTipsFile(locations_.TipsFiles);
+    LoadTips(tips_, tipsFile, *singleFile_);
+    RunTipStep(tips_, tipsFile, settings_.NumberTips, *singleFile_);
 
     // 28. Hand over the command-line files.
     if (commandLineFiles.size() == 1) {
@@ -148,14 +149,28 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     closed_ = true;
-    SaveSettings(settings_, shownPage_, selector_->CurrentTemplateName(),
-                 SettingsFilePath(programFolder_));
+    // The window is still on screen: a settings file that cannot be written is said so.
+    if (!locations_.SettingsFile.empty() &&
+        !SaveSettings(settings_, shownPage_, selector_->CurrentTemplateName(),
+                      locations_.SettingsFile))
+        services_.Prompts.ShowErrorMessage("Cannot write the settings file " +
+                                           locations_.SettingsFile + ".");
     languages_.LanguageNames.clear();
     languages_.LanguageTitles.clear();
     templates_.TemplateNames.clear();
     templates_.TemplateFileNames.clear();
     settings_.EmailHistory.clear();
     event->accept();
+}
+
+void MainWindow::ReportFileProblems(const std::vector<std::string>& problems) {
+    if (problems.empty())
+        return;
+    std::string text;
+    for (const std::string& problem : problems)
+        text += (text.empty() ? "" : "\n") + problem;
+    QMetaObject::invokeMethod(
+        this, [this, text] { services_.Prompts.ShowErrorMessage(text); }, Qt::QueuedConnection);
 }
 
 // TemplateSelectorView.

@@ -8,6 +8,7 @@
 
 #include "core/UiStrings.h"
 #include "ui/Icons.h"
+#include "ui/Mnemonics.h"
 #include "ui/ProgramInfo.h"
 #include "ui/QtText.h"
 #include "ui/UiLook.h"
@@ -91,6 +92,7 @@ WindowCommands::WindowCommands(QWidget* window) : QObject(window) {
 }
 
 void WindowCommands::BuildMenus(QMenuBar* bar) {
+    menuBar_ = bar;
     const Actions& a = actions_;
     auto menu = [bar](const char* name) {
         QMenu* m = bar->addMenu(QString());
@@ -190,6 +192,9 @@ void WindowCommands::ApplyTexts(const UiStrings& texts) {
                                                   {a.Options, TextKey::Options}};
     for (const auto& [action, key] : hints)
         action->setToolTip(ToQString(texts.Text(key)));
+    // Alt+letter keys from the captions of this language, unique within each menu.
+    if (menuBar_)
+        AssignMnemonics(menuBar_);
 }
 
 void WindowCommands::ApplyPage(int page, const PageFacts& facts) {

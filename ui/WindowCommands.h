@@ -91,6 +91,7 @@ class WindowCommands : public QObject {
   private:
     Actions actions_{};
     std::array<QMenu*, 4> menus_{};
+    QMenuBar* menuBar_ = nullptr;
     QWidget* templateSelector_ = nullptr;
     bool busy_ = false;
 };

@@ -1,25 +1,44 @@
 // The program: one window, built, started up and run until it closes.
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 
+#include "config/FileLocations.h"
 #include "core/ProgramFolder.h"
+#include "core/Version.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/Platform.h"
+#include "ui/TerminationSignal.h"
 #include "ui/WindowPrompts.h"
 
 int main(int argc, char* argv[]) {
+    // Answered before Qt starts, so that it works without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("velorith %s\n", velorith::kVersion);
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velorith"));
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
+    velorith::FileLocations locations = velorith::FindFileLocations(
+        velorith::ProgramFolder(argv[0]), velorith::ProcessEnvironment());
+    const std::vector<std::string> problems = velorith::PrepareUserFolders(locations);
+
     velorith::QtPlatform desktop;
     velorith::QtFileDialogs dialogs;
     velorith::QtPrompts prompts;
-    velorith::MainWindow window(velorith::ProgramFolder(argv[0]), {desktop, dialogs, prompts});
+    velorith::MainWindow window(std::move(locations), {desktop, dialogs, prompts});
     dialogs.SetOwner(&window);
     prompts.SetOwner(&window);
+    velorith::TerminationSignal termination(&window);
     window.StartUp(arguments);
+    window.ReportFileProblems(problems);
     return QApplication::exec();
 }

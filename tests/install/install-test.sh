@@ -39,15 +39,21 @@ installed_files=(
 )
 [ -x "$build/bin/velorith" ] && installed_files+=(bin/velorith)
 
-# Runs a command as an unprivileged user whose home is $home, with a clean environment.
-as_user() {
-  local -a env_line=(env -i "HOME=$home" "PATH=/usr/bin:/bin" "LC_ALL=C.UTF-8")
+# The words that run a command as an unprivileged user whose home is $home, with a clean
+# environment, left in user_prefix (each one execs the next, so the process id stays).
+set_user_prefix() {
+  user_prefix=(env -i "HOME=$home" "PATH=/usr/bin:/bin" "LC_ALL=C.UTF-8")
   if [ "$(id -u)" -eq 0 ]; then
-    setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups \
-      "${env_line[@]}" "$@"
-  else
-    "${env_line[@]}" "$@"
+    user_prefix=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups
+      "${user_prefix[@]}")
   fi
+}
+
+# Runs a command as that user.
+as_user() {
+  local -a user_prefix
+  set_user_prefix
+  "${user_prefix[@]}" "$@"
 }
 
 # A home of its own for the unprivileged user, with one page to convert.
@@ -114,7 +120,60 @@ check_user_files() {
     fail "no user templates folder under $home/.local/share/velorith/"
   as_user "$usr/bin/velorith-cli" convert -t JavaScript "$home/page.html" 2>"$scratch/cli.err" ||
     fail "conversion with -t JavaScript: $(cat "$scratch/cli.err")"
+  [ "$(as_user "$usr/bin/velorith-cli" --version)" = "velorith-cli $version" ] ||
+    fail "velorith-cli --version"
   check_nothing_written_under_prefix
+
+  [ -x "$usr/bin/velorith" ] || return 0
+  # No display is needed to ask for the version.
+  [ "$(as_user "$usr/bin/velorith" --version)" = "velorith $version" ] || fail "velorith --version"
+  # The window, closed as a desktop ends a session, saves under $XDG_CONFIG_HOME.
+  run_gui_until_terminated "$usr/bin/velorith" "XDG_CONFIG_HOME=$home/config"
+  [ -s "$home/config/velorith/tessvane.ini" ] ||
+    fail "no settings in \$XDG_CONFIG_HOME/velorith/: $(cat "$scratch/gui.err")"
+  [ ! -e "$home/.config/velorith/tessvane.ini" ] || fail "settings under ~/.config despite \$XDG_CONFIG_HOME"
+  check_nothing_written_under_prefix
+
+  # The portable layout: the same program beside its data keeps everything there.
+  local portable=$scratch/portable
+  mkdir -p "$portable"
+  cp "$usr/bin/velorith" "$portable/"
+  cp -r "$usr/share/velorith/." "$portable/"
+  [ "$(id -u)" -ne 0 ] || chown -R nobody "$portable"
+  rm -rf "$home/config" "$home/.config" "$home/.local"
+  run_gui_until_terminated "$portable/velorith"
+  [ -s "$portable/tessvane.ini" ] || fail "no settings beside the portable program"
+  [ ! -e "$home/.config" ] && [ ! -e "$home/.local" ] && [ ! -e "$home/config" ] ||
+    fail "the portable program wrote into the home folder"
+}
+
+# Starts the window offscreen as the unprivileged user (extra environment assignments after
+# the program), waits until it has made the user's folders ready and is on screen, then ends it
+# with SIGTERM as a desktop's session end does; the program must close and exit 0.
+run_gui_until_terminated() {
+  local program=$1
+  shift
+  local -a user_prefix
+  set_user_prefix
+  "${user_prefix[@]}" QT_QPA_PLATFORM=offscreen "$@" "$program" 2>"$scratch/gui.err" &
+  local pid=$!
+  sleep 3
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid" || true
+    fail "the window did not stay open: $(cat "$scratch/gui.err")"
+  fi
+  kill -TERM "$pid"
+  local status=0 waited=0
+  while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 20 ]; do
+    sleep 0.5
+    waited=$((waited + 1))
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    fail "the window did not close on SIGTERM"
+  fi
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "the window ended with status $status: $(cat "$scratch/gui.err")"
 }
 
 check_packages() {

@@ -5,12 +5,17 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <set>
 
@@ -20,6 +25,7 @@
 #include "ui/FilesListPage.h"
 #include "ui/ImageButton.h"
 #include "ui/LinkLabel.h"
+#include "ui/Mnemonics.h"
 #include "ui/PercentBar.h"
 #include "ui/ProgramInfo.h"
 #include "ui/SingleFilePage.h"
@@ -107,6 +113,10 @@ class MainWindowTest : public QObject {
     void ctrlNumberKeysShowPages();
     void escapeSetsTheStopFlagWhileIdle();
     void menuCaptionsAndShortcutTexts();
+    void altLetterOpensTheMenuFromTheEditor();
+    void mnemonicsAreUniqueAndFollowTheLanguage();
+    void dialogsGetMnemonicsWhenShown();
+    void windowIsResizableAndItsMiddleGrows();
     void languageChangeSwapsOnlyTheUntouchedPlaceholder();
     void helpTopicsWithoutTheHelpFile();
     void helpTopicsOpensTheHelpFile();
@@ -200,13 +210,27 @@ void MainWindowTest::escapeSetsTheStopFlagWhileIdle() {
                 .contains("document.write(\"<p>a<\\/p>\\n\");"));
 }
 
+// A caption with its mnemonic marker taken out ("&&" stays a literal ampersand).
+QString WithoutMnemonic(const QString& caption) {
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size() &&
+            caption[i + 1] != QLatin1Char('&'))
+            continue;
+        plain += caption[i];
+        if (caption[i] == QLatin1Char('&'))
+            plain += caption[++i];
+    }
+    return plain;
+}
+
 void MainWindowTest::menuCaptionsAndShortcutTexts() {
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
     QStringList titles;
     for (QAction* menu : window.menuBar()->actions())
         titles << menu->text();
-    QCOMPARE(titles, (QStringList{" File ", " Edit ", " View ", " Help "}));
+    QCOMPARE(titles, (QStringList{" &File ", " &Edit ", " &View ", " &Help "}));
     const std::pair<const char*, const char*> items[] = {
         {"OpenFile", "Open File\tCtrl+O"},
         {"SaveFileAs", "Save File as...\tCtrl+S"},
@@ -219,13 +243,125 @@ void MainWindowTest::menuCaptionsAndShortcutTexts() {
         {"ShowNextTip", "Show Next Tip\tF3"},
         {"MakerWeb", kMakerWebItem}};
     for (const auto& [name, text] : items)
-        QCOMPARE(Command(window, name)->text(), QString(text));
+        QCOMPARE(WithoutMnemonic(Command(window, name)->text()), QString(text));
+    QCOMPARE(Command(window, "OpenFile")->text(), QString("&Open File\tCtrl+O"));
     QCOMPARE(Command(window, "StartConversion")->toolTip(), QString("Start Conversion"));
     QVERIFY(Command(window, "WordWrap")->isChecked());
     // A menu caption of five characters or more has no blanks added.
     window.Texts().SetText(24, "Hilfe");
     window.ApplyInterfaceTexts();
-    QCOMPARE(window.menuBar()->actions().at(3)->text(), QString("Hilfe"));
+    QCOMPARE(window.menuBar()->actions().at(3)->text(), QString("&Hilfe"));
+}
+
+// The mnemonic characters of the captions of one menu (or the menu bar), lower case; a
+// caption without one fails.
+QList<QChar> MenuMnemonics(const QList<QAction*>& actions) {
+    QList<QChar> keys;
+    for (QAction* action : actions) {
+        if (action->isSeparator())
+            continue;
+        const QChar key = MnemonicOf(action->text());
+        if (key.isNull())
+            qWarning() << "no mnemonic:" << action->text();
+        keys.append(key);
+    }
+    return keys;
+}
+
+void VerifyMenusHaveUniqueMnemonics(QMenuBar* bar) {
+    QList<QList<QAction*>> groups{bar->actions()};
+    for (QAction* title : bar->actions())
+        groups.append(title->menu()->actions());
+    for (const QList<QAction*>& group : groups) {
+        const QList<QChar> keys = MenuMnemonics(group);
+        QVERIFY(!keys.contains(QChar()));
+        QCOMPARE(QSet<QChar>(keys.begin(), keys.end()).size(), keys.size());
+    }
+    // The shortcut text stays after the tab.
+    for (QAction* action : bar->actions().at(0)->menu()->actions())
+        if (action->objectName() == QLatin1String("actionOpenFile"))
+            QVERIFY(action->text().endsWith(QLatin1String("\tCtrl+O")));
+}
+
+void MainWindowTest::altLetterOpensTheMenuFromTheEditor() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    window.ShowPage(MainWindow::kTextBlockPage);
+    auto* editor = Find<CodeEditor>(window, "inputCodeEditor");
+    editor->setFocus();
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_F, Qt::AltModifier);
+    auto* fileMenu = Find<QMenu>(window, "menuFile");
+    QTRY_VERIFY(fileMenu->isVisible());
+    QVERIFY(editor->toPlainText().isEmpty());
+    fileMenu->close();
+}
+
+void MainWindowTest::mnemonicsAreUniqueAndFollowTheLanguage() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    VerifyMenusHaveUniqueMnemonics(window.menuBar());
+    const QString englishEdit = window.menuBar()->actions().at(1)->text();
+    window.Settings().Language = "Deutsch";
+    LoadLanguage(window.Locations().LanguageFolders, window.Settings().Language, window.Texts(),
+                 window.Languages(), window);
+    VerifyMenusHaveUniqueMnemonics(window.menuBar());
+    const QString germanEdit = window.menuBar()->actions().at(1)->text();
+    QVERIFY(germanEdit != englishEdit);
+    QCOMPARE(QString(germanEdit).remove(QLatin1Char('&')).trimmed(),
+             QString::fromUtf8(window.Texts().Text(TextKey::Edit).c_str()).trimmed());
+    // The same texts again give the same keys.
+    window.ApplyInterfaceTexts();
+    QCOMPARE(window.menuBar()->actions().at(1)->text(), germanEdit);
+}
+
+void MainWindowTest::dialogsGetMnemonicsWhenShown() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    QDialog dialog(&window);
+    auto* row = new QVBoxLayout(&dialog);
+    auto* save = new QPushButton(QStringLiteral("Save"), &dialog);
+    auto* skip = new QPushButton(QStringLiteral("Skip"), &dialog);
+    row->addWidget(save);
+    row->addWidget(skip);
+    dialog.show();
+    QCOMPARE(save->text(), QString("&Save"));
+    QCOMPARE(skip->text(), QString("S&kip"));
+}
+
+void MainWindowTest::windowIsResizableAndItsMiddleGrows() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    const QSize designed = window.size();
+    // Small enough for a 1280x800 screen at 150 % scaling.
+    const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
+    QVERIFY2(minimum.width() <= 853 && minimum.height() <= 533,
+             qPrintable(QStringLiteral("%1x%2").arg(minimum.width()).arg(minimum.height())));
+    QVERIFY(window.maximumSize().width() > designed.width());
+
+    struct Grower {
+        int Page;
+        const char* Name;
+    };
+    const Grower growers[] = {{MainWindow::kSingleFilePage, "tipText"},
+                              {MainWindow::kFilesListPage, "filesList"},
+                              {MainWindow::kTextBlockPage, "inputCodeEditor"},
+                              {MainWindow::kTextBlockPage, "outputCodeEditor"},
+                              {MainWindow::kEmailPage, "emailOutputEditor"}};
+    for (const Grower& grower : growers) {
+        window.resize(designed);
+        window.ShowPage(grower.Page);
+        auto* widget = Find<QWidget>(window, grower.Name);
+        QTRY_COMPARE(window.size(), designed);
+        QApplication::processEvents();
+        const QSize before = widget->size();
+        window.resize(designed + QSize(200, 150));
+        QTRY_COMPARE(window.size(), designed + QSize(200, 150));
+        QApplication::processEvents();
+        QVERIFY2(widget->width() > before.width(), grower.Name);
+    }
+    // The status bar stays at the bottom edge.
+    QCOMPARE(window.statusBar()->geometry().bottom(), window.height() - 1);
 }
 
 void MainWindowTest::languageChangeSwapsOnlyTheUntouchedPlaceholder() {

@@ -47,7 +47,9 @@ int main(int argc, char** argv) {
     context.Locations = velorith::FindFileLocations(velorith::ProgramFolder(argv[0]),
                                                     velorith::ProcessEnvironment());
     // Reported, not fatal: a conversion needs neither the settings nor the user's templates.
-    for (const std::string& problem : velorith::PrepareUserFolders(context.Locations))
+    // The command line reads the settings but never writes them.
+    for (const std::string& problem :
+         velorith::PrepareUserFolders(context.Locations, /*writesSettings=*/false))
         PrintError(problem);
     for (int i = 2; i < argc; ++i)
         context.Args.emplace_back(argv[i]);

@@ -142,7 +142,7 @@ EnvironmentLookup ProcessEnvironment() {
     };
 }
 
-std::vector<std::string> PrepareUserFolders(const FileLocations& locations) {
+std::vector<std::string> PrepareUserFolders(const FileLocations& locations, bool writesSettings) {
     std::vector<std::string> failures;
     if (locations.Layout == FileLayout::Installed) {
         if (locations.SettingsFile.empty() || locations.TemplatesFolder.empty())
@@ -151,7 +151,7 @@ std::vector<std::string> PrepareUserFolders(const FileLocations& locations) {
                 "an absolute path");
         if (!locations.TemplatesFolder.empty() && !IsFolder(locations.TemplatesFolder))
             CopyShippedTemplates(locations, failures);
-        if (!locations.SettingsFile.empty()) {
+        if (writesSettings && !locations.SettingsFile.empty()) {
             const std::string folder = fs::path(locations.SettingsFile).parent_path().string();
             std::error_code ec;
             fs::create_directories(folder, ec);
@@ -162,7 +162,7 @@ std::vector<std::string> PrepareUserFolders(const FileLocations& locations) {
             }
         }
     }
-    if (!locations.SettingsFile.empty())
+    if (writesSettings && !locations.SettingsFile.empty())
         if (std::optional<std::string> problem = SettingsWriteProblem(locations.SettingsFile))
             failures.push_back(*problem);
     return failures;

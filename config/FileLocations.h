@@ -46,6 +46,9 @@ EnvironmentLookup ProcessEnvironment();
 // settings folder and, when the user templates folder does not exist yet, creates it and copies
 // the shipped templates into it (never replacing a file); in both layouts it checks that the
 // settings file can be written. Returns one text per failure, empty when all went well.
-std::vector<std::string> PrepareUserFolders(const FileLocations& locations);
+// A program that never writes the settings (the command line) passes false for
+// writesSettings: its settings folder is then neither made nor checked.
+std::vector<std::string> PrepareUserFolders(const FileLocations& locations,
+                                            bool writesSettings = true);
 
 }  // namespace velorith

@@ -229,3 +229,14 @@ TEST_F(InstalledTree, NoUsableHomeIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nobody, root included, can create anything under /proc.
+TEST(PrepareUserFoldersTest, OnlyAProgramThatWritesTheSettingsHearsOfAnUnwritableFile) {
+    FileLocations locations = PortableFileLocations("/proc/velorith-test/");
+    EXPECT_EQ(PrepareUserFolders(locations, /*writesSettings=*/true).size(), 1u);
+    EXPECT_TRUE(PrepareUserFolders(locations, /*writesSettings=*/false).empty());
+}
+
+}  // namespace

@@ -62,9 +62,8 @@ char* CopyText(char* dst, const char* from, const char* to) {
 // inside a stretch of CR and LF characters, so each stretch is handled on its own: its runs of
 // one character shrink to one, leaving CR and LF in turn; a leading LF stays, then any CR LF
 // pairs become one pair, and a final lone CR stays.
-void CollapseBreakRuns(std::string& text) {
-    char* const begin = text.data();
-    const char* const end = begin + text.size();
+std::size_t CollapseBreakRuns(char* const begin, std::size_t size) {
+    const char* const end = begin + size;
     char* w = begin;
     const char* r = begin;
     while (r < end) {
@@ -102,7 +101,7 @@ void CollapseBreakRuns(std::string& text) {
             *w++ = '\r';
         r = p;
     }
-    text.resize(static_cast<std::size_t>(w - begin));
+    return static_cast<std::size_t>(w - begin);
 }
 
 // Writes text with every run of spaces squeezed to dst (dst may lie before text in the same
@@ -244,19 +243,29 @@ std::string RemoveComments(std::string_view text) {
     return out;
 }
 
-std::string CollapseBlankRows(std::string text, ConversionHost& host) {
+void CollapseBlankRows(char* text, std::size_t& size, ConversionHost& host) {
     // The three collapses are done in one pass up front; the checkpoints and reports between
     // them keep their order, and a stop still yields the empty text.
-    CollapseBreakRuns(text);
-    if (StopAtCheckpoint(host))
-        return {};
+    size = CollapseBreakRuns(text, size);
+    if (StopAtCheckpoint(host)) {
+        size = 0;
+        return;
+    }
     ReportProgressStep(host, 5);
     host.ProcessPendingEvents();
-    if (StopAtCheckpoint(host))
-        return {};
+    if (StopAtCheckpoint(host)) {
+        size = 0;
+        return;
+    }
     ReportProgressStep(host, 5);
     ReportProgressStep(host, 5);
     host.ProcessPendingEvents();
+}
+
+std::string CollapseBlankRows(std::string text, ConversionHost& host) {
+    std::size_t size = text.size();
+    CollapseBlankRows(text.data(), size, host);
+    text.resize(size);
     return text;
 }
 

@@ -16,6 +16,8 @@ std::string RemoveComments(std::string_view text);
 // Collapses runs of CR, of LF and of CR LF pairs, so empty rows disappear. Moves the bar three
 // times by 5 and pumps; returns an empty text when a stop is found.
 std::string CollapseBlankRows(std::string text, ConversionHost& host);
+// The same in place: size becomes the new length (0 after a stop).
+void CollapseBlankRows(char* text, std::size_t& size, ConversionHost& host);
 
 // Deletes TABs and squeezes runs of spaces outside tags. startsLine says whether the text
 // begins a line (the whole text does; text after a protected block does not). Moves the bar

@@ -39,5 +39,9 @@ bool ApplyReplacePairs(std::string_view line, const ScriptTemplate& script,
 // The clean-up phase alone: the lines joined, cleaned and split again. Returns false when a
 // stop was found at one of its own checkpoints (the lines are then left empty).
 bool CleanUpLines(LineList& lines, const CleanupOptions& options, ConversionHost& host);
+// The same on a joined text (CR LF after every line), cleaned in place: size becomes its new
+// length. Returns false when a stop was found at one of its own checkpoints.
+bool CleanUpText(char* text, std::size_t& size, const CleanupOptions& options,
+                 ConversionHost& host);
 
 }  // namespace velorith

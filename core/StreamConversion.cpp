@@ -1,0 +1,320 @@
+#include "core/StreamConversion.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "core/CleanupPasses.h"
+#include "core/TextScan.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace velorith {
+
+namespace {
+
+// A small set of bytes and a forward search for the first of them.
+class ByteSet {
+  public:
+    void Add(char c) {
+        const auto u = static_cast<unsigned char>(c);
+        if (has_[u])
+            return;
+        has_[u] = true;
+        bytes_[count_++] = c;
+    }
+    bool Has(char c) const { return has_[static_cast<unsigned char>(c)]; }
+
+    // The first byte of the set in [p, end), or end.
+    const char* FindFirst(const char* p, const char* end) const {
+#if defined(__SSE2__)
+        __m128i wanted[kMost];
+        for (int k = 0; k < count_; ++k)
+            wanted[k] = _mm_set1_epi8(bytes_[k]);
+        while (end - p >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m128i hits = _mm_cmpeq_epi8(block, wanted[0]);
+            for (int k = 1; k < count_; ++k)
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted[k]));
+            const int mask = _mm_movemask_epi8(hits);
+            if (mask != 0)
+                return p + std::countr_zero(static_cast<unsigned>(mask));
+            p += 16;
+        }
+#endif
+        while (p < end && !Has(*p))
+            ++p;
+        return p;
+    }
+
+  private:
+    // CR, LF and one byte for each of the five pairs.
+    static constexpr int kMost = 2 + ScriptTemplate::kPairCount;
+    std::array<bool, 256> has_{};
+    char bytes_[kMost] = {};
+    int count_ = 0;
+};
+
+// Writes the statements of the lines it is fed: StringBefore, the line with the pairs applied,
+// StringAfter, CR LF. With a host, each line is a checkpoint before it is written.
+class StatementWriter {
+  public:
+    StatementWriter(const ScriptTemplate& script, ByteOutput& output, ConversionHost* host)
+        : script_(script), output_(output), host_(host) {
+        after_ = script.StringAfter + "\r\n";
+        breaks_.Add('\r');
+        breaks_.Add('\n');
+        byteMap_ = MapsSingleBytes();
+    }
+
+    // Takes the next piece of the text; false when a stop was found at a line's checkpoint.
+    bool Feed(const char* p, const char* end) {
+        if (pendingCr_ && p < end) {
+            pendingCr_ = false;
+            if (*p == '\n')
+                ++p;
+        }
+        return byteMap_ ? FeedMapped(p, end) : FeedLines(p, end);
+    }
+
+    // Ends the text: a last line without a break is written too.
+    bool Finish() {
+        if (byteMap_) {
+            if (inLine_)
+                output_.Append(after_);
+            inLine_ = false;
+            return true;
+        }
+        if (!carrying_)
+            return true;
+        carrying_ = false;
+        return WriteLine(carry_);
+    }
+
+  private:
+    // True when the pairs, applied one after the other, come to replacing single bytes of
+    // the line each on its own: every Find is one byte, and no replacement holds the Find of
+    // a later pair. A later pair whose byte is a line break or an earlier pair's byte never
+    // matches then, so it is left out.
+    bool MapsSingleBytes() {
+        special_ = breaks_;
+        std::array<bool, ScriptTemplate::kPairCount> live{};
+        for (int k = 0; k < ScriptTemplate::kPairCount; ++k) {
+            const std::string& find = script_.Find[k];
+            if (find.empty())
+                continue;
+            if (find.size() != 1)
+                return false;
+            for (int i = 0; i < k; ++i)
+                if (live[i] && script_.Repl[i].find(find[0]) != std::string::npos)
+                    return false;
+            const char c = find[0];
+            if (c == '\r' || c == '\n' || c == '\0' || special_.Has(c))
+                continue;
+            live[k] = true;
+            special_.Add(c);
+            replacement_[static_cast<unsigned char>(c)] = &script_.Repl[k];
+        }
+        return true;
+    }
+
+    bool StartLine() {
+        if (host_ && StopAtCheckpoint(*host_))
+            return false;
+        output_.Append(script_.StringBefore);
+        return true;
+    }
+
+    // After a CR at p[-1]: an LF right after it belongs to the same break, maybe in the next
+    // piece.
+    const char* SkipPairedLf(const char* p, const char* end) {
+        if (p < end) {
+            if (*p == '\n')
+                ++p;
+        } else {
+            pendingCr_ = true;
+        }
+        return p;
+    }
+
+    bool FeedMapped(const char* p, const char* end) {
+        while (p < end) {
+            if (!inLine_) {
+                if (!StartLine())
+                    return false;
+                inLine_ = true;
+            }
+            const char* q = special_.FindFirst(p, end);
+            output_.Append(p, q);
+            if (q == end)
+                break;
+            const char c = *q;
+            p = q + 1;
+            if (c == '\r' || c == '\n') {
+                output_.Append(after_);
+                inLine_ = false;
+                if (c == '\r')
+                    p = SkipPairedLf(p, end);
+            } else {
+                output_.Append(*replacement_[static_cast<unsigned char>(c)]);
+            }
+        }
+        return true;
+    }
+
+    bool FeedLines(const char* p, const char* end) {
+        while (p < end) {
+            const char* q = FindLineBreak(p, end);
+            if (q == end) {
+                // The line goes on in the next piece.
+                carry_.append(p, end);
+                carrying_ = true;
+                break;
+            }
+            std::string_view line(p, static_cast<std::size_t>(q - p));
+            if (carrying_) {
+                carry_.append(line);
+                line = carry_;
+            }
+            if (!WriteLine(line))
+                return false;
+            carry_.clear();
+            carrying_ = false;
+            p = q + 1;
+            if (*q == '\r')
+                p = SkipPairedLf(p, end);
+        }
+        return true;
+    }
+
+    bool WriteLine(std::string_view line) {
+        if (!StartLine())
+            return false;
+        std::string_view replaced;
+        output_.Append(ApplyReplacePairs(line, script_, scratch_, replaced) ? replaced : line);
+        output_.Append(after_);
+        return true;
+    }
+
+    const ScriptTemplate& script_;
+    ByteOutput& output_;
+    ConversionHost* host_;
+    std::string after_;
+    ByteSet breaks_;
+    ByteSet special_;
+    std::array<const std::string*, 256> replacement_{};
+    bool byteMap_ = false;
+    bool inLine_ = false;
+    bool pendingCr_ = false;
+    bool carrying_ = false;
+    std::string carry_;
+    std::string scratch_[2];
+};
+
+// Reads source piece by piece into one buffer and hands each piece to feed, up to the first
+// NUL. Returns false when a read failed or feed said stop (result tells which).
+template <typename Feed>
+bool ReadPieces(ByteSource& source, std::size_t chunkSize, StreamResult& result, Feed feed) {
+    const std::int64_t hint = source.SizeHint();
+    // One byte more than the expected size tells the end in a single read.
+    std::size_t size = chunkSize;
+    if (hint >= 0 && static_cast<std::uint64_t>(hint) < chunkSize)
+        size = static_cast<std::size_t>(hint) + 1;
+    std::unique_ptr<char[]> buffer(new char[size]);
+    std::size_t offset = 0;
+    while (true) {
+        const std::ptrdiff_t got = source.Read(buffer.get(), size);
+        if (got < 0) {
+            result.Outcome = StreamOutcome::ReadFailed;
+            return false;
+        }
+        if (got == 0)
+            return true;
+        std::size_t n = static_cast<std::size_t>(got);
+        const void* nul = std::memchr(buffer.get(), '\0', n);
+        if (nul) {
+            n = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.get());
+            result.TextEnd = offset + n;
+        }
+        if (!feed(buffer.get(), buffer.get() + n)) {
+            result.Outcome = StreamOutcome::Stopped;
+            return false;
+        }
+        if (nul)
+            return true;
+        offset += n;
+    }
+}
+
+}  // namespace
+
+StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode mode,
+                           const ScriptTemplate& script, const CleanupOptions& options,
+                           ConversionHost& host, std::size_t chunkSize) {
+    StreamResult result;
+    if (chunkSize == 0)
+        chunkSize = 1;
+    host.ProcessPendingEvents();
+
+    const bool framed = mode == ConversionMode::File ? script.AddToFile : script.AddToBlock;
+    auto writeHead = [&] {
+        if (framed) {
+            output.Append(script.AddTop);
+            output.Append("\r\n");
+        }
+        output.Append(script.BeforeComment);
+        output.Append(kGeneratedComment);
+        output.Append("\r\n");
+    };
+    StatementWriter statements(script, output, &host);
+
+    if (options.DeleteComments || options.DeleteEmptyRows) {
+        // The clean-up looks ahead over the whole text: it is read whole, each line followed
+        // by CR LF, and cleaned in place.
+        KeptBytes text;
+        const std::int64_t hint = input.SizeHint();
+        if (hint > 0)
+            text.Reserve(static_cast<std::size_t>(hint) + static_cast<std::size_t>(hint) / 8 +
+                         4096);
+        const ScriptTemplate joinOnly;
+        StatementWriter join(joinOnly, text, nullptr);
+        if (!ReadPieces(input, chunkSize, result,
+                        [&](const char* p, const char* end) { return join.Feed(p, end); }))
+            return result;
+        join.Finish();
+        std::size_t size = text.Size();
+        if (!CleanUpText(text.Data(), size, options, host)) {
+            result.Outcome = StreamOutcome::Stopped;
+            return result;
+        }
+        writeHead();
+        if (!statements.Feed(text.Data(), text.Data() + size) || !statements.Finish()) {
+            result.Outcome = StreamOutcome::Stopped;
+            return result;
+        }
+    } else {
+        writeHead();
+        if (!ReadPieces(input, chunkSize, result,
+                        [&](const char* p, const char* end) { return statements.Feed(p, end); }))
+            return result;
+        if (!statements.Finish()) {
+            result.Outcome = StreamOutcome::Stopped;
+            return result;
+        }
+    }
+
+    ReportProgress(host, 95);
+    host.ProcessPendingEvents();
+    ReportProgress(host, 100);
+    host.ProcessPendingEvents();
+    if (framed) {
+        output.Append(script.AddBottom);
+        output.Append("\r\n");
+    }
+    host.ProcessPendingEvents();
+    return result;
+}
+
+}  // namespace velorith

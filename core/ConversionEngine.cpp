@@ -136,8 +136,8 @@ void ApplyReplacePairs(std::string& line, const ScriptTemplate& script) {
         line = std::string(result);
 }
 
-bool CleanUpText(char* text, std::size_t& size, const CleanupOptions& options,
-                 ConversionHost& host) {
+bool CleanUpText(char* text, std::size_t& size, const CleanupOptions& options, ConversionHost& host,
+                 bool lastCollapseByReader) {
     if (options.DeleteComments) {
         const bool finished = ProcessOutsideBlocks(text, size, kCommentProtected, host,
                                                    [](char* dst, std::string_view piece, bool) {
@@ -156,7 +156,7 @@ bool CleanUpText(char* text, std::size_t& size, const CleanupOptions& options,
                                  });
         if (!finished)
             return false;
-        CollapseBlankRows(text, size, host);
+        CollapseBlankRows(text, size, host, !lastCollapseByReader);
     }
     return true;
 }

@@ -213,6 +213,24 @@ class StatementWriter {
     std::string scratch_[2];
 };
 
+// Feeds text with every stretch of line breaks folded as the collapse of blank rows does.
+bool FeedFoldingBreaks(StatementWriter& statements, const char* p, std::size_t size) {
+    const char* const end = p + size;
+    while (p < end) {
+        const char* stretch = FindLineBreak(p, end);
+        if (!statements.Feed(p, stretch))
+            return false;
+        if (stretch == end)
+            break;
+        char folded[4];
+        std::size_t n = 0;
+        p = FoldBreakStretch(stretch, end, folded, n);
+        if (!statements.Feed(folded, folded + n))
+            return false;
+    }
+    return true;
+}
+
 // Reads source piece by piece into one buffer and hands each piece to feed, up to the first
 // NUL. Returns false when a read failed or feed said stop (result tells which).
 template <typename Feed>
@@ -285,12 +303,16 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
             return result;
         join.Finish();
         std::size_t size = text.Size();
-        if (!CleanUpText(text.Data(), size, options, host)) {
+        // The last collapse of blank rows is folded into the reading of the lines below.
+        const bool foldBreaks = options.DeleteEmptyRows;
+        if (!CleanUpText(text.Data(), size, options, host, foldBreaks)) {
             result.Outcome = StreamOutcome::Stopped;
             return result;
         }
         writeHead();
-        if (!statements.Feed(text.Data(), text.Data() + size) || !statements.Finish()) {
+        const bool fed = foldBreaks ? FeedFoldingBreaks(statements, text.Data(), size)
+                                    : statements.Feed(text.Data(), text.Data() + size);
+        if (!fed || !statements.Finish()) {
             result.Outcome = StreamOutcome::Stopped;
             return result;
         }

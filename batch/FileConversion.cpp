@@ -22,13 +22,12 @@ FileConversionResult Failure(const std::string& path, std::string reason, std::s
 
 // A file into a file: read and written a piece at a time, no line list in between.
 FileConversionResult ConvertFileToFile(const FileConversionJob& job) {
-    FileByteSource source;
-    const int openError = source.Open(job.InputPath);
-    if (openError != 0) {
-        if (std::string problem = InputProblem(job.InputPath); !problem.empty())
+    FileByteSource own;
+    FileByteSource& source = job.Opened ? *job.Opened : own;
+    int openError = job.Opened ? job.OpenedError : 0;
+    if (!job.Opened) {
+        if (std::string problem = OpenInput(job.InputPath, source, openError); !problem.empty())
             return Failure(job.InputPath, std::move(problem));
-    } else if (!source.IsRegularFile()) {
-        return Failure(job.InputPath, source.IsFolder() ? "is a folder" : "does not exist");
     }
     if (!IsExistingFolder(std::string(FolderPart(job.OutputPath))))
         return Failure(job.OutputPath, "the output folder does not exist");
@@ -66,6 +65,15 @@ FileConversionResult ConvertFileToFile(const FileConversionJob& job) {
 
 }  // namespace
 
+std::string OpenInput(const std::string& path, FileByteSource& source, int& openError) {
+    openError = source.Open(path);
+    if (openError != 0)
+        return InputProblem(path);
+    if (!source.IsRegularFile())
+        return source.IsFolder() ? "is a folder" : "does not exist";
+    return {};
+}
+
 std::string InputProblem(const std::string& path) {
     if (IsExistingFile(path))
         return {};
@@ -82,9 +90,7 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
     if (!job.Output && !IsExistingFolder(std::string(FolderPart(job.OutputPath))))
         return Failure(job.OutputPath, "the output folder does not exist");
 
-    LineList ownLines;
-    LineList& input = job.Scratch ? *job.Scratch : ownLines;
-    input.clear();
+    LineList input;
     std::string cause;
     if (job.Input) {
         if (job.OnRead)

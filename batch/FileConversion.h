@@ -36,9 +36,11 @@ struct FileConversionJob {
     const CleanupOptions& Options;
     ConversionHost& Host;
     const FileBuffer* Input = nullptr;
+    // The file at InputPath, already opened by the caller (OpenInput), so that it is opened
+    // and asked for its status once.
+    FileByteSource* Opened = nullptr;
+    int OpenedError = 0;  // why Opened could not be opened, when it could not
     LineSink* Output = nullptr;
-    // Lines to reuse for the input, so a run of many files keeps their storage.
-    LineList* Scratch = nullptr;
     // Called with the bytes of a given Input, before they are converted.
     std::function<void(const FileBuffer&)> OnRead = nullptr;
     // Called with the offset of the first NUL byte of the input, where its text ends (a file
@@ -51,6 +53,10 @@ struct FileConversionJob {
 // Empty when a file exists at path; otherwise why it cannot be an input ("is a folder",
 // "does not exist").
 std::string InputProblem(const std::string& path);
+
+// Opens the file at path into source. Returns the same problem as InputProblem (empty when
+// the file can be an input); openError is then 0 or why it cannot be read.
+std::string OpenInput(const std::string& path, FileByteSource& source, int& openError);
 
 // Converts one file: checks the input and the output folder, streams the input through the
 // conversion (ConvertStream) into a temporary file beside the output and, unless the stop flag is

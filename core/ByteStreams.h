@@ -56,9 +56,19 @@ class ByteOutput {
     void Append(const char* from, const char* to) {
         Append(std::string_view(from, static_cast<std::size_t>(to - from)));
     }
-    // Makes room for at least bytes in all before anything is appended (a keeping output
-    // then grows no more while it stays within them).
+    // Room for at least bytes more at the returned place; Advance then counts what was put
+    // there (it may be less than asked: the rest is written over later).
+    char* Room(std::size_t bytes) {
+        if (bytes > capacity_ - used_)
+            MakeRoom(bytes);
+        return buffer_.get() + used_;
+    }
+    void Advance(std::size_t bytes) { used_ += bytes; }
+    // Makes room for bytes more before they are appended: a keeping output then grows no
+    // more while it stays within them; a draining one never goes past its full size.
     void Reserve(std::size_t bytes) {
+        if (drains_ && used_ + bytes > target_)
+            bytes = target_ > used_ ? target_ - used_ : 0;
         if (bytes > capacity_ - used_)
             Grow(used_ + bytes);
     }

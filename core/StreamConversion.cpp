@@ -15,9 +15,11 @@ namespace velorith {
 
 namespace {
 
-// A small set of bytes and a forward search for the first of them.
+// A small set of bytes: CR, LF and one byte for each of the five pairs at most.
 class ByteSet {
   public:
+    static constexpr int kMost = 2 + ScriptTemplate::kPairCount;
+
     void Add(char c) {
         const auto u = static_cast<unsigned char>(c);
         if (has_[u])
@@ -26,36 +28,89 @@ class ByteSet {
         bytes_[count_++] = c;
     }
     bool Has(char c) const { return has_[static_cast<unsigned char>(c)]; }
+    int Count() const { return count_; }
+    // Byte k, or the first byte for the places past the last one.
+    char Byte(int k) const { return k < count_ ? bytes_[k] : bytes_[0]; }
+
+  private:
+    std::array<bool, 256> has_{};
+    char bytes_[kMost] = {};
+    int count_ = 0;
+};
+
+// Finds the first byte of a set of at most N bytes, 16 bytes at a time where the machine
+// allows it; made once per piece of text, so the search is set up once.
+template <int N>
+class ByteFinder {
+  public:
+    explicit ByteFinder(const ByteSet& set) : set_(set) {
+#if defined(__SSE2__)
+        for (int k = 0; k < N; ++k)
+            wanted_[k] = _mm_set1_epi8(set.Byte(k));
+#endif
+    }
 
     // The first byte of the set in [p, end), or end.
-    const char* FindFirst(const char* p, const char* end) const {
+    const char* operator()(const char* p, const char* end) const {
 #if defined(__SSE2__)
-        __m128i wanted[kMost];
-        for (int k = 0; k < count_; ++k)
-            wanted[k] = _mm_set1_epi8(bytes_[k]);
         while (end - p >= 16) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            __m128i hits = _mm_cmpeq_epi8(block, wanted[0]);
-            for (int k = 1; k < count_; ++k)
-                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted[k]));
+            __m128i hits = _mm_cmpeq_epi8(block, wanted_[0]);
+            for (int k = 1; k < N; ++k)
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted_[k]));
             const int mask = _mm_movemask_epi8(hits);
             if (mask != 0)
                 return p + std::countr_zero(static_cast<unsigned>(mask));
             p += 16;
         }
 #endif
-        while (p < end && !Has(*p))
+        while (p < end && !set_.Has(*p))
             ++p;
         return p;
     }
 
   private:
-    // CR, LF and one byte for each of the five pairs.
-    static constexpr int kMost = 2 + ScriptTemplate::kPairCount;
-    std::array<bool, 256> has_{};
-    char bytes_[kMost] = {};
-    int count_ = 0;
+    const ByteSet& set_;
+#if defined(__SSE2__)
+    __m128i wanted_[N];
+#endif
 };
+
+// A short text kept with room after it, so it can be copied as one 16-byte block.
+class ShortText {
+  public:
+    static constexpr std::size_t kBlock = 16;
+
+    ShortText() = default;
+    explicit ShortText(std::string_view text) : text_(text) {
+        if (text.size() <= kBlock)
+            std::memcpy(block_, text.data(), text.size());
+    }
+    void AppendTo(ByteOutput& output) const {
+        if (text_.size() <= kBlock) {
+            std::memcpy(output.Room(kBlock), block_, kBlock);
+            output.Advance(text_.size());
+        } else {
+            output.Append(text_);
+        }
+    }
+
+  private:
+    std::string text_;
+    char block_[kBlock] = {};
+};
+
+// Appends [p, q) to output; end is where the readable text ends. A stretch shorter than a
+// block is copied as one block when the text goes on that far.
+inline void AppendStretch(ByteOutput& output, const char* p, const char* q, const char* end) {
+    const std::size_t n = static_cast<std::size_t>(q - p);
+    if (n <= ShortText::kBlock && end - p >= static_cast<std::ptrdiff_t>(ShortText::kBlock)) {
+        std::memcpy(output.Room(ShortText::kBlock), p, ShortText::kBlock);
+        output.Advance(n);
+    } else {
+        output.Append(p, q);
+    }
+}
 
 // Writes the statements of the lines it is fed: StringBefore, the line with the pairs applied,
 // StringAfter, CR LF. With a host, each line is a checkpoint before it is written.
@@ -64,6 +119,8 @@ class StatementWriter {
     StatementWriter(const ScriptTemplate& script, ByteOutput& output, ConversionHost* host)
         : script_(script), output_(output), host_(host) {
         after_ = script.StringAfter + "\r\n";
+        shortBefore_ = ShortText(script.StringBefore);
+        shortAfter_ = ShortText(after_);
         breaks_.Add('\r');
         breaks_.Add('\n');
         byteMap_ = MapsSingleBytes();
@@ -115,7 +172,7 @@ class StatementWriter {
                 continue;
             live[k] = true;
             special_.Add(c);
-            replacement_[static_cast<unsigned char>(c)] = &script_.Repl[k];
+            replacement_[static_cast<unsigned char>(c)] = ShortText(script_.Repl[k]);
         }
         return true;
     }
@@ -123,7 +180,7 @@ class StatementWriter {
     bool StartLine() {
         if (host_ && StopAtCheckpoint(*host_))
             return false;
-        output_.Append(script_.StringBefore);
+        shortBefore_.AppendTo(output_);
         return true;
     }
 
@@ -140,25 +197,39 @@ class StatementWriter {
     }
 
     bool FeedMapped(const char* p, const char* end) {
+        switch (special_.Count()) {
+            case 2:
+                return FeedMapped(ByteFinder<2>(special_), p, end);
+            case 3:
+                return FeedMapped(ByteFinder<3>(special_), p, end);
+            case 4:
+                return FeedMapped(ByteFinder<4>(special_), p, end);
+            default:
+                return FeedMapped(ByteFinder<ByteSet::kMost>(special_), p, end);
+        }
+    }
+
+    template <typename Finder>
+    bool FeedMapped(const Finder& find, const char* p, const char* end) {
         while (p < end) {
             if (!inLine_) {
                 if (!StartLine())
                     return false;
                 inLine_ = true;
             }
-            const char* q = special_.FindFirst(p, end);
-            output_.Append(p, q);
+            const char* q = find(p, end);
+            AppendStretch(output_, p, q, end);
             if (q == end)
                 break;
             const char c = *q;
             p = q + 1;
             if (c == '\r' || c == '\n') {
-                output_.Append(after_);
+                shortAfter_.AppendTo(output_);
                 inLine_ = false;
                 if (c == '\r')
                     p = SkipPairedLf(p, end);
             } else {
-                output_.Append(*replacement_[static_cast<unsigned char>(c)]);
+                replacement_[static_cast<unsigned char>(c)].AppendTo(output_);
             }
         }
         return true;
@@ -204,7 +275,9 @@ class StatementWriter {
     std::string after_;
     ByteSet breaks_;
     ByteSet special_;
-    std::array<const std::string*, 256> replacement_{};
+    std::array<ShortText, 256> replacement_{};
+    ShortText shortBefore_;
+    ShortText shortAfter_;
     bool byteMap_ = false;
     bool inLine_ = false;
     bool pendingCr_ = false;

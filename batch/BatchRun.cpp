@@ -56,14 +56,15 @@ BatchResult BatchRun(const BatchJob& job) {
     std::uint32_t done = 0;
     progress.ProcessPendingEvents();
 
-    LineList input;
     for (std::size_t i = 0; i < count; ++i) {
         progress.ProcessPendingEvents();
         // Re-read each time: the list may have changed while events were pumped.
         const bool listed = i < job.Files.size();
         const std::string inputPath = job.Files.RowOrEmpty(i).InputPath();
-        input.clear();
-        if (std::string problem = InputProblem(inputPath); !problem.empty()) {
+        // Opened once here: its status gives both the problem and the size.
+        FileByteSource source;
+        int openError = 0;
+        if (std::string problem = OpenInput(inputPath, source, openError); !problem.empty()) {
             // A row removed during the run is no failure; a file that is gone is.
             if (listed)
                 fail(inputPath, std::move(problem));
@@ -71,7 +72,7 @@ BatchResult BatchRun(const BatchJob& job) {
         }
         progress.SetCaption(caption(i + 1));
         progress.SetInputLabel(inputPath);
-        const std::int64_t size = FileSizeOf(inputPath);
+        const std::int64_t size = openError == 0 ? source.SizeHint() : FileSizeOf(inputPath);
         done += size < 0 ? 0u : static_cast<std::uint32_t>(static_cast<std::uint64_t>(size));
         progress.FileReached(i, size < 0 ? 0 : size);
 
@@ -102,7 +103,8 @@ BatchResult BatchRun(const BatchJob& job) {
         }
 
         FileConversionJob file{inputPath, outputPath, job.Mode, script, options, progress};
-        file.Scratch = &input;
+        file.Opened = &source;
+        file.OpenedError = openError;
         // The overall bar moves once the file is converted, before its output is written.
         file.OnConverted = [&] {
             // Below 100 bytes in all a percent is less than a byte: show the share of rows done.

@@ -1,6 +1,9 @@
 #include "batch/FileConversion.h"
 
+#include <cstring>
+
 #include "core/PathParts.h"
+#include "core/StreamConversion.h"
 
 namespace velorith {
 
@@ -17,7 +20,59 @@ FileConversionResult Failure(const std::string& path, std::string reason, std::s
     return {FileOutcome::Failed, path, std::move(reason), std::move(cause)};
 }
 
+// A file into a file: read and written a piece at a time, no line list in between.
+FileConversionResult ConvertFileToFile(const FileConversionJob& job) {
+    FileByteSource own;
+    FileByteSource& source = job.Opened ? *job.Opened : own;
+    int openError = job.Opened ? job.OpenedError : 0;
+    if (!job.Opened) {
+        if (std::string problem = OpenInput(job.InputPath, source, openError); !problem.empty())
+            return Failure(job.InputPath, std::move(problem));
+    }
+    if (!IsExistingFolder(std::string(FolderPart(job.OutputPath))))
+        return Failure(job.OutputPath, "the output folder does not exist");
+    if (openError != 0) {
+        const std::string cause = std::strerror(openError);
+        return Failure(job.InputPath, "cannot be read: " + cause, cause);
+    }
+
+    // The statements stream into a temporary file beside the output, which replaces the
+    // output only on Commit; dropped without it (a stop), the output stays as it was.
+    std::string cause;
+    FileByteOutput writer;
+    DroppedBytes dropped;
+    const bool opened = writer.Open(job.OutputPath, &cause);
+    ByteOutput& output = opened ? static_cast<ByteOutput&>(writer) : dropped;
+    if (const std::int64_t size = source.SizeHint(); size >= 0)
+        output.Reserve(static_cast<std::size_t>(size) + static_cast<std::size_t>(size) / 4 + 4096);
+    const StreamResult streamed =
+        ConvertStream(source, output, job.Mode, job.Script, job.Options, job.Host);
+    if (streamed.TextEnd != std::string::npos && job.OnTextEnd)
+        job.OnTextEnd(streamed.TextEnd);
+    if (streamed.Outcome == StreamOutcome::ReadFailed) {
+        const std::string readCause = std::strerror(source.Error());
+        return Failure(job.InputPath, "cannot be read: " + readCause, readCause);
+    }
+    if (job.Host.StopRequested())
+        return {FileOutcome::Stopped, job.InputPath, {}, {}};
+    if (job.OnConverted)
+        job.OnConverted();
+
+    if (!opened || !writer.Commit(&cause))
+        return Failure(job.OutputPath, "cannot be written: " + cause, cause);
+    return {FileOutcome::Written, job.OutputPath, {}, {}};
+}
+
 }  // namespace
+
+std::string OpenInput(const std::string& path, FileByteSource& source, int& openError) {
+    openError = source.Open(path);
+    if (openError != 0)
+        return InputProblem(path);
+    if (!source.IsRegularFile())
+        return source.IsFolder() ? "is a folder" : "is not a regular file";
+    return {};
+}
 
 std::string InputProblem(const std::string& path) {
     if (IsExistingFile(path))
@@ -29,6 +84,8 @@ std::string InputProblem(const std::string& path) {
 }
 
 FileConversionResult ConvertOneFile(const FileConversionJob& job) {
+    if (!job.Input && !job.Output)
+        return ConvertFileToFile(job);
     if (!job.Input) {
         if (std::string problem = InputProblem(job.InputPath); !problem.empty())
             return Failure(job.InputPath, std::move(problem));
@@ -36,20 +93,22 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
     if (!job.Output && !IsExistingFolder(std::string(FolderPart(job.OutputPath))))
         return Failure(job.OutputPath, "the output folder does not exist");
 
-    LineList ownLines;
-    LineList& input = job.Scratch ? *job.Scratch : ownLines;
-    input.clear();
+    LineList input;
     std::string cause;
     if (job.Input) {
         if (job.OnRead)
             job.OnRead(*job.Input);
+        if (const std::size_t end = FindTextEnd(job.Input->View());
+            end != std::string::npos && job.OnTextEnd)
+            job.OnTextEnd(end);
         AppendBufferLines(*job.Input, input);
     } else {
         FileBuffer data;
         if (!ReadFileBuffer(job.InputPath, data, &cause))
             return Failure(job.InputPath, "cannot be read: " + cause, cause);
-        if (job.OnRead)
-            job.OnRead(data);
+        if (const std::size_t end = FindTextEnd(data.View());
+            end != std::string::npos && job.OnTextEnd)
+            job.OnTextEnd(end);
         AppendBufferLines(data, input);
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -35,11 +36,16 @@ struct FileConversionJob {
     const CleanupOptions& Options;
     ConversionHost& Host;
     const FileBuffer* Input = nullptr;
+    // The file at InputPath, already opened by the caller (OpenInput), so that it is opened
+    // and asked for its status once.
+    FileByteSource* Opened = nullptr;
+    int OpenedError = 0;  // why Opened could not be opened, when it could not
     LineSink* Output = nullptr;
-    // Lines to reuse for the input, so a run of many files keeps their storage.
-    LineList* Scratch = nullptr;
-    // Called with the bytes read, before they are converted.
+    // Called with the bytes of a given Input, before they are converted.
     std::function<void(const FileBuffer&)> OnRead = nullptr;
+    // Called with the offset of the first NUL byte of the input, where its text ends (a file
+    // is read as it is converted, so this may come after part of the conversion).
+    std::function<void(std::size_t)> OnTextEnd = nullptr;
     // Called once the conversion has run and was not stopped, before the output is written.
     std::function<void()> OnConverted = nullptr;
 };
@@ -48,10 +54,14 @@ struct FileConversionJob {
 // "does not exist").
 std::string InputProblem(const std::string& path);
 
-// Converts one file: checks the input and the output folder, reads the input, streams the
-// conversion into a temporary file beside the output and, unless the stop flag is set after
-// the conversion, puts it in place of the output. A stopped or failed conversion leaves the
-// output as it was. An output that cannot be opened is still converted (into nothing), so the
+// Opens the file at path into source. Returns the same problem as InputProblem (empty when
+// the file can be an input); openError is then 0 or why it cannot be read.
+std::string OpenInput(const std::string& path, FileByteSource& source, int& openError);
+
+// Converts one file: checks the input and the output folder, streams the input through the
+// conversion (ConvertStream) into a temporary file beside the output and, unless the stop flag is
+// set after the conversion, puts it in place of the output. A stopped or failed conversion leaves
+// the output as it was. An output that cannot be opened is still converted (into nothing), so the
 // host sees the same progress and stop test as for any file.
 FileConversionResult ConvertOneFile(const FileConversionJob& job);
 

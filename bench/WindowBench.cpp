@@ -9,10 +9,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "core/FileIo.h"
 #include "ui/FileDialogs.h"
@@ -45,6 +47,12 @@ class OverwritePrompts : public WindowPrompts {
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace
@@ -80,12 +88,10 @@ int main(int argc, char* argv[]) {
         return 1;
 
     // Timed runs. The first pump of a run and the bar reaching 95 (the end of the engine's
-    // replacement phase, where it tests the stop flag at every line) mark the phase in which
-    // an Escape can take effect at once; after it the output is written without stop tests.
-    double bestWindow = 1e9;
-    double bestCli = 1e9;
-    double replacePhase = 0;
-    double outputPhase = 0;
+    // line phase, where it tests the stop flag at every line) mark the phase in which an
+    // Escape can take effect at once.
+    // Window and CLI take turns, so that a noisy neighbour slows both alike; medians are kept.
+    std::vector<double> windowTimes, cliTimes, replacePhases, outputPhases;
     long pumps = 0;
     for (int run = 0; run < runs; ++run) {
         Clock::time_point firstPump{}, at95{};
@@ -101,11 +107,9 @@ int main(int argc, char* argv[]) {
         window.StartConversion();
         const auto end = Clock::now();
         QObject::disconnect(connection);
-        if (Seconds(end - start) < bestWindow) {
-            bestWindow = Seconds(end - start);
-            replacePhase = Seconds(at95 - firstPump);
-            outputPhase = Seconds(end - at95);
-        }
+        windowTimes.push_back(Seconds(end - start));
+        replacePhases.push_back(Seconds(at95 - firstPump));
+        outputPhases.push_back(Seconds(end - at95));
         pumps = window.PumpCount() - before;
 
         QProcess process;
@@ -113,13 +117,17 @@ int main(int argc, char* argv[]) {
         process.start(cli, {"convert", "-t", "JavaScript", "--overwrite", "-o",
                             QString::fromStdString(cliOutput), QString::fromStdString(input)});
         process.waitForFinished(-1);
-        bestCli = std::min(bestCli, Seconds(Clock::now() - cliStart));
+        cliTimes.push_back(Seconds(Clock::now() - cliStart));
         if (process.exitCode() != 0) {
             std::fprintf(stderr, "velorith-cli failed: %s\n",
                          process.readAllStandardError().constData());
             return 1;
         }
     }
+    const double windowMedian = Median(windowTimes);
+    const double cliMedian = Median(cliTimes);
+    const double replacePhase = Median(replacePhases);
+    const double outputPhase = Median(outputPhases);
     {
         std::string fromWindow, fromCli;
         if (!ReadFileWhole(output, fromWindow) || !ReadFileWhole(cliOutput, fromCli) ||
@@ -168,9 +176,11 @@ int main(int argc, char* argv[]) {
 
     const auto size = FileSizeOf(input);
     std::printf("input: %.1f MB\n", size / 1e6);
-    std::printf("window, Single File page:   %.2f s (%ld event pumps)\n", bestWindow, pumps);
-    std::printf("velorith-cli:               %.2f s\n", bestCli);
-    std::printf("window / CLI:               %.2fx\n", bestWindow / bestCli);
+    std::printf("window, Single File page:   %.3f s median (%ld event pumps)\n", windowMedian,
+                pumps);
+    std::printf("velorith-cli:               %.3f s median\n", cliMedian);
+    std::printf("window / CLI:               %.2fx (medians of %d interleaved runs each)\n",
+                windowMedian / cliMedian, runs);
     std::printf("phases: replacements %.0f ms, output %.0f ms\n", 1000 * replacePhase,
                 1000 * outputPhase);
     std::printf(

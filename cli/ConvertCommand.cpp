@@ -177,13 +177,10 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
     FileConversionJob job{shownInput, output, mode, script, options.Cleanup, host};
     job.Input = fromStdin ? &data : nullptr;
     job.Output = toStdout ? &sink : nullptr;
-    job.OnRead = [&](const FileBuffer& read) {
-        const std::size_t nul = FindTextEnd(read.View());
-        if (nul != std::string::npos) {
-            std::fprintf(stderr,
-                         "velorith-cli: warning: %s: NUL byte at offset %zu; the text ends there\n",
-                         shownInput.c_str(), nul);
-        }
+    job.OnTextEnd = [&](std::size_t nul) {
+        std::fprintf(stderr,
+                     "velorith-cli: warning: %s: NUL byte at offset %zu; the text ends there\n",
+                     shownInput.c_str(), nul);
     };
     FileConversionResult result = ConvertOneFile(job);
     data = {};

@@ -253,6 +253,26 @@ bool AtomicFileWriter::Write(std::string_view data) {
     return file_ && std::fwrite(data.data(), 1, data.size(), file_) == data.size();
 }
 
+bool AtomicFileWriter::WriteUnbuffered(std::string_view data) {
+    if (!file_ || std::fflush(file_) != 0)
+        return false;
+#ifndef _WIN32
+    const int fd = ::fileno(file_);
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+#else
+    return Write(data);
+#endif
+}
+
 bool AtomicFileWriter::Commit(std::string* error) {
     if (!file_) {
         SetError(error, "not open");

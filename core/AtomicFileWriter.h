@@ -38,6 +38,9 @@ class AtomicFileWriter {
     bool Open(std::string* error);
     // False when the bytes could not be written (errno says why).
     bool Write(std::string_view data);
+    // Writes straight to the file, past the stdio buffer (flushed first), for callers that
+    // buffer themselves.
+    bool WriteUnbuffered(std::string_view data);
     bool Commit(std::string* error);
     // Drops what was written; the target stays as it was.
     void Abandon();

@@ -58,13 +58,10 @@ char* CopyText(char* dst, const char* from, const char* to) {
 }
 
 // Collapses, in place and in one pass, every run of CR characters into one CR, then every run
-// of LF characters into one LF, then every run of CR LF pairs into one pair. Breaks only meet
-// inside a stretch of CR and LF characters, so each stretch is handled on its own: its runs of
-// one character shrink to one, leaving CR and LF in turn; a leading LF stays, then any CR LF
-// pairs become one pair, and a final lone CR stays.
-void CollapseBreakRuns(std::string& text) {
-    char* const begin = text.data();
-    const char* const end = begin + text.size();
+// of LF characters into one LF, then every run of CR LF pairs into one pair (see
+// FoldBreakStretch).
+std::size_t CollapseBreakRuns(char* const begin, std::size_t size) {
+    const char* const end = begin + size;
     char* w = begin;
     const char* r = begin;
     while (r < end) {
@@ -72,37 +69,13 @@ void CollapseBreakRuns(std::string& text) {
         w = CopyText<false>(w, r, stretch);
         if (stretch == end)
             break;
-        // Fold the stretch: equal neighbours become one character.
-        bool leadingLf = false;
-        bool pair = false;
-        const char* p = stretch;
-        char last = 0;
-        char pending = 0;  // a CR waiting to see whether an LF follows it
-        while (p < end && (*p == '\r' || *p == '\n')) {
-            const char c = *p++;
-            if (c == last)
-                continue;
-            last = c;
-            if (c == '\r') {
-                pending = '\r';
-            } else if (pending) {
-                pending = 0;
-                pair = true;
-            } else {
-                leadingLf = true;  // an LF not after a CR: only possible at the start
-            }
-        }
-        if (leadingLf)
-            *w++ = '\n';
-        if (pair) {
-            *w++ = '\r';
-            *w++ = '\n';
-        }
-        if (pending)
-            *w++ = '\r';
-        r = p;
+        char folded[4];
+        std::size_t n = 0;
+        r = FoldBreakStretch(stretch, end, folded, n);
+        std::memcpy(w, folded, n);
+        w += n;
     }
-    text.resize(static_cast<std::size_t>(w - begin));
+    return static_cast<std::size_t>(w - begin);
 }
 
 // Writes text with every run of spaces squeezed to dst (dst may lie before text in the same
@@ -177,6 +150,40 @@ bool AtMostOneNonTab(std::string_view text) {
 
 }  // namespace
 
+const char* FoldBreakStretch(const char* p, const char* end, char* out, std::size_t& written) {
+    // Breaks only meet inside a stretch of CR and LF characters, so each stretch is handled on
+    // its own: its runs of one character shrink to one, leaving CR and LF in turn; a leading
+    // LF stays, then any CR LF pairs become one pair, and a final lone CR stays.
+    bool leadingLf = false;
+    bool pair = false;
+    char last = 0;
+    char pending = 0;  // a CR waiting to see whether an LF follows it
+    while (p < end && (*p == '\r' || *p == '\n')) {
+        const char c = *p++;
+        if (c == last)
+            continue;
+        last = c;
+        if (c == '\r') {
+            pending = '\r';
+        } else if (pending) {
+            pending = 0;
+            pair = true;
+        } else {
+            leadingLf = true;  // an LF not after a CR: only possible at the start
+        }
+    }
+    written = 0;
+    if (leadingLf)
+        out[written++] = '\n';
+    if (pair) {
+        out[written++] = '\r';
+        out[written++] = '\n';
+    }
+    if (pending)
+        out[written++] = '\r';
+    return p;
+}
+
 void ReportProgress(ConversionHost& host, int position) {
     if (ProgressTarget* target = host.Progress()) {
         target->SetPosition(position);
@@ -244,19 +251,30 @@ std::string RemoveComments(std::string_view text) {
     return out;
 }
 
-std::string CollapseBlankRows(std::string text, ConversionHost& host) {
+void CollapseBlankRows(char* text, std::size_t& size, ConversionHost& host, bool collapse) {
     // The three collapses are done in one pass up front; the checkpoints and reports between
     // them keep their order, and a stop still yields the empty text.
-    CollapseBreakRuns(text);
-    if (StopAtCheckpoint(host))
-        return {};
+    if (collapse)
+        size = CollapseBreakRuns(text, size);
+    if (StopAtCheckpoint(host)) {
+        size = 0;
+        return;
+    }
     ReportProgressStep(host, 5);
     host.ProcessPendingEvents();
-    if (StopAtCheckpoint(host))
-        return {};
+    if (StopAtCheckpoint(host)) {
+        size = 0;
+        return;
+    }
     ReportProgressStep(host, 5);
     ReportProgressStep(host, 5);
     host.ProcessPendingEvents();
+}
+
+std::string CollapseBlankRows(std::string text, ConversionHost& host) {
+    std::size_t size = text.size();
+    CollapseBlankRows(text.data(), size, host);
+    text.resize(size);
     return text;
 }
 

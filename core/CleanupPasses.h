@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,14 @@ std::string RemoveComments(std::string_view text);
 // Collapses runs of CR, of LF and of CR LF pairs, so empty rows disappear. Moves the bar three
 // times by 5 and pumps; returns an empty text when a stop is found.
 std::string CollapseBlankRows(std::string text, ConversionHost& host);
+// The same in place: size becomes the new length (0 after a stop). Without collapse only the
+// checkpoints and reports are made, for a caller that folds the breaks as it reads the text
+// (FoldBreakStretch).
+void CollapseBlankRows(char* text, std::size_t& size, ConversionHost& host, bool collapse = true);
+
+// Folds the stretch of CR and LF characters at p as CollapseBlankRows does: writes the result
+// (at most four characters) to out, its length to written, and returns the stretch's end.
+const char* FoldBreakStretch(const char* p, const char* end, char* out, std::size_t& written);
 
 // Deletes TABs and squeezes runs of spaces outside tags. startsLine says whether the text
 // begins a line (the whole text does; text after a protected block does not). Moves the bar

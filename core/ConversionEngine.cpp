@@ -42,10 +42,10 @@ struct ProtectedBlock {
 // stop (the text is of no use then, as the caller stops at its next checkpoint). Returns false
 // when a stop was found at a block's own checkpoint.
 template <std::size_t N, typename Pass>
-bool ProcessOutsideBlocks(std::string& buffer, const std::array<ProtectedBlock, N>& blocks,
-                          ConversionHost& host, Pass pass) {
-    const std::string_view text = buffer;
-    char* const base = buffer.data();
+bool ProcessOutsideBlocks(char* const base, std::size_t& size,
+                          const std::array<ProtectedBlock, N>& blocks, ConversionHost& host,
+                          Pass pass) {
+    const std::string_view text(base, size);
     char* w = base;
     auto runPass = [&](std::size_t from, std::size_t to, bool startsLine) {
         char* end = pass(w, text.substr(from, to - from), startsLine);
@@ -79,7 +79,7 @@ bool ProcessOutsideBlocks(std::string& buffer, const std::array<ProtectedBlock, 
         cur = end;
     }
     runPass(cur, text.size(), cur == 0);
-    buffer.resize(static_cast<std::size_t>(w - base));
+    size = static_cast<std::size_t>(w - base);
     return true;
 }
 
@@ -136,12 +136,10 @@ void ApplyReplacePairs(std::string& line, const ScriptTemplate& script) {
         line = std::string(result);
 }
 
-bool CleanUpLines(LineList& lines, const CleanupOptions& options, ConversionHost& host) {
-    // One buffer is cleaned in place from start to end: big files stay affordable.
-    std::string text = lines.TakeJoinedText();
-
+bool CleanUpText(char* text, std::size_t& size, const CleanupOptions& options, ConversionHost& host,
+                 bool lastCollapseByReader) {
     if (options.DeleteComments) {
-        const bool finished = ProcessOutsideBlocks(text, kCommentProtected, host,
+        const bool finished = ProcessOutsideBlocks(text, size, kCommentProtected, host,
                                                    [](char* dst, std::string_view piece, bool) {
                                                        return WriteWithoutComments(dst, piece);
                                                    });
@@ -150,17 +148,26 @@ bool CleanUpLines(LineList& lines, const CleanupOptions& options, ConversionHost
     }
 
     if (options.DeleteEmptyRows) {
-        text = CollapseBlankRows(std::move(text), host);
+        CollapseBlankRows(text, size, host);
         const bool finished =
-            ProcessOutsideBlocks(text, kWhitespaceProtected, host,
+            ProcessOutsideBlocks(text, size, kWhitespaceProtected, host,
                                  [&host](char* dst, std::string_view piece, bool startsLine) {
                                      return WriteSquashedWhitespace(dst, piece, startsLine, host);
                                  });
         if (!finished)
             return false;
-        text = CollapseBlankRows(std::move(text), host);
+        CollapseBlankRows(text, size, host, !lastCollapseByReader);
     }
+    return true;
+}
 
+bool CleanUpLines(LineList& lines, const CleanupOptions& options, ConversionHost& host) {
+    // One buffer is cleaned in place from start to end: big files stay affordable.
+    std::string text = lines.TakeJoinedText();
+    std::size_t size = text.size();
+    if (!CleanUpText(text.data(), size, options, host))
+        return false;
+    text.resize(size);
     AppendTextLines(std::move(text), lines);
     return true;
 }

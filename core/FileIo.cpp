@@ -283,6 +283,110 @@ bool WriteLinesFile(const std::string& path, const LineList& lines, std::string*
     return writer.Commit(error);
 }
 
+FileByteSource::~FileByteSource() {
+#ifndef _WIN32
+    if (fd_ >= 0)
+        ::close(fd_);
+#endif
+    if (file_)
+        std::fclose(file_);
+}
+
+int FileByteSource::Open(const std::string& path) {
+#ifndef _WIN32
+    // Not blocking, so that opening a pipe by name does not wait for a writer.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0)
+        return errno;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return errno;
+    regular_ = S_ISREG(st.st_mode);
+    folder_ = S_ISDIR(st.st_mode);
+    size_ = regular_ ? static_cast<std::int64_t>(st.st_size) : -1;
+    return 0;
+#else
+    std::error_code ec;
+    regular_ = fs::is_regular_file(path, ec);
+    folder_ = fs::is_directory(path, ec);
+    size_ = FileSizeOf(path);
+    if (!regular_)
+        return folder_ ? 0 : ENOENT;
+    file_ = std::fopen(path.c_str(), "rb");
+    return file_ ? 0 : errno;
+#endif
+}
+
+std::ptrdiff_t FileByteSource::Read(char* at, std::size_t room) {
+#ifndef _WIN32
+    if (ended_ || fd_ < 0)
+        return 0;
+    while (true) {
+        const ssize_t n = ::read(fd_, at, room);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error_ = errno;
+            return -1;
+        }
+        read_ += n;
+        // A short read of a regular file is its end once the known size is in.
+        if (n == 0 || (regular_ && static_cast<std::size_t>(n) < room && read_ >= size_))
+            ended_ = true;
+        return n;
+    }
+#else
+    if (!file_)
+        return 0;
+    const std::size_t n = std::fread(at, 1, room, file_);
+    if (n == 0 && std::ferror(file_)) {
+        error_ = errno;
+        return -1;
+    }
+    return static_cast<std::ptrdiff_t>(n);
+#endif
+}
+
+class FileByteOutput::Impl {
+  public:
+    explicit Impl(const std::string& path) : writer(path) {}
+    AtomicFileWriter writer;
+    int failed = 0;
+};
+
+FileByteOutput::FileByteOutput() : ByteOutput(true) {}
+FileByteOutput::~FileByteOutput() = default;
+
+bool FileByteOutput::Open(const std::string& path, std::string* error) {
+    impl_ = std::make_unique<Impl>(path);
+    if (!impl_->writer.Open(error)) {
+        impl_.reset();
+        return false;
+    }
+    return true;
+}
+
+void FileByteOutput::Drain(std::string_view bytes) {
+    if (impl_ && impl_->failed == 0 && !impl_->writer.WriteUnbuffered(bytes))
+        impl_->failed = errno ? errno : EIO;
+}
+
+bool FileByteOutput::Commit(std::string* error) {
+    if (!impl_) {
+        SetError(error, "not open");
+        return false;
+    }
+    Flush();
+    bool ok = impl_->failed == 0;
+    if (!ok) {
+        SetError(error, ErrnoText(impl_->failed));
+    } else {
+        ok = impl_->writer.Commit(error);
+    }
+    impl_.reset();
+    return ok;
+}
+
 bool DeleteFileAt(const std::string& path) {
     std::error_code ec;
     return fs::remove(path, ec) && !ec;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/AtomicFileWriter.h"
+#include "core/ByteStreams.h"
 #include "core/Lines.h"
 
 namespace velorith {
@@ -73,6 +75,54 @@ class LinesFileWriter : public LineSink {
               Durability durability = Durability::Fast);
     void AppendLine(std::string_view a, std::string_view b = {}, std::string_view c = {}) override;
     bool Commit(std::string* error = nullptr);
+
+  private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Reads a file a piece at a time straight from the system: one open, one status query and,
+// for a file that fits the reader's buffer, one read.
+class FileByteSource : public ByteSource {
+  public:
+    FileByteSource() = default;
+    ~FileByteSource() override;
+    FileByteSource(const FileByteSource&) = delete;
+    FileByteSource& operator=(const FileByteSource&) = delete;
+
+    // 0 when path was opened, otherwise the system's error number.
+    int Open(const std::string& path);
+    bool IsRegularFile() const { return regular_; }
+    bool IsFolder() const { return folder_; }
+    std::ptrdiff_t Read(char* at, std::size_t room) override;
+    std::int64_t SizeHint() const override { return size_; }
+    // The system's error number of the last failed read.
+    int Error() const { return error_; }
+
+  private:
+    int fd_ = -1;
+    std::FILE* file_ = nullptr;  // where there are no plain file descriptors
+    std::int64_t size_ = -1;
+    std::int64_t read_ = 0;
+    bool regular_ = false;
+    bool folder_ = false;
+    bool ended_ = false;
+    int error_ = 0;
+};
+
+// Output bytes streamed into a temporary file beside path with plain system writes of the
+// full buffer; Commit renames it over path, as LinesFileWriter does. Dropped without Commit,
+// it removes the temporary file and path stays as it was.
+class FileByteOutput : public ByteOutput {
+  public:
+    FileByteOutput();
+    ~FileByteOutput() override;
+
+    bool Open(const std::string& path, std::string* error = nullptr);
+    bool Commit(std::string* error = nullptr);
+
+  protected:
+    void Drain(std::string_view bytes) override;
 
   private:
     class Impl;

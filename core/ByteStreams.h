@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace velorith {
+
+// Bytes to convert, handed over a piece at a time.
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    // Reads up to room bytes into at: how many were read (0 at the end), or -1 on failure.
+    virtual std::ptrdiff_t Read(char* at, std::size_t room) = 0;
+    // The number of bytes expected, or -1 when unknown: only sizes the buffers.
+    virtual std::int64_t SizeHint() const { return -1; }
+};
+
+// Bytes given whole in memory, handed over in pieces of at most a given size.
+class MemoryByteSource : public ByteSource {
+  public:
+    explicit MemoryByteSource(std::string_view bytes) : rest_(bytes) {}
+    std::ptrdiff_t Read(char* at, std::size_t room) override {
+        const std::size_t n = room < rest_.size() ? room : rest_.size();
+        if (n > 0)
+            std::memcpy(at, rest_.data(), n);
+        rest_.remove_prefix(n);
+        return static_cast<std::ptrdiff_t>(n);
+    }
+    std::int64_t SizeHint() const override { return static_cast<std::int64_t>(rest_.size()); }
+
+  private:
+    std::string_view rest_;
+};
+
+// Output bytes gathered in one reused buffer. A draining output hands them on (Drain) each
+// time the buffer is full; a keeping one grows its buffer and keeps everything.
+class ByteOutput {
+  public:
+    // capacity: the size of the buffer a draining output hands on.
+    explicit ByteOutput(bool drains, std::size_t capacity = std::size_t{1} << 20)
+        : drains_(drains), target_(capacity) {}
+    virtual ~ByteOutput() = default;
+    ByteOutput(const ByteOutput&) = delete;
+    ByteOutput& operator=(const ByteOutput&) = delete;
+
+    void Append(std::string_view bytes) {
+        if (bytes.size() > capacity_ - used_)
+            MakeRoom(bytes.size());
+        if (!bytes.empty())
+            std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
+    }
+    void Append(const char* from, const char* to) {
+        Append(std::string_view(from, static_cast<std::size_t>(to - from)));
+    }
+    // Room for at least bytes more at the returned place; Advance then counts what was put
+    // there (it may be less than asked: the rest is written over later).
+    char* Room(std::size_t bytes) {
+        if (bytes > capacity_ - used_)
+            MakeRoom(bytes);
+        return buffer_.get() + used_;
+    }
+    void Advance(std::size_t bytes) { used_ += bytes; }
+    // Makes room for bytes more before they are appended: a keeping output then grows no
+    // more while it stays within them; a draining one never goes past its full size.
+    void Reserve(std::size_t bytes) {
+        if (drains_ && used_ + bytes > target_)
+            bytes = target_ > used_ ? target_ - used_ : 0;
+        if (bytes > capacity_ - used_)
+            Grow(used_ + bytes);
+    }
+    // Hands everything gathered so far on (a keeping output keeps it).
+    void Flush() {
+        if (drains_ && used_ > 0) {
+            Drain(std::string_view(buffer_.get(), used_));
+            used_ = 0;
+        }
+    }
+    // What is gathered and not yet handed on.
+    char* Data() { return buffer_.get(); }
+    std::size_t Size() const { return used_; }
+    void Clear() { used_ = 0; }
+
+  protected:
+    virtual void Drain(std::string_view) {}
+
+  private:
+    void MakeRoom(std::size_t bytes) {
+        // A draining buffer grows up to its full size first, then is handed on when full.
+        if (drains_ && capacity_ >= target_)
+            Flush();
+        if (bytes > capacity_ - used_) {
+            std::size_t want = capacity_ * 2 < 4096 ? 4096 : capacity_ * 2;
+            if (drains_ && want > target_)
+                want = target_;
+            if (want < used_ + bytes)
+                want = used_ + bytes;
+            Grow(want);
+        }
+    }
+    void Grow(std::size_t capacity) {
+        // Not zero-filled: only the pages written to cost memory.
+        std::unique_ptr<char[]> bigger(new char[capacity]);
+        if (used_ > 0)
+            std::memcpy(bigger.get(), buffer_.get(), used_);
+        buffer_ = std::move(bigger);
+        capacity_ = capacity;
+    }
+
+    bool drains_;
+    std::size_t target_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t used_ = 0;
+};
+
+// A keeping output, for tests and for texts built in memory.
+class KeptBytes : public ByteOutput {
+  public:
+    KeptBytes() : ByteOutput(false) {}
+    std::string_view View() { return {Data(), Size()}; }
+};
+
+// A draining output that drops what it is given: a conversion whose output cannot be opened
+// still runs.
+class DroppedBytes : public ByteOutput {
+  public:
+    DroppedBytes() : ByteOutput(true, 1 << 16) {}
+};
+
+}  // namespace velorith

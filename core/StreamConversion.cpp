@@ -1,0 +1,415 @@
+#include "core/StreamConversion.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "core/CleanupPasses.h"
+#include "core/TextScan.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace velorith {
+
+namespace {
+
+// A small set of bytes: CR, LF and one byte for each of the five pairs at most.
+class ByteSet {
+  public:
+    static constexpr int kMost = 2 + ScriptTemplate::kPairCount;
+
+    void Add(char c) {
+        const auto u = static_cast<unsigned char>(c);
+        if (has_[u])
+            return;
+        has_[u] = true;
+        bytes_[count_++] = c;
+    }
+    bool Has(char c) const { return has_[static_cast<unsigned char>(c)]; }
+    int Count() const { return count_; }
+    // Byte k, or the first byte for the places past the last one.
+    char Byte(int k) const { return k < count_ ? bytes_[k] : bytes_[0]; }
+
+  private:
+    std::array<bool, 256> has_{};
+    char bytes_[kMost] = {};
+    int count_ = 0;
+};
+
+// Finds the first byte of a set of at most N bytes, 16 bytes at a time where the machine
+// allows it; made once per piece of text, so the search is set up once.
+template <int N>
+class ByteFinder {
+  public:
+    explicit ByteFinder(const ByteSet& set) : set_(set) {
+#if defined(__SSE2__)
+        for (int k = 0; k < N; ++k)
+            wanted_[k] = _mm_set1_epi8(set.Byte(k));
+#endif
+    }
+
+    // The first byte of the set in [p, end), or end.
+    const char* operator()(const char* p, const char* end) const {
+#if defined(__SSE2__)
+        while (end - p >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m128i hits = _mm_cmpeq_epi8(block, wanted_[0]);
+            for (int k = 1; k < N; ++k)
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted_[k]));
+            const int mask = _mm_movemask_epi8(hits);
+            if (mask != 0)
+                return p + std::countr_zero(static_cast<unsigned>(mask));
+            p += 16;
+        }
+#endif
+        while (p < end && !set_.Has(*p))
+            ++p;
+        return p;
+    }
+
+  private:
+    const ByteSet& set_;
+#if defined(__SSE2__)
+    __m128i wanted_[N];
+#endif
+};
+
+// A short text kept with room after it, so it can be copied as one 16-byte block.
+class ShortText {
+  public:
+    static constexpr std::size_t kBlock = 16;
+
+    ShortText() = default;
+    explicit ShortText(std::string_view text) : text_(text) {
+        if (text.size() <= kBlock)
+            std::memcpy(block_, text.data(), text.size());
+    }
+    void AppendTo(ByteOutput& output) const {
+        if (text_.size() <= kBlock) {
+            std::memcpy(output.Room(kBlock), block_, kBlock);
+            output.Advance(text_.size());
+        } else {
+            output.Append(text_);
+        }
+    }
+
+  private:
+    std::string text_;
+    char block_[kBlock] = {};
+};
+
+// Appends [p, q) to output; end is where the readable text ends. A stretch shorter than a
+// block is copied as one block when the text goes on that far.
+inline void AppendStretch(ByteOutput& output, const char* p, const char* q, const char* end) {
+    const std::size_t n = static_cast<std::size_t>(q - p);
+    if (n <= ShortText::kBlock && end - p >= static_cast<std::ptrdiff_t>(ShortText::kBlock)) {
+        std::memcpy(output.Room(ShortText::kBlock), p, ShortText::kBlock);
+        output.Advance(n);
+    } else {
+        output.Append(p, q);
+    }
+}
+
+// Writes the statements of the lines it is fed: StringBefore, the line with the pairs applied,
+// StringAfter, CR LF. With a host, each line is a checkpoint before it is written.
+class StatementWriter {
+  public:
+    StatementWriter(const ScriptTemplate& script, ByteOutput& output, ConversionHost* host)
+        : script_(script), output_(output), host_(host) {
+        after_ = script.StringAfter + "\r\n";
+        shortBefore_ = ShortText(script.StringBefore);
+        shortAfter_ = ShortText(after_);
+        breaks_.Add('\r');
+        breaks_.Add('\n');
+        byteMap_ = MapsSingleBytes();
+    }
+
+    // Takes the next piece of the text; false when a stop was found at a line's checkpoint.
+    bool Feed(const char* p, const char* end) {
+        if (pendingCr_ && p < end) {
+            pendingCr_ = false;
+            if (*p == '\n')
+                ++p;
+        }
+        return byteMap_ ? FeedMapped(p, end) : FeedLines(p, end);
+    }
+
+    // Ends the text: a last line without a break is written too.
+    bool Finish() {
+        if (byteMap_) {
+            if (inLine_)
+                output_.Append(after_);
+            inLine_ = false;
+            return true;
+        }
+        if (!carrying_)
+            return true;
+        carrying_ = false;
+        return WriteLine(carry_);
+    }
+
+  private:
+    // True when the pairs, applied one after the other, come to replacing single bytes of
+    // the line each on its own: every Find is one byte, and no replacement holds the Find of
+    // a later pair. A later pair whose byte is a line break or an earlier pair's byte never
+    // matches then, so it is left out.
+    bool MapsSingleBytes() {
+        special_ = breaks_;
+        std::array<bool, ScriptTemplate::kPairCount> live{};
+        for (int k = 0; k < ScriptTemplate::kPairCount; ++k) {
+            const std::string& find = script_.Find[k];
+            if (find.empty())
+                continue;
+            if (find.size() != 1)
+                return false;
+            for (int i = 0; i < k; ++i)
+                if (live[i] && script_.Repl[i].find(find[0]) != std::string::npos)
+                    return false;
+            const char c = find[0];
+            if (c == '\r' || c == '\n' || c == '\0' || special_.Has(c))
+                continue;
+            live[k] = true;
+            special_.Add(c);
+            replacement_[static_cast<unsigned char>(c)] = ShortText(script_.Repl[k]);
+        }
+        return true;
+    }
+
+    bool StartLine() {
+        if (host_ && StopAtCheckpoint(*host_))
+            return false;
+        shortBefore_.AppendTo(output_);
+        return true;
+    }
+
+    // After a CR at p[-1]: an LF right after it belongs to the same break, maybe in the next
+    // piece.
+    const char* SkipPairedLf(const char* p, const char* end) {
+        if (p < end) {
+            if (*p == '\n')
+                ++p;
+        } else {
+            pendingCr_ = true;
+        }
+        return p;
+    }
+
+    bool FeedMapped(const char* p, const char* end) {
+        switch (special_.Count()) {
+            case 2:
+                return FeedMapped(ByteFinder<2>(special_), p, end);
+            case 3:
+                return FeedMapped(ByteFinder<3>(special_), p, end);
+            case 4:
+                return FeedMapped(ByteFinder<4>(special_), p, end);
+            default:
+                return FeedMapped(ByteFinder<ByteSet::kMost>(special_), p, end);
+        }
+    }
+
+    template <typename Finder>
+    bool FeedMapped(const Finder& find, const char* p, const char* end) {
+        while (p < end) {
+            if (!inLine_) {
+                if (!StartLine())
+                    return false;
+                inLine_ = true;
+            }
+            const char* q = find(p, end);
+            AppendStretch(output_, p, q, end);
+            if (q == end)
+                break;
+            const char c = *q;
+            p = q + 1;
+            if (c == '\r' || c == '\n') {
+                shortAfter_.AppendTo(output_);
+                inLine_ = false;
+                if (c == '\r')
+                    p = SkipPairedLf(p, end);
+            } else {
+                replacement_[static_cast<unsigned char>(c)].AppendTo(output_);
+            }
+        }
+        return true;
+    }
+
+    bool FeedLines(const char* p, const char* end) {
+        while (p < end) {
+            const char* q = FindLineBreak(p, end);
+            if (q == end) {
+                // The line goes on in the next piece.
+                carry_.append(p, end);
+                carrying_ = true;
+                break;
+            }
+            std::string_view line(p, static_cast<std::size_t>(q - p));
+            if (carrying_) {
+                carry_.append(line);
+                line = carry_;
+            }
+            if (!WriteLine(line))
+                return false;
+            carry_.clear();
+            carrying_ = false;
+            p = q + 1;
+            if (*q == '\r')
+                p = SkipPairedLf(p, end);
+        }
+        return true;
+    }
+
+    bool WriteLine(std::string_view line) {
+        if (!StartLine())
+            return false;
+        std::string_view replaced;
+        output_.Append(ApplyReplacePairs(line, script_, scratch_, replaced) ? replaced : line);
+        output_.Append(after_);
+        return true;
+    }
+
+    const ScriptTemplate& script_;
+    ByteOutput& output_;
+    ConversionHost* host_;
+    std::string after_;
+    ByteSet breaks_;
+    ByteSet special_;
+    std::array<ShortText, 256> replacement_{};
+    ShortText shortBefore_;
+    ShortText shortAfter_;
+    bool byteMap_ = false;
+    bool inLine_ = false;
+    bool pendingCr_ = false;
+    bool carrying_ = false;
+    std::string carry_;
+    std::string scratch_[2];
+};
+
+// Feeds text with every stretch of line breaks folded as the collapse of blank rows does.
+bool FeedFoldingBreaks(StatementWriter& statements, const char* p, std::size_t size) {
+    const char* const end = p + size;
+    while (p < end) {
+        const char* stretch = FindLineBreak(p, end);
+        if (!statements.Feed(p, stretch))
+            return false;
+        if (stretch == end)
+            break;
+        char folded[4];
+        std::size_t n = 0;
+        p = FoldBreakStretch(stretch, end, folded, n);
+        if (!statements.Feed(folded, folded + n))
+            return false;
+    }
+    return true;
+}
+
+// Reads source piece by piece into one buffer and hands each piece to feed, up to the first
+// NUL. Returns false when a read failed or feed said stop (result tells which).
+template <typename Feed>
+bool ReadPieces(ByteSource& source, std::size_t chunkSize, StreamResult& result, Feed feed) {
+    const std::int64_t hint = source.SizeHint();
+    // One byte more than the expected size tells the end in a single read.
+    std::size_t size = chunkSize;
+    if (hint >= 0 && static_cast<std::uint64_t>(hint) < chunkSize)
+        size = static_cast<std::size_t>(hint) + 1;
+    std::unique_ptr<char[]> buffer(new char[size]);
+    std::size_t offset = 0;
+    while (true) {
+        const std::ptrdiff_t got = source.Read(buffer.get(), size);
+        if (got < 0) {
+            result.Outcome = StreamOutcome::ReadFailed;
+            return false;
+        }
+        if (got == 0)
+            return true;
+        std::size_t n = static_cast<std::size_t>(got);
+        const void* nul = std::memchr(buffer.get(), '\0', n);
+        if (nul) {
+            n = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.get());
+            result.TextEnd = offset + n;
+        }
+        if (!feed(buffer.get(), buffer.get() + n)) {
+            result.Outcome = StreamOutcome::Stopped;
+            return false;
+        }
+        if (nul)
+            return true;
+        offset += n;
+    }
+}
+
+}  // namespace
+
+StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode mode,
+                           const ScriptTemplate& script, const CleanupOptions& options,
+                           ConversionHost& host, std::size_t chunkSize) {
+    StreamResult result;
+    if (chunkSize == 0)
+        chunkSize = 1;
+    host.ProcessPendingEvents();
+
+    const bool framed = mode == ConversionMode::File ? script.AddToFile : script.AddToBlock;
+    auto writeHead = [&] {
+        if (framed) {
+            output.Append(script.AddTop);
+            output.Append("\r\n");
+        }
+        output.Append(script.BeforeComment);
+        output.Append(kGeneratedComment);
+        output.Append("\r\n");
+    };
+    StatementWriter statements(script, output, &host);
+
+    if (options.DeleteComments || options.DeleteEmptyRows) {
+        // The clean-up looks ahead over the whole text: it is read whole, each line followed
+        // by CR LF, and cleaned in place.
+        KeptBytes text;
+        const std::int64_t hint = input.SizeHint();
+        if (hint > 0)
+            text.Reserve(static_cast<std::size_t>(hint) + static_cast<std::size_t>(hint) / 8 +
+                         4096);
+        const ScriptTemplate joinOnly;
+        StatementWriter join(joinOnly, text, nullptr);
+        if (!ReadPieces(input, chunkSize, result,
+                        [&](const char* p, const char* end) { return join.Feed(p, end); }))
+            return result;
+        join.Finish();
+        std::size_t size = text.Size();
+        // The last collapse of blank rows is folded into the reading of the lines below.
+        const bool foldBreaks = options.DeleteEmptyRows;
+        if (!CleanUpText(text.Data(), size, options, host, foldBreaks)) {
+            result.Outcome = StreamOutcome::Stopped;
+            return result;
+        }
+        writeHead();
+        const bool fed = foldBreaks ? FeedFoldingBreaks(statements, text.Data(), size)
+                                    : statements.Feed(text.Data(), text.Data() + size);
+        if (!fed || !statements.Finish()) {
+            result.Outcome = StreamOutcome::Stopped;
+            return result;
+        }
+    } else {
+        writeHead();
+        if (!ReadPieces(input, chunkSize, result,
+                        [&](const char* p, const char* end) { return statements.Feed(p, end); }))
+            return result;
+        if (!statements.Finish()) {
+            result.Outcome = StreamOutcome::Stopped;
+            return result;
+        }
+    }
+
+    ReportProgress(host, 95);
+    host.ProcessPendingEvents();
+    ReportProgress(host, 100);
+    host.ProcessPendingEvents();
+    if (framed) {
+        output.Append(script.AddBottom);
+        output.Append("\r\n");
+    }
+    host.ProcessPendingEvents();
+    return result;
+}
+
+}  // namespace velorith

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "core/ByteStreams.h"
+#include "core/ConversionEngine.h"
+
+namespace velorith {
+
+// The conversion of a whole file as a stream: the input is read a piece at a time into one
+// reused buffer and every statement is written straight into the output, with no line list.
+// Gives the same bytes, checkpoints, reports and stop behaviour as ConvertLines followed by
+// writing its lines with CR LF; with clean-up the text is held whole (it needs look-ahead).
+
+inline constexpr std::size_t kStreamChunkSize = std::size_t{256} << 10;
+
+enum class StreamOutcome { Converted, Stopped, ReadFailed };
+
+struct StreamResult {
+    StreamOutcome Outcome = StreamOutcome::Converted;
+    // Offset of the first NUL byte, where the text ends, or npos when none was read.
+    std::size_t TextEnd = std::string::npos;
+};
+
+// chunkSize: how much is read at a time (small values let tests put breaks and find texts
+// across the pieces).
+StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode mode,
+                           const ScriptTemplate& script, const CleanupOptions& options,
+                           ConversionHost& host, std::size_t chunkSize = kStreamChunkSize);
+
+}  // namespace velorith

@@ -1,0 +1,195 @@
+// The streaming conversion against the line engine, which stays the reference: the same
+// bytes, the same pumps, stop tests and reports, the same stops, on random inputs over a
+// hostile alphabet read in pieces of every small size.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/StreamConversion.h"
+#include "support/RecordingHost.h"
+
+using namespace velorith;
+using velorith::testing::RecordingHost;
+
+namespace {
+
+const std::vector<std::string> kPieces = {
+    "a",  "b",    "ab",    "aba",    "\\",      "\"",       "\\\\", "\r",   "\n",
+    "\r", "\r\n", "\n\r",  "<",      "<!--",    "-->",      " ",    "  ",   "\t",
+    "x",  "\0",   "<pre>", "</pre>", "<style ", "</style>", "<p>",  "</p>", "é"};
+
+const std::vector<std::string> kFinds = {"",    "",   "a",  "b",  "\"", "\\", "ab", "aa",
+                                         "aba", "ba", "\r", "\n", "<",  " ",  "--", "a\r"};
+const std::vector<std::string> kRepls = {"",   "a",   "b",  "ab",   "\\\\", "\\\"",
+                                         "aa", "bab", "\r", "\r\n", "x",    "<!--"};
+
+template <typename T>
+const T& Pick(std::mt19937& rng, const std::vector<T>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+}
+
+ScriptTemplate RandomTemplate(std::mt19937& rng) {
+    ScriptTemplate t;
+    const bool singleBytes = rng() % 2 == 0;
+    for (int k = 0; k < ScriptTemplate::kPairCount; ++k) {
+        t.Find[k] = Pick(rng, kFinds);
+        if (singleBytes && t.Find[k].size() > 1)
+            t.Find[k].resize(1);
+        t.Repl[k] = Pick(rng, kRepls);
+    }
+    t.StringBefore = rng() % 3 == 0 ? "" : "w(\"";
+    t.StringAfter = rng() % 3 == 0 ? "" : "\");";
+    t.BeforeComment = rng() % 2 == 0 ? "" : "// ";
+    t.AddTop = rng() % 2 == 0 ? "top" : "t\r\nop";
+    t.AddBottom = "bottom";
+    t.AddToFile = rng() % 2 == 0;
+    t.AddToBlock = rng() % 2 == 0;
+    return t;
+}
+
+std::string RandomInput(std::mt19937& rng) {
+    std::string text;
+    const std::size_t count = std::uniform_int_distribution<std::size_t>(0, 60)(rng);
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::string& piece = Pick(rng, kPieces);
+        // NUL ends the text: keep it rare so most inputs run to their end.
+        if (piece[0] == '\0' && rng() % 4 != 0)
+            continue;
+        text += piece;
+    }
+    if (rng() % 8 == 0)
+        text += std::string(5000 + rng() % 3000, "ab\""[rng() % 3]);  // a very long line
+    return text;
+}
+
+struct ConversionRun {
+    std::string Bytes;
+    std::vector<std::string> Events;
+    bool Stopped = false;
+};
+
+ConversionRun ByLines(const std::string& input, const ScriptTemplate& t, ConversionMode mode,
+                      CleanupOptions options, int stopAtPump) {
+    RecordingHost host;
+    host.StopAtPump = stopAtPump;
+    LineList in = TextToLines(input), out;
+    ConvertLines(in, out, mode, t, options, host);
+    return {LinesToText(out), host.Events, host.Stop};
+}
+
+ConversionRun ByStream(const std::string& input, const ScriptTemplate& t, ConversionMode mode,
+                       CleanupOptions options, int stopAtPump, std::size_t chunk) {
+    RecordingHost host;
+    host.StopAtPump = stopAtPump;
+    MemoryByteSource source(input);
+    KeptBytes out;
+    const StreamResult result = ConvertStream(source, out, mode, t, options, host, chunk);
+    EXPECT_EQ(result.Outcome == StreamOutcome::Stopped,
+              host.Stop && result.Outcome != StreamOutcome::Converted);
+    const std::size_t nul = input.find('\0');
+    // The NUL is reported once it is read; a stop may come first.
+    if (result.Outcome == StreamOutcome::Converted) {
+        EXPECT_EQ(result.TextEnd, nul);
+    }
+    return {std::string(out.View()), host.Events, host.Stop};
+}
+
+struct Corpus {
+    const char* Name;
+    unsigned Seed;
+    CleanupOptions Options;
+};
+
+class StreamDifferentialTest : public ::testing::TestWithParam<Corpus> {};
+
+TEST_P(StreamDifferentialTest, SameBytesAndCheckpointsAsTheLineEngine) {
+    std::mt19937 rng(GetParam().Seed);
+    const std::size_t chunks[] = {1, 2, 3, 5, 7, 16, 64, 4096, kStreamChunkSize};
+    for (int round = 0; round < 1500; ++round) {
+        const ScriptTemplate t = RandomTemplate(rng);
+        const std::string input = RandomInput(rng);
+        const ConversionMode mode = rng() % 2 ? ConversionMode::File : ConversionMode::Block;
+        const std::size_t chunk = chunks[rng() % std::size(chunks)];
+        const ConversionRun expected = ByLines(input, t, mode, GetParam().Options, 0);
+        const ConversionRun actual = ByStream(input, t, mode, GetParam().Options, 0, chunk);
+        ASSERT_EQ(actual.Bytes, expected.Bytes)
+            << ::testing::PrintToString(input) << " chunk " << chunk << " round " << round;
+        ASSERT_EQ(actual.Events, expected.Events) << ::testing::PrintToString(input);
+    }
+}
+
+TEST_P(StreamDifferentialTest, StopsAtEveryKindOfCheckpoint) {
+    std::mt19937 rng(GetParam().Seed + 100);
+    for (int round = 0; round < 600; ++round) {
+        const ScriptTemplate t = RandomTemplate(rng);
+        const std::string input = RandomInput(rng);
+        const std::size_t chunk = 1 + rng() % 9;
+        const int pumps = static_cast<int>(
+            ByLines(input, t, ConversionMode::File, GetParam().Options, 0).Events.size());
+        const int stopAt = 1 + static_cast<int>(rng() % static_cast<unsigned>(pumps + 1));
+        const ConversionRun expected =
+            ByLines(input, t, ConversionMode::File, GetParam().Options, stopAt);
+        const ConversionRun actual =
+            ByStream(input, t, ConversionMode::File, GetParam().Options, stopAt, chunk);
+        ASSERT_EQ(actual.Stopped, expected.Stopped) << ::testing::PrintToString(input);
+        ASSERT_EQ(actual.Events, expected.Events)
+            << ::testing::PrintToString(input) << " stop at " << stopAt;
+        if (!expected.Stopped) {
+            ASSERT_EQ(actual.Bytes, expected.Bytes);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpora, StreamDifferentialTest,
+                         ::testing::Values(Corpus{"Plain", 11, {false, false}},
+                                           Corpus{"Comments", 12, {true, false}},
+                                           Corpus{"Rows", 13, {false, true}},
+                                           Corpus{"Both", 14, {true, true}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Breaks and find texts cut at every place by the pieces the input is read in.
+TEST(StreamConversionTest, BreaksAndFindsAcrossPieces) {
+    ScriptTemplate multi;
+    multi.Find[0] = "aba";
+    multi.Repl[0] = "[x]";
+    multi.Find[1] = "\"";
+    multi.Repl[1] = "\\\"";
+    ScriptTemplate single;
+    single.Find[0] = "\\";
+    single.Repl[0] = "\\\\";
+    single.Find[1] = "\"";
+    single.Repl[1] = "\\\"";
+    const std::string input = "ab|aba\r\nabab\"a\r\r\n\n\"\\\"\rx";
+    for (const ScriptTemplate& t : {multi, single}) {
+        const ConversionRun expected = ByLines(input, t, ConversionMode::Block, {}, 0);
+        for (std::size_t chunk = 1; chunk <= input.size() + 1; ++chunk)
+            EXPECT_EQ(ByStream(input, t, ConversionMode::Block, {}, 0, chunk).Bytes, expected.Bytes)
+                << "chunk " << chunk;
+    }
+}
+
+// Single-byte pairs are mapped in one pass only where the order of the pairs cannot matter;
+// these orders do matter, and the results are those of pair after pair.
+TEST(StreamConversionTest, PairOrderStillCounts) {
+    struct Case {
+        std::array<std::string, 5> Find, Repl;
+        std::string In, Out;
+    };
+    const std::vector<Case> cases = {
+        {{"\"", "\\"}, {"\\\"", "\\\\"}, "a\"b", "a\\\\\"b"},  // quote escaped, then doubled
+        {{"\\", "\""}, {"\\\\", "\\\""}, "a\"b\\", "a\\\"b\\\\"},
+        {{"a", "b"}, {"b", "c"}, "ab", "cc"},  // a replacement found again
+        {{"a", "a"}, {"aa", "x"}, "a", "xx"},  // the same byte twice
+        {{"a", "\r"}, {"\r", "n"}, "a", "n"},  // a break made, then found
+        {{"\r", "a"}, {"x", "y"}, "a", "y"},   // a break never found in a line
+    };
+    for (const Case& c : cases) {
+        ScriptTemplate t;
+        t.Find = c.Find;
+        t.Repl = c.Repl;
+        const ConversionRun run = ByStream(c.In, t, ConversionMode::Block, {}, 0, 1);
+        EXPECT_EQ(run.Bytes, "Generated By Velorith\r\n" + c.Out + "\r\n") << c.In;
+    }
+}
+
+}  // namespace

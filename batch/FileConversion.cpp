@@ -13,25 +13,39 @@ class DiscardingSink : public LineSink {
     void AppendLine(std::string_view, std::string_view, std::string_view) override {}
 };
 
-FileConversionResult Failure(const std::string& path, std::string reason, std::string cause = {}) {
-    return {FileOutcome::Failed, path, std::move(reason), std::move(cause)};
+FileConversionResult Failure(const std::string& path, FailureKind kind, std::string reason,
+                             std::string cause = {}) {
+    return {FileOutcome::Failed, path, std::move(reason), std::move(cause), kind};
 }
 
 }  // namespace
 
-std::string InputProblem(const std::string& path) {
+FailureKind InputProblemKind(const std::string& path) {
     if (IsExistingFile(path))
-        return {};
-    return !path.empty() && IsExistingFolder(path) ? "is a folder" : "does not exist";
+        return FailureKind::None;
+    return !path.empty() && IsExistingFolder(path) ? FailureKind::InputIsFolder
+                                                   : FailureKind::InputMissing;
+}
+
+std::string InputProblem(const std::string& path) {
+    switch (InputProblemKind(path)) {
+        case FailureKind::InputIsFolder:
+            return "is a folder";
+        case FailureKind::InputMissing:
+            return "does not exist";
+        default:
+            return {};
+    }
 }
 
 FileConversionResult ConvertOneFile(const FileConversionJob& job) {
     if (!job.Input) {
         if (std::string problem = InputProblem(job.InputPath); !problem.empty())
-            return Failure(job.InputPath, std::move(problem));
+            return Failure(job.InputPath, InputProblemKind(job.InputPath), std::move(problem));
     }
     if (!job.Output && !IsExistingFolder(std::string(FolderPart(job.OutputPath))))
-        return Failure(job.OutputPath, "the output folder does not exist");
+        return Failure(job.OutputPath, FailureKind::OutputFolderMissing,
+                       "the output folder does not exist");
 
     LineList ownLines;
     LineList& input = job.Scratch ? *job.Scratch : ownLines;
@@ -44,7 +58,8 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
     } else {
         FileBuffer data;
         if (!ReadFileBuffer(job.InputPath, data, &cause))
-            return Failure(job.InputPath, "cannot be read: " + cause, cause);
+            return Failure(job.InputPath, FailureKind::InputUnreadable, "cannot be read: " + cause,
+                           cause);
         if (job.OnRead)
             job.OnRead(data);
         AppendBufferLines(data, input);
@@ -68,7 +83,8 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
         job.OnConverted();
 
     if (!opened || (!job.Output && !writer.Commit(&cause)))
-        return Failure(job.OutputPath, "cannot be written: " + cause, cause);
+        return Failure(job.OutputPath, FailureKind::OutputUnwritable, "cannot be written: " + cause,
+                       cause);
     return {FileOutcome::Written, job.OutputPath, {}, {}};
 }
 

@@ -14,15 +14,26 @@ namespace velorith {
 // How the conversion of one file ended.
 enum class FileOutcome { Written, Stopped, Failed };
 
+// Why a file failed, by meaning, so a window can say it in its own language.
+enum class FailureKind {
+    None,
+    InputMissing,         // "does not exist"
+    InputIsFolder,        // "is a folder"
+    OutputFolderMissing,  // "the output folder does not exist"
+    InputUnreadable,      // "cannot be read: ..."
+    OutputUnwritable,     // "cannot be written: ..."
+};
+
 // Path is the file the outcome is about: the output when written or when the output failed,
 // the input when stopped or when the input failed. Reason says why a file failed
 // ("does not exist", "cannot be read: ..."); Cause holds the system's own words for a failed
-// read or write (empty for the other failures).
+// read or write (empty for the other failures); Kind is the Reason's meaning.
 struct FileConversionResult {
     FileOutcome Outcome = FileOutcome::Failed;
     std::string Path;
     std::string Reason;
     std::string Cause;
+    FailureKind Kind = FailureKind::None;
 };
 
 // One file to convert. Input and Output, when set, stand in for the files at InputPath and
@@ -47,6 +58,8 @@ struct FileConversionJob {
 // Empty when a file exists at path; otherwise why it cannot be an input ("is a folder",
 // "does not exist").
 std::string InputProblem(const std::string& path);
+// The same check by meaning: None when a file exists at path.
+FailureKind InputProblemKind(const std::string& path);
 
 // Converts one file: checks the input and the output folder, reads the input, streams the
 // conversion into a temporary file beside the output and, unless the stop flag is set after

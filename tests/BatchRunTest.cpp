@@ -108,7 +108,7 @@ TEST_F(BatchRunTest, CounterIsTheRowNumberAndAVanishedInputIsAFailure) {
     EXPECT_EQ(result.Written, 2u);
     EXPECT_EQ(result.Failed, 1u);
     EXPECT_EQ(result.Failures,
-              (std::vector<BatchFailure>{{b, "does not exist", FailureKind::InputMissing}}));
+              (std::vector<BatchFailure>{{b, "does not exist", FailureKind::InputMissing, ""}}));
     EXPECT_EQ(dialog_.EventsStartingWith("failed:"),
               std::vector<std::string>{"failed:" + b + ": does not exist"});
     EXPECT_FALSE(fs::exists(dir_ / "b.js"));
@@ -245,7 +245,7 @@ TEST_F(BatchRunTest, RenameWritesUnderTheNewPath) {
         } else {
             EXPECT_EQ(result.Failures,
                       (std::vector<BatchFailure>{
-                          {dir / "nosuch/x.js", c.Failure, FailureKind::OutputFolderMissing}}));
+                          {dir / "nosuch/x.js", c.Failure, FailureKind::OutputFolderMissing, ""}}));
             EXPECT_TRUE(result.WrittenFiles.empty());
         }
     }
@@ -380,9 +380,9 @@ TEST_F(BatchRunTest, EveryFailureIsReturnedAndTheRunGoesOn) {
     EXPECT_EQ(result.Failed, 4u);
     ASSERT_EQ(result.Failures.size(), 4u);
     EXPECT_EQ(result.Failures[0],
-              (BatchFailure{gone, "does not exist", FailureKind::InputMissing}));
+              (BatchFailure{gone, "does not exist", FailureKind::InputMissing, ""}));
     EXPECT_EQ(result.Failures[1],
-              (BatchFailure{dir_ / "b.htm", "is a folder", FailureKind::InputIsFolder}));
+              (BatchFailure{dir_ / "b.htm", "is a folder", FailureKind::InputIsFolder, ""}));
     EXPECT_EQ(result.Failures[2].Path, "/proc/self/mem");
     EXPECT_TRUE(result.Failures[2].Reason.starts_with("cannot be read: "));
     EXPECT_EQ(result.Failures[2].Kind, FailureKind::InputUnreadable);

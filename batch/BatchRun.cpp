@@ -42,10 +42,11 @@ BatchResult BatchRun(const BatchJob& job) {
         return job.Strings.Text(TextKey::Converting) + " (" + std::to_string(number) + "/" +
                std::to_string(count) + ")";
     };
-    auto fail = [&](const std::string& path, std::string reason) {
+    auto fail = [&](const std::string& path, std::string reason, FailureKind kind,
+                    std::string cause = {}) {
         ++result.Failed;
         progress.FileFailed(path, reason);
-        result.Failures.push_back({path, std::move(reason)});
+        result.Failures.push_back({path, std::move(reason), kind, std::move(cause)});
     };
 
     progress.SetCaption(caption(1));
@@ -67,7 +68,7 @@ BatchResult BatchRun(const BatchJob& job) {
         if (std::string problem = OpenInput(inputPath, source, openError); !problem.empty()) {
             // A row removed during the run is no failure; a file that is gone is.
             if (listed)
-                fail(inputPath, std::move(problem));
+                fail(inputPath, std::move(problem), InputProblemKind(inputPath));
             continue;
         }
         progress.SetCaption(caption(i + 1));
@@ -121,7 +122,8 @@ BatchResult BatchRun(const BatchJob& job) {
             return result;
         }
         if (converted.Outcome == FileOutcome::Failed) {
-            fail(converted.Path, std::move(converted.Reason));
+            fail(converted.Path, std::move(converted.Reason), converted.Kind,
+                 std::move(converted.Cause));
         } else {
             result.WrittenFiles.push_back(outputPath);
             ++result.Written;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/FileConversion.h"
 #include "batch/FilesList.h"
 #include "batch/OutputConflicts.h"
 #include "core/ConversionEngine.h"
@@ -39,10 +40,13 @@ std::string PercentLabelText(int position);
 // A label is drawn white over the filled part of its bar (position above 50), black otherwise.
 bool PercentLabelIsWhite(int position);
 
-// A file a run could not convert: the input or output path and why.
+// A file a run could not convert: the input or output path and why, in English (Reason) and
+// by meaning (Kind), with the system's own words for a failed read or write (Cause).
 struct BatchFailure {
     std::string Path;
     std::string Reason;
+    FailureKind Kind = FailureKind::None;
+    std::string Cause;
     friend bool operator==(const BatchFailure&, const BatchFailure&) = default;
 };
 

@@ -16,8 +16,9 @@ class DiscardingSink : public LineSink {
     void AppendLine(std::string_view, std::string_view, std::string_view) override {}
 };
 
-FileConversionResult Failure(const std::string& path, std::string reason, std::string cause = {}) {
-    return {FileOutcome::Failed, path, std::move(reason), std::move(cause)};
+FileConversionResult Failure(const std::string& path, FailureKind kind, std::string reason,
+                             std::string cause = {}) {
+    return {FileOutcome::Failed, path, std::move(reason), std::move(cause), kind};
 }
 
 // A file into a file: read and written a piece at a time, no line list in between.
@@ -27,13 +28,15 @@ FileConversionResult ConvertFileToFile(const FileConversionJob& job) {
     int openError = job.Opened ? job.OpenedError : 0;
     if (!job.Opened) {
         if (std::string problem = OpenInput(job.InputPath, source, openError); !problem.empty())
-            return Failure(job.InputPath, std::move(problem));
+            return Failure(job.InputPath, InputProblemKind(job.InputPath), std::move(problem));
     }
     if (!IsExistingFolder(std::string(FolderPart(job.OutputPath))))
-        return Failure(job.OutputPath, "the output folder does not exist");
+        return Failure(job.OutputPath, FailureKind::OutputFolderMissing,
+                       "the output folder does not exist");
     if (openError != 0) {
         const std::string cause = std::strerror(openError);
-        return Failure(job.InputPath, "cannot be read: " + cause, cause);
+        return Failure(job.InputPath, FailureKind::InputUnreadable, "cannot be read: " + cause,
+                       cause);
     }
 
     // The statements stream into a temporary file beside the output, which replaces the
@@ -51,7 +54,8 @@ FileConversionResult ConvertFileToFile(const FileConversionJob& job) {
         job.OnTextEnd(streamed.TextEnd);
     if (streamed.Outcome == StreamOutcome::ReadFailed) {
         const std::string readCause = std::strerror(source.Error());
-        return Failure(job.InputPath, "cannot be read: " + readCause, readCause);
+        return Failure(job.InputPath, FailureKind::InputUnreadable, "cannot be read: " + readCause,
+                       readCause);
     }
     if (job.Host.StopRequested())
         return {FileOutcome::Stopped, job.InputPath, {}, {}};
@@ -59,7 +63,8 @@ FileConversionResult ConvertFileToFile(const FileConversionJob& job) {
         job.OnConverted();
 
     if (!opened || !writer.Commit(&cause))
-        return Failure(job.OutputPath, "cannot be written: " + cause, cause);
+        return Failure(job.OutputPath, FailureKind::OutputUnwritable, "cannot be written: " + cause,
+                       cause);
     return {FileOutcome::Written, job.OutputPath, {}, {}};
 }
 
@@ -74,13 +79,26 @@ std::string OpenInput(const std::string& path, FileByteSource& source, int& open
     return {};
 }
 
-std::string InputProblem(const std::string& path) {
+FailureKind InputProblemKind(const std::string& path) {
     if (IsExistingFile(path))
-        return {};
+        return FailureKind::None;
     if (!path.empty() && IsExistingFolder(path))
-        return "is a folder";
+        return FailureKind::InputIsFolder;
     // Pipes and devices could block a read or never end it.
-    return IsExistingEntry(path) ? "is not a regular file" : "does not exist";
+    return IsExistingEntry(path) ? FailureKind::InputNotRegular : FailureKind::InputMissing;
+}
+
+std::string InputProblem(const std::string& path) {
+    switch (InputProblemKind(path)) {
+        case FailureKind::InputIsFolder:
+            return "is a folder";
+        case FailureKind::InputNotRegular:
+            return "is not a regular file";
+        case FailureKind::InputMissing:
+            return "does not exist";
+        default:
+            return {};
+    }
 }
 
 FileConversionResult ConvertOneFile(const FileConversionJob& job) {
@@ -88,10 +106,11 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
         return ConvertFileToFile(job);
     if (!job.Input) {
         if (std::string problem = InputProblem(job.InputPath); !problem.empty())
-            return Failure(job.InputPath, std::move(problem));
+            return Failure(job.InputPath, InputProblemKind(job.InputPath), std::move(problem));
     }
     if (!job.Output && !IsExistingFolder(std::string(FolderPart(job.OutputPath))))
-        return Failure(job.OutputPath, "the output folder does not exist");
+        return Failure(job.OutputPath, FailureKind::OutputFolderMissing,
+                       "the output folder does not exist");
 
     LineList input;
     std::string cause;
@@ -105,7 +124,8 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
     } else {
         FileBuffer data;
         if (!ReadFileBuffer(job.InputPath, data, &cause))
-            return Failure(job.InputPath, "cannot be read: " + cause, cause);
+            return Failure(job.InputPath, FailureKind::InputUnreadable, "cannot be read: " + cause,
+                           cause);
         if (const std::size_t end = FindTextEnd(data.View());
             end != std::string::npos && job.OnTextEnd)
             job.OnTextEnd(end);
@@ -130,7 +150,8 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
         job.OnConverted();
 
     if (!opened || (!job.Output && !writer.Commit(&cause)))
-        return Failure(job.OutputPath, "cannot be written: " + cause, cause);
+        return Failure(job.OutputPath, FailureKind::OutputUnwritable, "cannot be written: " + cause,
+                       cause);
     return {FileOutcome::Written, job.OutputPath, {}, {}};
 }
 

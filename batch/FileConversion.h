@@ -15,15 +15,27 @@ namespace velorith {
 // How the conversion of one file ended.
 enum class FileOutcome { Written, Stopped, Failed };
 
+// Why a file failed, by meaning, so a window can say it in its own language.
+enum class FailureKind {
+    None,
+    InputMissing,         // "does not exist"
+    InputIsFolder,        // "is a folder"
+    InputNotRegular,      // "is not a regular file": a pipe or device might never end a read
+    OutputFolderMissing,  // "the output folder does not exist"
+    InputUnreadable,      // "cannot be read: ..."
+    OutputUnwritable,     // "cannot be written: ..."
+};
+
 // Path is the file the outcome is about: the output when written or when the output failed,
 // the input when stopped or when the input failed. Reason says why a file failed
 // ("does not exist", "cannot be read: ..."); Cause holds the system's own words for a failed
-// read or write (empty for the other failures).
+// read or write (empty for the other failures); Kind is the Reason's meaning.
 struct FileConversionResult {
     FileOutcome Outcome = FileOutcome::Failed;
     std::string Path;
     std::string Reason;
     std::string Cause;
+    FailureKind Kind = FailureKind::None;
 };
 
 // One file to convert. Input and Output, when set, stand in for the files at InputPath and
@@ -53,6 +65,8 @@ struct FileConversionJob {
 // Empty when a file exists at path; otherwise why it cannot be an input ("is a folder",
 // "does not exist").
 std::string InputProblem(const std::string& path);
+// The same check by meaning: None when a file exists at path.
+FailureKind InputProblemKind(const std::string& path);
 
 // Opens the file at path into source. Returns the same problem as InputProblem (empty when
 // the file can be an input); openError is then 0 or why it cannot be read.

@@ -110,6 +110,13 @@ enum class TextKey : int {
     OutputNotWritten = 203,    // "203" the single-file output could not be written
     TemplateNotWritten = 204,  // "204" the template editor could not write its file
     TextFiles = 205,           // "205" follows the count of files a batch converts
+    // Why a file could not be converted, after its path in the failure summary.
+    InputMissing = 206,         // "206"
+    InputIsFolder = 207,        // "207"
+    OutputFolderMissing = 208,  // "208"
+    InputUnreadable = 209,      // "209" the system's own words follow
+    OutputUnwritable = 210,     // "210" the system's own words follow
+    InputNotRegular = 211,      // "211" a pipe or device, which a read might never end
 };
 
 }  // namespace velorith

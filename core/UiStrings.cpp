@@ -115,6 +115,12 @@ constexpr std::array<std::string_view, UiStrings::kLastExtraKey - UiStrings::kFi
         "The output file \"$\" could not be written:",    // 203
         "The template file \"$\" could not be written.",  // 204
         "Text Files.",                                    // 205
+        "does not exist",                                 // 206
+        "is a folder",                                    // 207
+        "the output folder does not exist",               // 208
+        "cannot be read:",                                // 209
+        "cannot be written:",                             // 210
+        "is not a regular file",                          // 211
     };
 
 const std::string kEmpty;

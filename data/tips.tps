@@ -15,7 +15,7 @@ Velorith tips of the day. Lines above the 000 line are not read.
 012=Remove Unnecessary Spaces and Empty Rows makes the generated script shorter: runs of spaces shrink to one and empty rows disappear.
 013=The Email To JavaScript page builds a link that hides your e-mail address from address harvesters. Paste the generated code into your page where the link should appear.
 014=Tick Add <NOSCRIPT> Tag on the e-mail page to give visitors without JavaScript a short note in place of the link.
-015=Choose View, then Font, to pick the font and colour of the code editors. Velorith remembers your choice for the next start.
+015=Choose View, then Font (Ctrl+F), to pick the font of the code editors. Velorith remembers your choice for the next start.
 016=Options lets you change the language of the interface. Language files live in the Languages folder beside the program.
 017=The command-line tool velorith-cli converts files with the same templates. Run it with the command templates to list them.
 018=Press F3 at any time to see the next tip of the day.

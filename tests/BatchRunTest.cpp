@@ -107,7 +107,8 @@ TEST_F(BatchRunTest, CounterIsTheRowNumberAndAVanishedInputIsAFailure) {
                                                           "Converting: (3/3)"}));
     EXPECT_EQ(result.Written, 2u);
     EXPECT_EQ(result.Failed, 1u);
-    EXPECT_EQ(result.Failures, (std::vector<BatchFailure>{{b, "does not exist"}}));
+    EXPECT_EQ(result.Failures,
+              (std::vector<BatchFailure>{{b, "does not exist", FailureKind::InputMissing, ""}}));
     EXPECT_EQ(dialog_.EventsStartingWith("failed:"),
               std::vector<std::string>{"failed:" + b + ": does not exist"});
     EXPECT_FALSE(fs::exists(dir_ / "b.js"));
@@ -243,7 +244,8 @@ TEST_F(BatchRunTest, RenameWritesUnderTheNewPath) {
             EXPECT_EQ(dialog.EventsStartingWith("output:").back(), "output:" + dir / c.Written);
         } else {
             EXPECT_EQ(result.Failures,
-                      (std::vector<BatchFailure>{{dir / "nosuch/x.js", c.Failure}}));
+                      (std::vector<BatchFailure>{
+                          {dir / "nosuch/x.js", c.Failure, FailureKind::OutputFolderMissing, ""}}));
             EXPECT_TRUE(result.WrittenFiles.empty());
         }
     }
@@ -356,7 +358,8 @@ TEST_F(BatchRunTest, FailedWriteIsNotRecordedSoCancelAllLeavesItAlone) {
     EXPECT_TRUE(fs::is_symlink(dir_ / "b.js"));
     EXPECT_EQ(dir_.Read("c.js"), "user's c");
     ASSERT_EQ(result.Failures.size(), 2u);
-    EXPECT_EQ(result.Failures[0], (BatchFailure{dir_ / "a.js", "cannot be written: is a folder"}));
+    EXPECT_EQ(result.Failures[0], (BatchFailure{dir_ / "a.js", "cannot be written: is a folder",
+                                                FailureKind::OutputUnwritable, "is a folder"}));
     EXPECT_EQ(result.Failures[1].Path, dir_ / "b.js");
     EXPECT_TRUE(result.Failures[1].Reason.starts_with("cannot be written: "))
         << result.Failures[1].Reason;
@@ -376,12 +379,17 @@ TEST_F(BatchRunTest, EveryFailureIsReturnedAndTheRunGoesOn) {
     EXPECT_EQ(result.Written, 1u);
     EXPECT_EQ(result.Failed, 4u);
     ASSERT_EQ(result.Failures.size(), 4u);
-    EXPECT_EQ(result.Failures[0], (BatchFailure{gone, "does not exist"}));
-    EXPECT_EQ(result.Failures[1], (BatchFailure{dir_ / "b.htm", "is a folder"}));
+    EXPECT_EQ(result.Failures[0],
+              (BatchFailure{gone, "does not exist", FailureKind::InputMissing, ""}));
+    EXPECT_EQ(result.Failures[1],
+              (BatchFailure{dir_ / "b.htm", "is a folder", FailureKind::InputIsFolder, ""}));
     EXPECT_EQ(result.Failures[2].Path, "/proc/self/mem");
     EXPECT_TRUE(result.Failures[2].Reason.starts_with("cannot be read: "));
+    EXPECT_EQ(result.Failures[2].Kind, FailureKind::InputUnreadable);
+    EXPECT_EQ(result.Failures[2].Reason, "cannot be read: " + result.Failures[2].Cause);
     EXPECT_EQ(result.Failures[3].Path, "/proc/self/status.js");
     EXPECT_TRUE(result.Failures[3].Reason.starts_with("cannot be written: "));
+    EXPECT_EQ(result.Failures[3].Kind, FailureKind::OutputUnwritable);
     EXPECT_EQ(dir_.Read("z.js"), Converted("z"));
 }
 

@@ -19,6 +19,7 @@ struct FileCase {
     FileOutcome Outcome;
     bool PathIsOutput;   // the result names the output, not the input
     const char* Reason;  // the reason, or its beginning
+    FailureKind Kind;    // the reason's meaning, for a window's own language
     bool Stop = false;
 };
 
@@ -47,6 +48,7 @@ TEST_P(FileConversionTest, OutcomePathAndReason) {
     EXPECT_EQ(result.Outcome, c.Outcome);
     EXPECT_EQ(result.Path, c.PathIsOutput ? output : input);
     EXPECT_TRUE(result.Reason.starts_with(c.Reason)) << result.Reason;
+    EXPECT_EQ(result.Kind, c.Kind);
     // The hook runs once a file was converted and not stopped, before its output is written.
     const bool reachedWrite =
         c.Outcome == FileOutcome::Written || std::string(c.Reason).starts_with("cannot be written");
@@ -68,27 +70,29 @@ TEST_P(FileConversionTest, OutcomePathAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileConversionTest,
-    ::testing::Values(FileCase{"Written", "in.htm", "new.js", FileOutcome::Written, true, ""},
-                      FileCase{"Overwritten", "in.htm", "old.js", FileOutcome::Written, true, ""},
-                      FileCase{"MissingInput", "gone.htm", "old.js", FileOutcome::Failed, false,
-                               "does not exist"},
-                      FileCase{"FolderAsInput", "folder.htm", "old.js", FileOutcome::Failed, false,
-                               "is a folder"},
-                      // A device would never end the read.
-                      FileCase{"DeviceAsInput", "/dev/zero", "old.js", FileOutcome::Failed, false,
-                               "is not a regular file"},
-                      FileCase{"MissingOutputFolder", "in.htm", "nowhere/x.js", FileOutcome::Failed,
-                               true, "the output folder does not exist"},
-                      // A file that exists but cannot be read, for root too.
-                      FileCase{"UnreadableInput", "/proc/self/mem", "old.js", FileOutcome::Failed,
-                               false, "cannot be read: "},
-                      // Nobody, root included, can create files in /proc.
-                      FileCase{"UnwritableOutput", "in.htm", "/proc/velorith-test.js",
-                               FileOutcome::Failed, true, "cannot be written: "},
-                      FileCase{"OutputIsAFolder", "in.htm", "folder.htm", FileOutcome::Failed, true,
-                               "cannot be written: is a folder"},
-                      FileCase{"StopLeavesTheTarget", "in.htm", "old.js", FileOutcome::Stopped,
-                               false, "", true}),
+    ::testing::Values(
+        FileCase{"Written", "in.htm", "new.js", FileOutcome::Written, true, "", FailureKind::None},
+        FileCase{"Overwritten", "in.htm", "old.js", FileOutcome::Written, true, "",
+                 FailureKind::None},
+        FileCase{"MissingInput", "gone.htm", "old.js", FileOutcome::Failed, false, "does not exist",
+                 FailureKind::InputMissing},
+        FileCase{"FolderAsInput", "folder.htm", "old.js", FileOutcome::Failed, false, "is a folder",
+                 FailureKind::InputIsFolder},
+        // A device would never end the read.
+        FileCase{"DeviceAsInput", "/dev/zero", "old.js", FileOutcome::Failed, false,
+                 "is not a regular file", FailureKind::InputNotRegular},
+        FileCase{"MissingOutputFolder", "in.htm", "nowhere/x.js", FileOutcome::Failed, true,
+                 "the output folder does not exist", FailureKind::OutputFolderMissing},
+        // A file that exists but cannot be read, for root too.
+        FileCase{"UnreadableInput", "/proc/self/mem", "old.js", FileOutcome::Failed, false,
+                 "cannot be read: ", FailureKind::InputUnreadable},
+        // Nobody, root included, can create files in /proc.
+        FileCase{"UnwritableOutput", "in.htm", "/proc/velorith-test.js", FileOutcome::Failed, true,
+                 "cannot be written: ", FailureKind::OutputUnwritable},
+        FileCase{"OutputIsAFolder", "in.htm", "folder.htm", FileOutcome::Failed, true,
+                 "cannot be written: is a folder", FailureKind::OutputUnwritable},
+        FileCase{"StopLeavesTheTarget", "in.htm", "old.js", FileOutcome::Stopped, false, "",
+                 FailureKind::None, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The command line's standard input and output: given bytes in, a given sink out.

@@ -46,8 +46,9 @@ TEST(UiStringsTest, FurtherKeysHaveEnglishDefaultsAndAreReset) {
     ASSERT_TRUE(texts.SetText("201", "Nicht konvertiert:"));
     texts.ResetUiStrings();
     EXPECT_EQ(texts.Text("201"), "These files could not be converted:");
-    // Between the classic table and the further keys nothing is stored.
-    for (const char* key : {"150", "200", "206"})
+    // Between the classic table and the further keys, and after the last, nothing is stored.
+    for (const std::string& key :
+         {std::string("150"), std::string("200"), std::to_string(UiStrings::kLastExtraKey + 1)})
         EXPECT_FALSE(texts.SetText(key, "x")) << key;
 }
 

@@ -158,6 +158,8 @@ AboutDialog::AboutDialog(const std::string& language, const std::string& transla
     focusHolder_->setObjectName(QStringLiteral("focusHolder"));
     focusHolder_->setGeometry(0, 0, 0, 0);
     focusHolder_->setFocusPolicy(Qt::StrongFocus);
+    // A screen reader on the holder reads the link it stands for.
+    focusHolder_->setAccessibleName(links_[kHomepage]->text());
     focusHolder_->installEventFilter(this);
     ok_->installEventFilter(this);
     installEventFilter(this);
@@ -218,6 +220,7 @@ void AboutDialog::StepHighlight(bool forward) {
     }
     links_[static_cast<std::size_t>(next)]->SetHot(true);
     highlighted_ = next;
+    focusHolder_->setAccessibleName(links_[static_cast<std::size_t>(next)]->text());
     focusHolder_->setFocus(Qt::TabFocusReason);
 }
 

@@ -15,6 +15,7 @@
 #include "core/PathParts.h"
 #include "core/ScriptTemplate.h"
 #include "core/UiStrings.h"
+#include "ui/FailureTexts.h"
 #include "ui/FileDialogs.h"
 #include "ui/PercentBar.h"
 #include "ui/Platform.h"
@@ -372,7 +373,8 @@ void FilesListPage::RunConversion() {
     if (!result.Failures.empty() && !host_.Closed()) {
         std::string message = texts.Text(TextKey::FailedFilesSummary) + "\n";
         for (std::size_t i = 0; i < result.Failures.size() && i < kFailuresNamed; ++i)
-            message += "\n" + result.Failures[i].Path + ": " + result.Failures[i].Reason;
+            message += "\n" + result.Failures[i].Path + ": " +
+                       FailureReasonText(result.Failures[i].Kind, result.Failures[i].Cause, texts);
         if (result.Failures.size() > kFailuresNamed)
             message +=
                 "\n\n" + PutNameInText(texts.Text(TextKey::MoreFailedFiles),

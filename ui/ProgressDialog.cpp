@@ -41,6 +41,8 @@ ProgressDialog::ProgressDialog(QWidget* owner)
     }
     auto* progressLabel = new QLabel(QStringLiteral("Progress:"), this);
     progressLabel->setObjectName(QStringLiteral("progressLabel"));
+    // Screen readers name the overall bar by its caption.
+    progressLabel->setBuddy(overallBar_);
 
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
@@ -72,6 +74,8 @@ void ProgressDialog::SetCaption(const std::string& text) {
 
 void ProgressDialog::SetInputPath(const std::string& path) {
     inputPath_ = ToQString(path);
+    // The per-file bar is read out with the file it measures.
+    fileBar_->setAccessibleName(inputPath_);
     ElidePaths();
 }
 

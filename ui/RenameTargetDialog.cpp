@@ -25,6 +25,8 @@ RenameTargetDialog::RenameTargetDialog(const RenameQuestion& question, QWidget* 
     edit_ = new QLineEdit(ToQString(question.BaseName), this);
     edit_->setObjectName(QStringLiteral("nameEdit"));
     edit_->setMinimumWidth(281);
+    // The box has no label of its own; the caption says what it asks for.
+    edit_->setAccessibleName(ToQString(question.Caption));
     grid->addWidget(edit_, 0, 0, 1, 2);
 
     rename_ = new QPushButton(ToQString(question.RenameText), this);

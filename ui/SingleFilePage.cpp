@@ -16,6 +16,7 @@
 #include "core/PathParts.h"
 #include "core/ScriptTemplate.h"
 #include "core/UiStrings.h"
+#include "ui/FailureTexts.h"
 #include "ui/FileDialogs.h"
 #include "ui/ImageButton.h"
 #include "ui/LinkLabel.h"
@@ -300,7 +301,9 @@ void SingleFilePage::ConvertSingleFile() {
     bar->SetPosition(0);
     // An unreadable input passes quietly, as a missing one does; a stop leaves the output.
     if (result.Outcome == FileOutcome::Failed && result.Path == output)
-        ReportUnwrittenOutput(output, result.Cause.empty() ? result.Reason : result.Cause);
+        ReportUnwrittenOutput(output, result.Cause.empty()
+                                          ? FailureReasonText(result.Kind, {}, host_.Texts())
+                                          : result.Cause);
 }
 
 }  // namespace velorith

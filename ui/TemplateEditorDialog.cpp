@@ -215,6 +215,13 @@ void TemplateEditorDialog::ApplyTexts() {
     groups_[2]->setTitle(text(TextKey::Replace));
     findLabel_->setText(text(TextKey::Find));
     replLabel_->setText(text(TextKey::ReplaceWith));
+    // Only the first pair has a label beside it; screen readers name the others by column.
+    list_->setAccessibleName(text(TextKey::TemplatesEditor));
+    for (std::size_t i = 1; i < find_.size(); ++i) {
+        const QString number = QStringLiteral(" %1").arg(i + 1);
+        find_[i]->setAccessibleName(findLabel_->text() + number);
+        repl_[i]->setAccessibleName(replLabel_->text() + number);
+    }
     new_->setText(text(TextKey::New));
     save_->setText(text(TextKey::Save));
     saveAs_->setText(text(TextKey::SaveAs));

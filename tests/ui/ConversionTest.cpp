@@ -1,16 +1,19 @@
 // Start Conversion on each page, end to end: files written, the text block's output selected
 // and copied, the e-mail fragment and its history, the target-exists answers of a single file,
-// a batch with its progress dialog, and stops during long runs.
+// a batch with its progress dialog (each file shown once it is reached), and stops during long
+// runs.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <memory>
 
 #include "UiTestSupport.h"
 #include "ui/CodeEditor.h"
@@ -82,6 +85,7 @@ class ConversionTest : public QObject {
     void batchConvertsTheListAndAsksAboutExistingOutputs();
     void batchFailuresAreListedInOneMessage();
     void batchCancelButtonStopsTheRun();
+    void batchProgressShowsAFileOnceItIsReached();
 };
 
 void ConversionTest::singleFileIsWritten() {
@@ -411,6 +415,55 @@ void ConversionTest::batchCancelButtonStopsTheRun() {
     QVERIFY(!std::filesystem::exists(fixture.Path("b.js")));
     QVERIFY(!window.RunningProgressDialog());
     QVERIFY(fixture.Prompts.Errors.empty());
+}
+
+// The labels as last painted: what the user saw, not what was set.
+class PaintedText : public QObject {
+  public:
+    explicit PaintedText(QLabel* label) : label_(label) { label->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == label_ && event->type() == QEvent::Paint)
+            Text = label_->text();
+        return false;
+    }
+    QString Text;
+
+  private:
+    QLabel* label_;
+};
+
+void ConversionTest::batchProgressShowsAFileOnceItIsReached() {
+    WindowFixture fixture;
+    WriteHtml(fixture.Path("a.html"), {"a"});
+    WriteHtml(fixture.Path("big.html"), ManyLines(200000));
+    MainWindow& window = fixture.Start();
+    window.ShowPage(MainWindow::kFilesListPage);
+    window.Files().AddPathsToList({fixture.Path("a.html"), fixture.Path("big.html")});
+    std::unique_ptr<PaintedText> input;
+    std::unique_ptr<PaintedText> output;
+    QString title;
+    QString inputSeen;
+    QString outputSeen;
+    // At the first pump the dialog is up; from then on each move of the per-file bar is a
+    // report of the engine.
+    QTimer::singleShot(0, &window, [&] {
+        ProgressDialog* dialog = window.RunningProgressDialog();
+        QVERIFY(dialog);
+        input = std::make_unique<PaintedText>(Find<QLabel>(*dialog, "inputLabel"));
+        output = std::make_unique<PaintedText>(Find<QLabel>(*dialog, "outputLabel"));
+        connect(dialog->FileBar(), &QProgressBar::valueChanged, dialog, [&, dialog] {
+            if (!title.isEmpty() || !dialog->windowTitle().endsWith(QStringLiteral("(2/2)")))
+                return;
+            title = dialog->windowTitle();
+            inputSeen = input->Text;
+            outputSeen = output->Text;
+        });
+    });
+    window.StartConversion();
+    QVERIFY2(!title.isEmpty(), "the engine never reported progress for the second file");
+    QVERIFY2(inputSeen.endsWith(QStringLiteral("big.html")), qPrintable(inputSeen));
+    QVERIFY2(outputSeen.endsWith(QStringLiteral("big.js")), qPrintable(outputSeen));
+    QVERIFY(std::filesystem::exists(fixture.Path("big.js")));
 }
 
 QTEST_MAIN(ConversionTest)

@@ -1,9 +1,13 @@
 // The dialogs of the conversions, driven with keys: the target-exists question in both forms,
-// the rename question, the progress dialog; and the file dialogs' filters.
+// the rename question, the progress dialog, where the questions and messages open; and the file
+// dialogs' filters.
 #include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +44,17 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(focus, key, modifiers);
 }
 
+// Notes where the modal dialog opened, then closes it as its close box would.
+void CloseWhenShown(QRect& where) {
+    QTimer::singleShot(0, [&where] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        where = dialog->frameGeometry();
+        dialog->reject();
+    });
+}
+
 }  // namespace
 
 class DialogsTest : public QObject {
@@ -53,6 +68,10 @@ class DialogsTest : public QObject {
     void renameCancelled();
     void progressPercentLabelsTurnWhiteAbove50();
     void progressCancelEscapeAndCloseBoxOnlyAskToStop();
+    void targetQuestionOpensBesideTheProgress_data();
+    void targetQuestionOpensBesideTheProgress();
+    void messagesCentreOverTheWindow_data();
+    void messagesCentreOverTheWindow();
     void nameFilters_data();
     void nameFilters();
 };
@@ -213,6 +232,74 @@ void DialogsTest::progressCancelEscapeAndCloseBoxOnlyAskToStop() {
     dialog.Finish();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(cancels.count(), 3);
+}
+
+void DialogsTest::targetQuestionOpensBesideTheProgress_data() {
+    QTest::addColumn<bool>("atTheRightEdge");
+    QTest::newRow("room on the right") << false;
+    QTest::newRow("no room on the right: on the left") << true;
+}
+
+void DialogsTest::targetQuestionOpensBesideTheProgress() {
+    QFETCH(bool, atTheRightEdge);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(screen.width() >= 1200, "needs the wide offscreen screen the test is run with");
+    ProgressDialog progress;
+    progress.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&progress));
+    const int x = atTheRightEdge ? screen.right() - progress.frameGeometry().width() - 20 : 40;
+    progress.move(x, 100);
+    QTRY_COMPARE(progress.frameGeometry().left(), x);
+    UiStrings texts;
+    QtPrompts prompts(&progress);
+    QRect asked;
+    CloseWhenShown(asked);
+    prompts.AskTargetExistsDialog(
+        MakeTargetExistsQuestion("/site/page.js", ConflictForm::BatchForm, texts));
+    const QRect shown = progress.frameGeometry();
+    QVERIFY2(asked.isValid() && !asked.intersects(shown),
+             qPrintable(QString("question %1,%2 %3x%4 over progress")
+                            .arg(asked.x())
+                            .arg(asked.y())
+                            .arg(asked.width())
+                            .arg(asked.height())));
+    QCOMPARE(asked.top(), shown.top());
+    QVERIFY(screen.contains(asked));
+    QCOMPARE(asked.left() > shown.right(), !atTheRightEdge);
+    progress.Finish();
+}
+
+void DialogsTest::messagesCentreOverTheWindow_data() {
+    QTest::addColumn<bool>("windowShown");
+    QTest::newRow("during start-up: where the window will appear") << false;
+    QTest::newRow("over the shown window") << true;
+}
+
+void DialogsTest::messagesCentreOverTheWindow() {
+    QFETCH(bool, windowShown);
+    QWidget window;
+    window.resize(500, 400);
+    if (windowShown) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.move(30, 40);
+        QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(30, 40));
+    }
+    const QPoint middle = windowShown ? window.frameGeometry().center()
+                                      : window.screen()->availableGeometry().center();
+    QtPrompts prompts(&window);
+    QRect box;
+    CloseWhenShown(box);
+    // Such as a language file that cannot be found while the window starts.
+    prompts.ShowErrorMessage("File with filename \"Deutsch.lng\" not found!");
+    // The box is placed by its frame; the frame's margins aside, the middles meet.
+    const QPoint boxMiddle = box.center();
+    QVERIFY2(box.isValid() && (boxMiddle - middle).manhattanLength() <= 8,
+             qPrintable(QString("box centre %1,%2, expected %3,%4")
+                            .arg(boxMiddle.x())
+                            .arg(boxMiddle.y())
+                            .arg(middle.x())
+                            .arg(middle.y())));
 }
 
 void DialogsTest::nameFilters_data() {

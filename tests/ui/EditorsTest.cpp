@@ -1,5 +1,6 @@
 // The code editors, the focus ring and the edit commands: typing modes, Word Wrap, the font,
-// Tab and Ctrl+Tab, the commands per page, and the names screen readers read.
+// Tab and Ctrl+Tab, the commands per page, and the names screen readers read in the window and
+// its dialogs.
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
@@ -17,7 +18,14 @@
 #include <QTest>
 
 #include "UiTestSupport.h"
+#include "ui/AboutDialog.h"
 #include "ui/CodeEditor.h"
+#include "ui/LinkLabel.h"
+#include "ui/OptionsDialog.h"
+#include "ui/ProgressDialog.h"
+#include "ui/RenameTargetDialog.h"
+#include "ui/TargetExistsDialog.h"
+#include "ui/TemplateEditorDialog.h"
 
 using namespace velorith;
 using namespace velorith::test;
@@ -65,6 +73,31 @@ void AddListedFiles(WindowFixture& fixture, int count) {
     fixture.Window().Files().AddPathsToList(paths);
 }
 
+// Fails on an input control, button, link or focusable widget of root that a screen reader
+// would announce without a name.
+void ExpectEveryControlNamed(QWidget& root, const QString& where) {
+    for (QWidget* widget : root.findChildren<QWidget*>()) {
+        const bool control =
+            qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+            qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractScrollArea*>(widget) ||
+            qobject_cast<LinkLabel*>(widget) || widget->focusPolicy() != Qt::NoFocus;
+        // Parts of other controls are named by the control they belong to.
+        QWidget* parent = widget->parentWidget();
+        const bool part = qobject_cast<QComboBox*>(parent) || qobject_cast<QTabBar*>(parent) ||
+                          qobject_cast<QAbstractItemView*>(parent) ||
+                          qobject_cast<QHeaderView*>(widget) ||
+                          (parent && qobject_cast<QAbstractScrollArea*>(parent->parentWidget()));
+        if (!control || part || !widget->isVisibleTo(&root))
+            continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY2(face, qPrintable(widget->objectName()));
+        const QString name = face->text(QAccessible::Name).trimmed();
+        QVERIFY2(!name.isEmpty(), qPrintable(QString("%1: %2 (%3) has no name")
+                                                 .arg(where, widget->objectName(),
+                                                      widget->metaObject()->className())));
+    }
+}
+
 }  // namespace
 
 class EditorsTest : public QObject {
@@ -89,6 +122,7 @@ class EditorsTest : public QObject {
     void singleFileStartFollowsTheFields();
     void noScriptLabelTogglesItsBox();
     void everyControlHasAName();
+    void everyDialogControlHasAName();
 };
 
 void EditorsTest::overtypeReplacesTheCharacterAfterTheCaret() {
@@ -467,26 +501,45 @@ void EditorsTest::everyControlHasAName() {
     MainWindow& window = fixture.Start();
     for (int page = 0; page < 4; ++page) {
         window.ShowPage(page);
-        for (QWidget* widget : window.findChildren<QWidget*>()) {
-            const bool control =
-                qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
-                qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractScrollArea*>(widget);
-            // Parts of other controls are named by the control they belong to.
-            QWidget* parent = widget->parentWidget();
-            const bool part =
-                qobject_cast<QComboBox*>(parent) || qobject_cast<QTabBar*>(parent) ||
-                qobject_cast<QAbstractItemView*>(parent) || qobject_cast<QHeaderView*>(widget) ||
-                (parent && qobject_cast<QAbstractScrollArea*>(parent->parentWidget()));
-            if (!control || part || !widget->isVisibleTo(&window))
-                continue;
-            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-            QVERIFY2(face, qPrintable(widget->objectName()));
-            const QString name = face->text(QAccessible::Name).trimmed();
-            QVERIFY2(!name.isEmpty(),
-                     qPrintable(QString("page %1: %2 (%3) has no name")
-                                    .arg(page)
-                                    .arg(widget->objectName(), widget->metaObject()->className())));
-        }
+        ExpectEveryControlNamed(window, QString("page %1").arg(page));
+    }
+}
+
+void EditorsTest::everyDialogControlHasAName() {
+    UiStrings texts;
+    ProgressDialog progress;
+    progress.SetInputPath("/site/page.html");
+    ExpectEveryControlNamed(progress, "progress");
+    for (ConflictForm form : {ConflictForm::BatchForm, ConflictForm::SingleForm}) {
+        TargetExistsDialog question(MakeTargetExistsQuestion("/site/page.js", form, texts));
+        ExpectEveryControlNamed(question, "target exists");
+    }
+    RenameTargetDialog rename(MakeRenameQuestion("/site/page.js", texts));
+    ExpectEveryControlNamed(rename, "rename");
+
+    TempFolder folder;
+    TemplateListState templates;
+    FakePlatform desktop;
+    ScriptedFileDialogs dialogs;
+    ScriptedPrompts prompts;
+    TemplateEditorDialog editor(folder.Path() + "/Templates/", templates, texts,
+                                {prompts, dialogs, desktop});
+    ExpectEveryControlNamed(editor, "template editor");
+
+    ProgramSettings settings;
+    LanguageState languages;
+    OptionsDialog options(settings, languages, texts);
+    ExpectEveryControlNamed(options, "options");
+
+    for (const char* translator : {"", "Anna"}) {
+        AboutDialog about("Deutsch", translator, translator[0] ? "anna@example.com" : "", desktop);
+        ExpectEveryControlNamed(about, "about");
+        // The focus holder names the link the keyboard highlights.
+        about.StepHighlight(true);
+        about.StepHighlight(true);
+        QAccessibleInterface* holder =
+            QAccessible::queryAccessibleInterface(Find<QWidget>(about, "focusHolder"));
+        QCOMPARE(holder->text(QAccessible::Name), Find<QLabel>(about, "supportLink")->text());
     }
 }
 

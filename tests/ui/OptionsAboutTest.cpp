@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 
 #include "UiTestSupport.h"
@@ -259,10 +260,19 @@ void OptionsAboutTest::germanFailureSummary() {
     WindowFixture fixture({.Settings = "[Velorith]\r\nLanguage=Deutsch\r\n"});
     MainWindow& window = fixture.Start();
     window.ShowPage(MainWindow::kFilesListPage);
-    window.Files().AddPathsToList({fixture.Path("gone.html")});
+    WriteHtml(fixture.Path("page.html"), {"<p>x</p>"});
+    // A folder where the output goes: the write fails with the system's own words after.
+    std::filesystem::create_directory(fixture.Path("page.js"));
+    window.Files().AddPathsToList({fixture.Path("gone.html"), fixture.Path("page.html")});
     window.StartConversion();
     QCOMPARE(fixture.Prompts.Errors.size(), std::size_t(1));
-    QVERIFY(Contains(fixture.Prompts.Errors[0], "Diese Dateien konnten nicht konvertiert werden:"));
+    const std::string& message = fixture.Prompts.Errors[0];
+    QVERIFY(Contains(message, "Diese Dateien konnten nicht konvertiert werden:"));
+    QVERIFY2(Contains(message, fixture.Path("gone.html") + ": existiert nicht"), message.c_str());
+    QVERIFY2(Contains(message, fixture.Path("page.js") + ": kann nicht geschrieben werden: "),
+             message.c_str());
+    QVERIFY2(!Contains(message, "does not exist") && !Contains(message, "cannot be"),
+             message.c_str());
 }
 
 void OptionsAboutTest::aboutWithoutTranslator() {

@@ -1,0 +1,34 @@
+#include "ui/FailureTexts.h"
+
+namespace velorith {
+
+std::string FailureReasonText(FailureKind kind, const std::string& cause, const UiStrings& texts) {
+    std::string reason;
+    switch (kind) {
+        case FailureKind::InputMissing:
+            reason = texts.Text(TextKey::InputMissing);
+            break;
+        case FailureKind::InputIsFolder:
+            reason = texts.Text(TextKey::InputIsFolder);
+            break;
+        case FailureKind::InputNotRegular:
+            reason = texts.Text(TextKey::InputNotRegular);
+            break;
+        case FailureKind::OutputFolderMissing:
+            reason = texts.Text(TextKey::OutputFolderMissing);
+            break;
+        case FailureKind::InputUnreadable:
+            reason = texts.Text(TextKey::InputUnreadable);
+            break;
+        case FailureKind::OutputUnwritable:
+            reason = texts.Text(TextKey::OutputUnwritable);
+            break;
+        case FailureKind::None:
+            break;
+    }
+    if (cause.empty())
+        return reason;
+    return reason.empty() ? cause : reason + " " + cause;
+}
+
+}  // namespace velorith

@@ -431,11 +431,6 @@ void MainWindow::ShowNextTipCommand() {
     ShowPage(kSingleFilePage);
 }
 
-void MainWindow::ShowPlaceholderNotice(TextKey key) {
-    // Commands whose dialogs are not built yet say so instead of doing nothing.
-    services_.Prompts.ShowNotice("\"" + texts_.Text(key) + "\" is not available yet.");
-}
-
 void MainWindow::ToggleWordWrap() {
     textBlock_->SetWordWrap(commands_->Items().WordWrap->isChecked());
 }

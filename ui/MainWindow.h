@@ -158,7 +158,6 @@ class MainWindow : public QMainWindow,
     // Commands.
     void ShowHelpTopics();
     void ShowNextTipCommand();
-    void ShowPlaceholderNotice(TextKey key);
     // A Tab key inside the window: true when it moved the focus and is used up.
     bool HandleTabKey(QObject* watched, const QKeyEvent* key);
 

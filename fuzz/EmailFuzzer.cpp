@@ -153,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EmailAddressParts parts3;
     ScriptNameDraws draws;
     if (ValidateEmailForScript(parts[0], random, parts3, draws)) {
-        Check(HasOnlyAddressCharacters(parts3.LocalPart) &&
+        // The part before the "@" may also hold "+" (plus-addressing).
+        Check(HasOnlyLocalPartCharacters(parts3.LocalPart) &&
                   HasOnlyAddressCharacters(parts3.DomainName) &&
                   HasOnlyAddressCharacters(parts3.TopLevel),
               "a valid address has address characters only");

@@ -7,8 +7,8 @@
 
 #include "config/KeyLines.h"
 #include "config/Languages.h"
-#include "config/UiStrings.h"
 #include "core/Lines.h"
+#include "core/UiStrings.h"
 #include "fuzz/FuzzCheck.h"
 
 using namespace velorith;

@@ -101,6 +101,15 @@ bool ReadStreamWhole(std::FILE* file, std::size_t expected, std::string& data, s
 }
 #endif
 
+// The end of both buffered writers: a write that failed earlier wins over the commit.
+bool CommitUnlessFailed(AtomicFileWriter& writer, int failed, std::string* error) {
+    if (failed != 0) {
+        SetError(error, ErrnoText(failed));
+        return false;
+    }
+    return writer.Commit(error);
+}
+
 }  // namespace
 
 bool IsExistingFile(const std::string& path) {
@@ -263,12 +272,7 @@ bool LinesFileWriter::Commit(std::string* error) {
         return false;
     }
     impl_->Flush();
-    bool ok = impl_->failed == 0;
-    if (!ok) {
-        SetError(error, ErrnoText(impl_->failed));
-    } else {
-        ok = impl_->writer.Commit(error);
-    }
+    const bool ok = CommitUnlessFailed(impl_->writer, impl_->failed, error);
     impl_.reset();
     return ok;
 }
@@ -377,12 +381,7 @@ bool FileByteOutput::Commit(std::string* error) {
         return false;
     }
     Flush();
-    bool ok = impl_->failed == 0;
-    if (!ok) {
-        SetError(error, ErrnoText(impl_->failed));
-    } else {
-        ok = impl_->writer.Commit(error);
-    }
+    const bool ok = CommitUnlessFailed(impl_->writer, impl_->failed, error);
     impl_.reset();
     return ok;
 }

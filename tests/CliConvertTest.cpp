@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "support/CommandRun.h"
+#include "support/JavaScriptTemplate.h"
 #include "support/TempDir.h"
 
 using namespace velorith;
@@ -11,13 +12,7 @@ using velorith::testing::TempDir;
 
 namespace {
 
-// A JavaScript-style template: backslash and quote escaped, framed in files only.
-const std::string kTemplate =
-    "[VRT:TEMPLATE]\r\n\r\nFileExt=js\r\n\r\nStringBefore=document.write(\"\r\n"
-    "StringAfter=\");\r\nBeforeComment=// \r\n\r\nAddTop0=<script>\r\n\r\n"
-    "AddBottom0=</script>\r\n\r\nAddToFile=1\r\nAddToBlock=0\r\n\r\n"
-    "Find1=\\\r\nFind2=\"\r\nFind3=\r\nFind4=\r\nFind5=\r\n\r\n"
-    "Repl1=\\\\\r\nRepl2=\\\"\r\nRepl3=\r\nRepl4=\r\nRepl5=\r\n";
+const std::string& kTemplate = velorith::testing::kJavaScriptTemplate;
 
 class CliConvertTest : public ::testing::Test {
   protected:

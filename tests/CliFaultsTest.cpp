@@ -17,6 +17,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/CommandRun.h"
+#include "support/JavaScriptTemplate.h"
 #include "support/TempDir.h"
 
 using namespace velorith;
@@ -27,12 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kTemplate =
-    "[VRT:TEMPLATE]\r\n\r\nFileExt=js\r\n\r\nStringBefore=document.write(\"\r\n"
-    "StringAfter=\");\r\nBeforeComment=// \r\n\r\nAddTop0=<script>\r\n\r\n"
-    "AddBottom0=</script>\r\n\r\nAddToFile=1\r\nAddToBlock=0\r\n\r\n"
-    "Find1=\\\r\nFind2=\"\r\nFind3=\r\nFind4=\r\nFind5=\r\n\r\n"
-    "Repl1=\\\\\r\nRepl2=\\\"\r\nRepl3=\r\nRepl4=\r\nRepl5=\r\n";
+const std::string& kTemplate = velorith::testing::kJavaScriptTemplate;
 
 // Long enough for any child here; only a hang reaches it.
 constexpr int kDeadlineSeconds = 20;

@@ -8,7 +8,9 @@
 using namespace velorith;
 using velorith::testing::RunCli;
 using velorith::testing::RunCommand;
+#ifndef _WIN32
 using velorith::testing::ShellQuote;
+#endif
 using velorith::testing::TempDir;
 namespace fs = std::filesystem;
 
@@ -141,6 +143,9 @@ TEST_F(CliBatchTest, ProgressBarOnlyOnATerminal) {
     const auto plain = RunCli(Args({dir_.Path()}));
     EXPECT_EQ(plain.Err.find('\r'), std::string::npos);
 
+#ifdef _WIN32
+    GTEST_SKIP() << "the terminal check drives script (util-linux)";
+#else
     if (!fs::exists("/usr/bin/script"))
         GTEST_SKIP() << "script (util-linux) is needed for a terminal";
     std::string line = ShellQuote(VELORITH_CLI_PATH);
@@ -151,6 +156,7 @@ TEST_F(CliBatchTest, ProgressBarOnlyOnATerminal) {
     EXPECT_NE(result.Out.find("\r[########################] 2/2 files"), std::string::npos)
         << result.Out;
     EXPECT_NE(result.Out.find("2 converted, 0 skipped, 0 failed"), std::string::npos);
+#endif
 }
 
 }  // namespace

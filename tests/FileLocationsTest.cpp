@@ -203,8 +203,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BlockedCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(InstalledTree, ReadOnlyConfigFolderIsReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "folder modes are POSIX";
+#else
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
+#endif
     fs::create_directories(Home() + ".config/velorith");
     fs::permissions(Home() + ".config/velorith", fs::perms::owner_read | fs::perms::owner_exec);
     const std::vector<std::string> failures = PrepareUserFolders(Find({{"HOME", Home()}}));

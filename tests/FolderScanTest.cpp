@@ -86,10 +86,14 @@ TEST_F(FolderScanTest, OnlyHtmlExtensionsAndOnlyFiles) {
     for (const char* name : {"a.htm", "b.html", "c.HTM", "d.shtml", "e.xhtml", "f.h", "g.ht",
                              "noext", "h.htm.bak", "folder.htm/inner.txt"})
         dir_.Write(name, "x");
+#ifdef _WIN32
+    EXPECT_EQ(Scan(), (std::vector<std::string>{"a.htm", "b.html", "c.HTM"}));
+#else
     fs::create_symlink(dir_ / "a.htm", dir_ / "link.htm");
     fs::create_symlink(dir_ / "missing.htm", dir_ / "broken.htm");
     ::mkfifo((dir_ / "pipe.htm").c_str(), 0600);
     EXPECT_EQ(Scan(), (std::vector<std::string>{"a.htm", "b.html", "c.HTM", "link.htm"}));
+#endif
 }
 
 TEST_F(FolderScanTest, CountStopTestAndPumpOncePerFolder) {
@@ -158,8 +162,12 @@ TEST_F(FolderScanTest, MissingFolderOrFileAddsNothing) {
 }
 
 TEST_F(FolderScanTest, UnreadableFolderIsPassedOver) {
+#ifdef _WIN32
+    GTEST_SKIP() << "folder modes are POSIX";
+#else
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every folder";
+#endif
     dir_.Write("locked/a.htm", "x");
     dir_.Write("open/b.htm", "x");
     fs::permissions(dir_ / "locked", fs::perms::none);

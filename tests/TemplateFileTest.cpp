@@ -196,7 +196,9 @@ TEST(TemplateFileTest, AnyLineBreakStyleEndsLines) {
 TEST(TemplateFileTest, InvalidWhenUnreadableOrNotAFile) {
     TempFolder dir;
     std::filesystem::create_directories(dir / "folder.ini");
+#ifndef _WIN32  // no FIFOs on Windows
     ASSERT_EQ(::mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
+#endif
     WriteBytes(dir / "empty.ini", "");
     EXPECT_TRUE(IsInvalidTemplateFile(dir / "missing.ini"));
     EXPECT_TRUE(IsInvalidTemplateFile(dir / "folder.ini"));
@@ -355,7 +357,9 @@ TEST(ListTemplateFilesTest, ListsValidIniFilesSortedByCharacterCode) {
     WriteBytes(dir / "broken.ini", LinesToText(TemplateLines({}, 20, "[Broken]")));
     WriteBytes(dir / "lfonly.ini", std::string("[VRT:TEMPLATE]\n") + std::string(25, '\n'));
     std::filesystem::create_directories(dir / "folder.ini");
+#ifndef _WIN32  // no FIFOs on Windows
     ASSERT_EQ(::mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
+#endif
 
     std::vector<std::string> files;
     const std::vector<std::string> names = ListTemplateFiles(dir.Path(), &files);

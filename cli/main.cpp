@@ -1,9 +1,21 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cli/CliCommon.h"
 #include "core/ProgramFolder.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include "core/Utf8Path.h"
+#endif
 
 namespace {
 
@@ -17,23 +29,50 @@ constexpr const char* kUsage =
     "\n"
     "Run 'velorith-cli COMMAND --help' for the options of a command.\n";
 
+// The arguments as UTF-8. Windows hands main() the ANSI code page's version, which loses every
+// character outside it, so they are read again from the wide command line there.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+#ifdef _WIN32
+    int count = 0;
+    if (wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+        std::vector<std::string> args;
+        for (int i = 0; i < count; ++i)
+            args.push_back(velorith::Utf8FromWide(wide[i]));
+        ::LocalFree(wide);
+        return args;
+    }
+#endif
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+// Script source, templates and the list are bytes: no CR added before LF, no stop at Ctrl+Z.
+void UseBinaryStandardStreams() {
+#ifdef _WIN32
+    ::_setmode(::_fileno(stdin), _O_BINARY);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace velorith::cli;
+    UseBinaryStandardStreams();
+    const std::vector<std::string> args = Utf8Arguments(argc, argv);
+    argc = static_cast<int>(args.size());
     if (argc < 2) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
     }
-    const std::string command = argv[1];
+    const std::string& command = args[1];
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(kUsage, stdout);
         return kExitOk;
     }
     CliContext context;
-    context.ProgramFolder = velorith::ProgramFolder(argv[0]);
-    for (int i = 2; i < argc; ++i)
-        context.Args.emplace_back(argv[i]);
+    context.ProgramFolder = velorith::ProgramFolder(args[0].c_str());
+    context.Args.assign(args.begin() + 2, args.end());
     if (command == "convert")
         return RunConvertCommand(context);
     if (command == "email")

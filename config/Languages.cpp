@@ -6,6 +6,7 @@
 
 #include "config/KeyLines.h"
 #include "core/FileIo.h"
+#include "core/Utf8Path.h"
 
 namespace fs = std::filesystem;
 
@@ -39,11 +40,11 @@ void ListLanguages(const std::string& programFolder, const InstallerLanguageSour
 
     std::vector<std::string> files;
     std::error_code ec;
-    fs::directory_iterator it(folder, ec);
+    fs::directory_iterator it(PathFromUtf8(folder), ec);
     const fs::directory_iterator end;
     for (; !ec && it != end; it.increment(ec)) {
-        std::string fileName = it->path().filename().string();
-        if (EndsWithLngNoCase(fileName) && IsExistingFile(it->path().string()))
+        std::string fileName = Utf8FromPath(it->path().filename());
+        if (EndsWithLngNoCase(fileName) && IsExistingFile(Utf8FromPath(it->path())))
             files.push_back(std::move(fileName));
     }
     // Without regard to letter case; names equal that way keep a fixed order by character code.

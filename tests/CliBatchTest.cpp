@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "support/CommandRun.h"
+#include "support/PosixOnly.h"
 #include "support/TempDir.h"
 
 using namespace velorith;
@@ -41,7 +42,7 @@ class CliBatchTest : public ::testing::Test {
         std::vector<std::string> files;
         for (const auto& entry : fs::recursive_directory_iterator(dir_.Path()))
             if (!entry.is_directory())
-                files.push_back(fs::relative(entry.path(), dir_.Path()).string());
+                files.push_back(fs::relative(entry.path(), dir_.Path()).generic_string());
         std::sort(files.begin(), files.end());
         return files;
     }
@@ -111,6 +112,7 @@ TEST_F(CliBatchTest, InputsRunInFileListOrderAndOnceEach) {
 }
 
 TEST_F(CliBatchTest, LinkCycleEnds) {
+    VELORITH_POSIX_ONLY("links");
     dir_.Write("top/a.htm", "a");
     fs::create_directory_symlink(dir_ / "top", dir_ / "top/loop");
     const auto result = RunCli(Args({dir_ / "top"}));

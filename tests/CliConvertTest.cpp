@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "support/CommandRun.h"
+#include "support/PosixOnly.h"
 #include "support/TempDir.h"
 
 using namespace velorith;
@@ -156,6 +157,7 @@ TEST_F(CliConvertTest, UnwritableOutputIsAFailure) {
 }
 
 TEST_F(CliConvertTest, OutputThroughLinkReplacesTheTarget) {
+    VELORITH_POSIX_ONLY("links");
     const std::string input = dir_.Write("a.html", "a");
     dir_.Write("real.js", "old");
     std::filesystem::create_symlink("real.js", dir_ / "link.js");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/FileLocations.h"
+#include "support/PosixOnly.h"
 #include "tests/TestFiles.h"
 
 using namespace velorith;
@@ -35,6 +36,7 @@ EnvironmentLookup LookupIn(const Environment& environment) {
 class InstalledTree : public ::testing::Test {
   protected:
     void SetUp() override {
+        VELORITH_POSIX_ONLY("the XDG folder layout");
         fs::create_directories(Bin());
         WriteBytes(Shipped() + "Templates/Perl.ini", "shipped perl");
         WriteBytes(Shipped() + "Templates/PHP.ini", "shipped php");

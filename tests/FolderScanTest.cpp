@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "batch/FolderScan.h"
+#include "support/PosixOnly.h"
 #include "support/TempDir.h"
 
 using namespace velorith;
@@ -129,6 +130,7 @@ TEST_F(FolderScanTest, StopAlreadySetScansNothing) {
 }
 
 TEST_F(FolderScanTest, LinkCycleIsFollowedOnce) {
+    VELORITH_POSIX_ONLY("links");
     dir_.Write("top/a.htm", "x");
     dir_.Write("top/sub/b.htm", "x");
     fs::create_directory_symlink(dir_ / "top", dir_ / "top/sub/loop");
@@ -138,6 +140,7 @@ TEST_F(FolderScanTest, LinkCycleIsFollowedOnce) {
 }
 
 TEST_F(FolderScanTest, LinkedFolderOutsideIsScannedOnceThroughTheFirstLink) {
+    VELORITH_POSIX_ONLY("links");
     dir_.Write("shared/s.htm", "x");
     dir_.Write("tree/own.htm", "x");
     fs::create_directory_symlink(dir_ / "shared", dir_ / "tree/link1");

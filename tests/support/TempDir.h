@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/FileIo.h"
+#include "core/Utf8Path.h"
 
 namespace velorith::testing {
 
@@ -51,7 +52,7 @@ class TempDir {
     // Writes data to name inside the folder and returns its path.
     std::string Write(const std::string& name, const std::string& data) const {
         const std::string path = *this / name;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::filesystem::create_directories(PathFromUtf8(path).parent_path());
         WriteFileWhole(path, data);
         return path;
     }

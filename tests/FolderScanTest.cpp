@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
 #include "batch/FolderScan.h"
+#include "core/Utf8Path.h"
 #include "support/PosixOnly.h"
 #include "support/TempDir.h"
 
@@ -178,5 +184,17 @@ TEST_F(FolderScanTest, UnreadableFolderIsPassedOver) {
     EXPECT_EQ(result_.UnreadableFolders, std::vector<std::string>{dir_ / "locked"});
     fs::permissions(dir_ / "locked", fs::perms::owner_all);
 }
+
+#ifdef _WIN32
+TEST_F(FolderScanTest, HiddenAndSystemEntriesAreListedLikeAnyOther) {
+    for (const char* name : {"b.htm", "A.html", "hidden.htm", "system.htm", "Hid/x.htm"})
+        dir_.Write(name, "x");
+    ::SetFileAttributesW(WideFromUtf8(dir_ / "hidden.htm").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    ::SetFileAttributesW(WideFromUtf8(dir_ / "system.htm").c_str(), FILE_ATTRIBUTE_SYSTEM);
+    ::SetFileAttributesW(WideFromUtf8(dir_ / "Hid").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(Scan(), (std::vector<std::string>{"Hid/x.htm", "A.html", "b.htm", "hidden.htm",
+                                                "system.htm"}));
+}
+#endif
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/PathParts.h"
 #include "core/Utf8Path.h"
 
 #ifdef _WIN32
@@ -36,12 +37,8 @@ std::string ProgramFolder(const char* argv0) {
 #endif
     if (exe.empty() && argv0 && *argv0)
         exe = fs::absolute(PathFromUtf8(argv0), ec);
-    std::string folder = Utf8FromPath(exe.parent_path());
-    if (folder.empty())
-        folder = ".";
-    if (folder.back() != '/' && folder.back() != '\\')
-        folder += '/';
-    return folder;
+    const std::string folder = Utf8FromPath(exe.parent_path());
+    return WithTrailingSeparator(folder.empty() ? std::string(".") : folder);
 }
 
 }  // namespace velorith

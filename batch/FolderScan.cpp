@@ -12,8 +12,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #else
+#include <windows.h>
+
 #include <filesystem>
 #include <system_error>
+
+#include "core/Utf8Path.h"
 #endif
 
 namespace velorith {
@@ -77,27 +81,37 @@ ListOutcome ListEntries(FolderFrame& frame, std::set<FolderId>& scanned) {
     return ListOutcome::Listed;
 }
 #else
-using FolderId = std::string;
+using FolderId = std::wstring;
 
+// The Windows form, through the wide-character API. Hidden and system entries are listed like
+// any other (as dot-files are on Linux); a folder reached again through a junction or link is
+// recognised by its final path and scanned once.
 ListOutcome ListEntries(FolderFrame& frame, std::set<FolderId>& scanned) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (!fs::is_directory(frame.Folder, ec))
+    const fs::path folder = PathFromUtf8(frame.Folder);
+    if (!fs::is_directory(folder, ec))
         return ListOutcome::NotAFolder;
-    const std::string id = fs::canonical(frame.Folder, ec).string();
-    if (ec || !scanned.insert(id).second)
+    const std::wstring id = fs::canonical(folder, ec).native();
+    if (ec)
+        return ListOutcome::Unreadable;
+    // The same folder may come spelled in another letter case.
+    std::wstring key = id;
+    ::CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+    if (!scanned.insert(key).second)
         return ListOutcome::AlreadyScanned;
-    fs::directory_iterator it(frame.Folder, ec), end;
+    fs::directory_iterator it(folder, ec), end;
     if (ec)
         return ListOutcome::Unreadable;
     for (; it != end; it.increment(ec)) {
         if (ec)
             break;
-        const std::string name = it->path().filename().string();
-        if (it->is_directory(ec))
+        const std::string name = Utf8FromPath(it->path().filename());
+        std::error_code entryEc;
+        if (it->is_directory(entryEc))
             frame.Subfolders.push_back(name);
-        else if (IsHtmlFile(name) && it->is_regular_file(ec))
-            frame.Files.push_back({name, FileSizeOf(frame.Folder + name)});
+        else if (IsHtmlFile(name) && it->is_regular_file(entryEc))
+            frame.Files.push_back({name, static_cast<std::int64_t>(it->file_size(entryEc))});
     }
     return ListOutcome::Listed;
 }

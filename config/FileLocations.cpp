@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/Utf8Path.h"
+
 namespace fs = std::filesystem;
 
 namespace velorith {
@@ -27,12 +29,12 @@ std::string WithSlash(std::string folder) {
 
 bool IsFolder(const std::string& path) {
     std::error_code ec;
-    return fs::is_directory(path, ec);
+    return fs::is_directory(PathFromUtf8(path), ec);
 }
 
 bool IsFile(const std::string& path) {
     std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    return fs::is_regular_file(PathFromUtf8(path), ec);
 }
 
 // An XDG base folder: the variable when it holds an absolute path, else $HOME + fallback;

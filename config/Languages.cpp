@@ -7,6 +7,7 @@
 
 #include "config/KeyLines.h"
 #include "core/FileIo.h"
+#include "core/Utf8Path.h"
 
 namespace fs = std::filesystem;
 
@@ -48,11 +49,11 @@ void ListLanguages(const std::vector<std::string>& languageFolders,
         if (!IsExistingFolder(folder))
             continue;
         std::error_code ec;
-        fs::directory_iterator it(folder, ec);
+        fs::directory_iterator it(PathFromUtf8(folder), ec);
         const fs::directory_iterator end;
         for (; !ec && it != end; it.increment(ec)) {
-            std::string fileName = it->path().filename().string();
-            if (!EndsWithLngNoCase(fileName) || !IsExistingFile(it->path().string()))
+            std::string fileName = Utf8FromPath(it->path().filename());
+            if (!EndsWithLngNoCase(fileName) || !IsExistingFile(Utf8FromPath(it->path())))
                 continue;
             const bool known = std::any_of(files.begin(), files.end(), [&](const auto& file) {
                 return file.first == fileName;

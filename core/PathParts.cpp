@@ -39,7 +39,7 @@ std::string OutputPathFor(std::string_view inputPath, std::string_view fileExt) 
 
 std::string WithTrailingSeparator(std::string_view folder) {
     std::string out(folder);
-    if (!out.empty() && out.back() != '/')
+    if (!out.empty() && kSeparators.find(out.back()) == std::string_view::npos)
         out += '/';
     return out;
 }

@@ -18,7 +18,7 @@ std::string_view ExtensionPart(std::string_view path);
 std::string_view BaseNamePart(std::string_view path);
 // The path with its extension cut off, followed by "." and fileExt.
 std::string OutputPathFor(std::string_view inputPath, std::string_view fileExt);
-// The folder with a trailing "/" (unchanged when it has one or is empty).
+// The folder with a trailing "/" (unchanged when it is empty or already ends with a separator).
 std::string WithTrailingSeparator(std::string_view folder);
 
 }  // namespace velorith

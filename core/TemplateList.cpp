@@ -8,6 +8,7 @@
 #include "core/AsciiText.h"
 #include "core/PathParts.h"
 #include "core/TemplateFile.h"
+#include "core/Utf8Path.h"
 
 namespace fs = std::filesystem;
 
@@ -19,16 +20,16 @@ std::vector<std::string> ListTemplateFiles(const std::string& folder,
                                            std::vector<std::string>* fileNames) {
     std::vector<std::pair<std::string, std::string>> found;  // name, file name
     std::error_code ec;
-    fs::directory_iterator it(folder, ec);
+    fs::directory_iterator it(PathFromUtf8(folder), ec);
     const fs::directory_iterator end;
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code entryError;
         if (it->is_directory(entryError))
             continue;
-        const std::string fileName = it->path().filename().string();
+        const std::string fileName = Utf8FromPath(it->path().filename());
         if (LowerAsciiText(ExtensionPart(fileName)) != ".ini")
             continue;
-        if (IsInvalidTemplateFile(it->path().string()))
+        if (IsInvalidTemplateFile(Utf8FromPath(it->path())))
             continue;
         found.emplace_back(std::string(BaseNamePart(fileName)), fileName);
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "batch/BatchRun.h"
+#include "support/PosixOnly.h"
 #include "support/ScriptedBatchDialog.h"
 #include "support/TempDir.h"
 
@@ -343,6 +344,7 @@ TEST(PercentLabels, TextAndColour) {
 // The two faults mended on the way: a write that failed is not recorded (so Cancel All cannot
 // delete what the run never wrote), and every failure comes back with its reason.
 TEST_F(BatchRunTest, FailedWriteIsNotRecordedSoCancelAllLeavesItAlone) {
+    VELORITH_POSIX_ONLY("links into /proc");
     List("a.htm", "a");
     List("b.htm", "b");
     List("c.htm", "c");

@@ -3,12 +3,15 @@
 #include <filesystem>
 
 #include "support/CommandRun.h"
+#include "support/PosixOnly.h"
 #include "support/TempDir.h"
 
 using namespace velorith;
 using velorith::testing::RunCli;
 using velorith::testing::RunCommand;
+#ifndef _WIN32
 using velorith::testing::ShellQuote;
+#endif
 using velorith::testing::TempDir;
 namespace fs = std::filesystem;
 
@@ -39,7 +42,7 @@ class CliBatchTest : public ::testing::Test {
         std::vector<std::string> files;
         for (const auto& entry : fs::recursive_directory_iterator(dir_.Path()))
             if (!entry.is_directory())
-                files.push_back(fs::relative(entry.path(), dir_.Path()).string());
+                files.push_back(fs::relative(entry.path(), dir_.Path()).generic_string());
         std::sort(files.begin(), files.end());
         return files;
     }
@@ -109,6 +112,7 @@ TEST_F(CliBatchTest, InputsRunInFileListOrderAndOnceEach) {
 }
 
 TEST_F(CliBatchTest, LinkCycleEnds) {
+    VELORITH_POSIX_ONLY("links");
     dir_.Write("top/a.htm", "a");
     fs::create_directory_symlink(dir_ / "top", dir_ / "top/loop");
     const auto result = RunCli(Args({dir_ / "top"}));
@@ -141,6 +145,9 @@ TEST_F(CliBatchTest, ProgressBarOnlyOnATerminal) {
     const auto plain = RunCli(Args({dir_.Path()}));
     EXPECT_EQ(plain.Err.find('\r'), std::string::npos);
 
+#ifdef _WIN32
+    GTEST_SKIP() << "the terminal check drives script (util-linux)";
+#else
     if (!fs::exists("/usr/bin/script"))
         GTEST_SKIP() << "script (util-linux) is needed for a terminal";
     std::string line = ShellQuote(VELORITH_CLI_PATH);
@@ -151,6 +158,7 @@ TEST_F(CliBatchTest, ProgressBarOnlyOnATerminal) {
     EXPECT_NE(result.Out.find("\r[########################] 2/2 files"), std::string::npos)
         << result.Out;
     EXPECT_NE(result.Out.find("2 converted, 0 skipped, 0 failed"), std::string::npos);
+#endif
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "support/CommandRun.h"
 #include "support/JavaScriptTemplate.h"
+#include "support/PosixOnly.h"
 #include "support/TempDir.h"
 
 using namespace velorith;
@@ -187,6 +188,7 @@ TEST_F(CliConvertTest, UnwritableOutputIsAFailure) {
 }
 
 TEST_F(CliConvertTest, OutputThroughLinkReplacesTheTarget) {
+    VELORITH_POSIX_ONLY("links");
     const std::string input = dir_.Write("a.html", "a");
     dir_.Write("real.js", "old");
     std::filesystem::create_symlink("real.js", dir_ / "link.js");

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/FileIo.h"
+#include "support/PosixOnly.h"
 #include "support/TempDir.h"
 
 using namespace velorith;
@@ -25,6 +26,7 @@ TEST(FileIoTest, WriteReplacesWholeAndLeavesNoTemporaryFile) {
 }
 
 TEST(FileIoTest, ReplacingKeepsTheFileMode) {
+    VELORITH_POSIX_ONLY("file modes");
     TempDir dir;
     const std::string path = dir.Write("script.sh", "old");
     fs::permissions(path, fs::perms::owner_all | fs::perms::group_read);

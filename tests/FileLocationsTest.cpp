@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/FileLocations.h"
+#include "support/PosixOnly.h"
 #include "tests/TestFiles.h"
 
 using namespace velorith;
@@ -35,6 +36,7 @@ EnvironmentLookup LookupIn(const Environment& environment) {
 class InstalledTree : public ::testing::Test {
   protected:
     void SetUp() override {
+        VELORITH_POSIX_ONLY("the XDG folder layout");
         fs::create_directories(Bin());
         WriteBytes(Shipped() + "Templates/Perl.ini", "shipped perl");
         WriteBytes(Shipped() + "Templates/PHP.ini", "shipped php");
@@ -203,8 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BlockedCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(InstalledTree, ReadOnlyConfigFolderIsReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "folder modes are POSIX";
+#else
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
+#endif
     fs::create_directories(Home() + ".config/velorith");
     fs::permissions(Home() + ".config/velorith", fs::perms::owner_read | fs::perms::owner_exec);
     const std::vector<std::string> failures = PrepareUserFolders(Find({{"HOME", Home()}}));

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
 #include "batch/FolderScan.h"
+#include "core/Utf8Path.h"
+#include "support/PosixOnly.h"
 #include "support/TempDir.h"
 
 using namespace velorith;
@@ -86,10 +93,14 @@ TEST_F(FolderScanTest, OnlyHtmlExtensionsAndOnlyFiles) {
     for (const char* name : {"a.htm", "b.html", "c.HTM", "d.shtml", "e.xhtml", "f.h", "g.ht",
                              "noext", "h.htm.bak", "folder.htm/inner.txt"})
         dir_.Write(name, "x");
+#ifdef _WIN32
+    EXPECT_EQ(Scan(), (std::vector<std::string>{"a.htm", "b.html", "c.HTM"}));
+#else
     fs::create_symlink(dir_ / "a.htm", dir_ / "link.htm");
     fs::create_symlink(dir_ / "missing.htm", dir_ / "broken.htm");
     ::mkfifo((dir_ / "pipe.htm").c_str(), 0600);
     EXPECT_EQ(Scan(), (std::vector<std::string>{"a.htm", "b.html", "c.HTM", "link.htm"}));
+#endif
 }
 
 TEST_F(FolderScanTest, CountStopTestAndPumpOncePerFolder) {
@@ -125,6 +136,7 @@ TEST_F(FolderScanTest, StopAlreadySetScansNothing) {
 }
 
 TEST_F(FolderScanTest, LinkCycleIsFollowedOnce) {
+    VELORITH_POSIX_ONLY("links");
     dir_.Write("top/a.htm", "x");
     dir_.Write("top/sub/b.htm", "x");
     fs::create_directory_symlink(dir_ / "top", dir_ / "top/sub/loop");
@@ -134,6 +146,7 @@ TEST_F(FolderScanTest, LinkCycleIsFollowedOnce) {
 }
 
 TEST_F(FolderScanTest, LinkedFolderOutsideIsScannedOnceThroughTheFirstLink) {
+    VELORITH_POSIX_ONLY("links");
     dir_.Write("shared/s.htm", "x");
     dir_.Write("tree/own.htm", "x");
     fs::create_directory_symlink(dir_ / "shared", dir_ / "tree/link1");
@@ -158,8 +171,12 @@ TEST_F(FolderScanTest, MissingFolderOrFileAddsNothing) {
 }
 
 TEST_F(FolderScanTest, UnreadableFolderIsPassedOver) {
+#ifdef _WIN32
+    GTEST_SKIP() << "folder modes are POSIX";
+#else
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every folder";
+#endif
     dir_.Write("locked/a.htm", "x");
     dir_.Write("open/b.htm", "x");
     fs::permissions(dir_ / "locked", fs::perms::none);
@@ -167,5 +184,17 @@ TEST_F(FolderScanTest, UnreadableFolderIsPassedOver) {
     EXPECT_EQ(result_.UnreadableFolders, std::vector<std::string>{dir_ / "locked"});
     fs::permissions(dir_ / "locked", fs::perms::owner_all);
 }
+
+#ifdef _WIN32
+TEST_F(FolderScanTest, HiddenAndSystemEntriesAreListedLikeAnyOther) {
+    for (const char* name : {"b.htm", "A.html", "hidden.htm", "system.htm", "Hid/x.htm"})
+        dir_.Write(name, "x");
+    ::SetFileAttributesW(WideFromUtf8(dir_ / "hidden.htm").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    ::SetFileAttributesW(WideFromUtf8(dir_ / "system.htm").c_str(), FILE_ATTRIBUTE_SYSTEM);
+    ::SetFileAttributesW(WideFromUtf8(dir_ / "Hid").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(Scan(), (std::vector<std::string>{"Hid/x.htm", "A.html", "b.htm", "hidden.htm",
+                                                "system.htm"}));
+}
+#endif
 
 }  // namespace

@@ -49,7 +49,9 @@ TEST_F(LanguagesTest, ListsAcceptableFilesByNameWithoutRegardToCase) {
     AddLanguage("notes.txt", kGoodHeader);
     AddLanguage("Empty.lng", "");
     std::filesystem::create_directories(dir_ / "Languages/Folder.lng");
+#ifndef _WIN32  // no FIFOs on Windows
     ASSERT_EQ(::mkfifo((dir_ / "Languages/Pipe.lng").c_str(), 0600), 0);
+#endif
     ListLanguages(dir_.Path(), FixedInstallerLanguage(""), state_, language_);
     EXPECT_EQ(state_.LanguageNames,
               (std::vector<std::string>{kEnglishInternal, "Bare", "Deutsch", "francais", "Upper"}));

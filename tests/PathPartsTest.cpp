@@ -46,12 +46,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Only "/" separates here; on Windows "\" and ":" do too.
 #ifdef _WIN32
-INSTANTIATE_TEST_SUITE_P(Separators, PathPartsTest,
-                         ::testing::Values(PartsCase{"C:page.html", "C:", "page.html", ".html",
-                                                     "page", "C:page.js"},
-                                           PartsCase{"C:\\site\\p.htm", "C:\\site\\", "p.htm",
-                                                     ".htm", "p", "C:\\site\\p.js"}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Separators, PathPartsTest,
+    ::testing::Values(PartsCase{"C:page.html", "C:", "page.html", ".html", "page", "C:page.js"},
+                      PartsCase{"C:\\site\\p.htm", "C:\\site\\", "p.htm", ".htm", "p",
+                                "C:\\site\\p.js"},
+                      PartsCase{"\\\\server\\share\\p.htm", "\\\\server\\share\\", "p.htm", ".htm",
+                                "p", "\\\\server\\share\\p.js"},
+                      PartsCase{"D:/site\\sub/p.htm", "D:/site\\sub/", "p.htm", ".htm", "p",
+                                "D:/site\\sub/p.js"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 #else
 INSTANTIATE_TEST_SUITE_P(
     Separators, PathPartsTest,

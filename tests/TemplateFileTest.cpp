@@ -196,7 +196,9 @@ TEST(TemplateFileTest, AnyLineBreakStyleEndsLines) {
 TEST(TemplateFileTest, InvalidWhenUnreadableOrNotAFile) {
     TempFolder dir;
     std::filesystem::create_directories(dir / "folder.ini");
+#ifndef _WIN32  // no FIFOs on Windows
     ASSERT_EQ(::mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
+#endif
     WriteBytes(dir / "empty.ini", "");
     EXPECT_TRUE(IsInvalidTemplateFile(dir / "missing.ini"));
     EXPECT_TRUE(IsInvalidTemplateFile(dir / "folder.ini"));
@@ -348,22 +350,38 @@ TEST(ReadTemplateIntoEditorTest, ReportsOnlyABadFormat) {
 TEST(ListTemplateFilesTest, ListsValidIniFilesSortedByCharacterCode) {
     TempFolder dir;
     const std::string valid = LinesToText(TemplateLines({"FileExt=x"}));
-    for (const char* name : {"alpha.ini", "Zeta.ini", "beta.INI", "Beta.ini", "gamma.ini.bak",
-                             "delta.txt", "short.ini", "epsilon", "\xe4rger.ini", "two.dots.ini"})
+#ifdef _WIN32
+    // Names there are UTF-16, so 8-bit names are UTF-8 ("\xc3\xa4" is a-umlaut), and letter case
+    // does not tell two files apart.
+    const std::string eightBit = "\xc3\xa4rger";
+    const std::vector<std::string> expected = {"Zeta",  "alpha",    "beta",  "lfonly",
+                                               "short", "two.dots", eightBit};
+    const std::size_t betaRow = 2;
+#else
+    const std::string eightBit = "\xe4rger";
+    WriteBytes(dir / "Beta.ini", valid);
+    const std::vector<std::string> expected = {"Beta",   "Zeta",  "alpha",    "beta",
+                                               "lfonly", "short", "two.dots", eightBit};
+    const std::size_t betaRow = 3;
+#endif
+    for (const std::string& name :
+         {std::string("alpha.ini"), std::string("Zeta.ini"), std::string("beta.INI"),
+          std::string("gamma.ini.bak"), std::string("delta.txt"), std::string("short.ini"),
+          std::string("epsilon"), eightBit + ".ini", std::string("two.dots.ini")})
         WriteBytes(dir / name, valid);
     WriteBytes(dir / "short.ini", LinesToText(TemplateLines({}, 19)));
     WriteBytes(dir / "broken.ini", LinesToText(TemplateLines({}, 20, "[Broken]")));
     WriteBytes(dir / "lfonly.ini", std::string("[VRT:TEMPLATE]\n") + std::string(25, '\n'));
     std::filesystem::create_directories(dir / "folder.ini");
+#ifndef _WIN32  // no FIFOs on Windows
     ASSERT_EQ(::mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
+#endif
 
     std::vector<std::string> files;
     const std::vector<std::string> names = ListTemplateFiles(dir.Path(), &files);
-    const std::vector<std::string> expected = {"Beta",   "Zeta",  "alpha",    "beta",
-                                               "lfonly", "short", "two.dots", "\xe4rger"};
     EXPECT_EQ(names, expected);
     ASSERT_EQ(files.size(), names.size());
-    EXPECT_EQ(files[3], "beta.INI");
+    EXPECT_EQ(files[betaRow], "beta.INI");
     EXPECT_TRUE(ListTemplateFiles(dir / "missing/").empty());
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/Utf8Path.h"
 #include "support/TempDir.h"
 
 namespace velorith::test {
@@ -26,13 +27,14 @@ class TempFolder {
 // Writes bytes to path exactly, creating the folders on the way.
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::filesystem::path file = PathFromUtf8(path);
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

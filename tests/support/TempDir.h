@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "core/FileIo.h"
+#include "core/Utf8Path.h"
 
 namespace velorith::testing {
 
@@ -12,10 +14,23 @@ namespace velorith::testing {
 class TempDir {
   public:
     TempDir() {
+#ifndef _WIN32
         std::string pattern =
             (std::filesystem::temp_directory_path() / "velorith-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()))
             path_ = pattern;
+#else
+        // No mkdtemp here: a random name, taken only when the folder did not exist before.
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        const std::string base = std::filesystem::temp_directory_path().generic_string();
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::string candidate = base + "/velorith-test-" + std::to_string(random());
+            std::error_code ec;
+            if (std::filesystem::create_directory(candidate, ec))
+                path_ = candidate;
+        }
+#endif
     }
     ~TempDir() {
         std::error_code ec;
@@ -27,13 +42,17 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     // The folder path joined with name, as text.
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const {
+        return path_ + "/" + name;
+    }
+    const std::string& Path() const {
+        return path_;
+    }
 
     // Writes data to name inside the folder and returns its path.
     std::string Write(const std::string& name, const std::string& data) const {
         const std::string path = *this / name;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::filesystem::create_directories(PathFromUtf8(path).parent_path());
         WriteFileWhole(path, data);
         return path;
     }

@@ -1,7 +1,12 @@
 #include "cli/TerminalStatus.h"
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -16,19 +21,42 @@ namespace {
 
 volatile std::sig_atomic_t gInterrupted = 0;
 
+#ifdef _WIN32
+// Called in a thread of its own; the run stops at its next checkpoint and drops its output.
+BOOL WINAPI OnConsoleStop(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE;
+    gInterrupted = 1;
+    return TRUE;
+}
+
+// A console that takes the escape sequences the line is redrawn with (Windows 10 and later);
+// a file, a pipe or NUL (which _isatty calls a terminal) has no console mode.
+bool IsEscapeConsole() {
+    const HANDLE console = ::GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    return ::_isatty(::_fileno(stderr)) && ::GetConsoleMode(console, &mode) &&
+           ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+#else
 void OnInterrupt(int) {
     gInterrupted = 1;
 }
+#endif
 
 }  // namespace
 
 void StopOnInterrupt() {
+#ifdef _WIN32
+    ::SetConsoleCtrlHandler(OnConsoleStop, TRUE);
+#else
     // Without SA_RESTART, so a stop also ends a call that waits (a read of standard input).
     struct sigaction stop {};
     stop.sa_handler = OnInterrupt;
     sigemptyset(&stop.sa_mask);
     ::sigaction(SIGINT, &stop, nullptr);
     ::sigaction(SIGTERM, &stop, nullptr);
+#endif
 }
 
 bool Interrupted() {
@@ -48,7 +76,11 @@ std::string ByteText(std::int64_t bytes) {
     return text;
 }
 
+#ifdef _WIN32
+StatusLine::StatusLine() : shown_(IsEscapeConsole()) {}
+#else
 StatusLine::StatusLine() : shown_(::isatty(::fileno(stderr)) == 1) {}
+#endif
 
 void StatusLine::Draw(const std::string& text, bool force) {
     if (!shown_)

@@ -16,6 +16,10 @@ class ByteSource {
     virtual std::ptrdiff_t Read(char* at, std::size_t room) = 0;
     // The number of bytes expected, or -1 when unknown: only sizes the buffers.
     virtual std::int64_t SizeHint() const { return -1; }
+    // Called once no more bytes are wanted (the end or a NUL was reached), before the output
+    // is committed: a file lets go of its file, which Windows cannot replace while it is open
+    // (and the input may be its own output).
+    virtual void Release() {}
 };
 
 // Bytes given whole in memory, handed over in pieces of at most a given size.

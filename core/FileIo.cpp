@@ -1,6 +1,7 @@
 #include "core/FileIo.h"
 
 #include "core/AtomicFileWriter.h"
+#include "core/Utf8Path.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +17,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -43,6 +49,11 @@ std::size_t HoldableBytes() {
     const long pageSize = ::sysconf(_SC_PAGE_SIZE);
     if (pages > 0 && pageSize > 0)
         return static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(pageSize);
+#else
+    MEMORYSTATUSEX memory{};
+    memory.dwLength = sizeof memory;
+    if (::GlobalMemoryStatusEx(&memory) && memory.ullTotalPhys > 0)
+        return static_cast<std::size_t>(memory.ullTotalPhys / 2);
 #endif
     return std::numeric_limits<std::size_t>::max() / 4;
 }
@@ -93,11 +104,77 @@ bool ReadDescriptorWhole(int fd, std::size_t expected, std::string& data, std::s
                        [fd](char* at, std::size_t size) -> long { return ::read(fd, at, size); });
 }
 #else
-bool ReadStreamWhole(std::FILE* file, std::size_t expected, std::string& data, std::string* error) {
-    return ReadAllInto(expected, data, error, [file](char* at, std::size_t size) -> long {
-        const std::size_t got = std::fread(at, 1, size, file);
-        return got == 0 && std::ferror(file) ? -1 : static_cast<long>(got);
-    });
+// Descriptors of the C runtime over handles opened through the wide API: the same reads as on
+// Linux, their errors in errno.
+long ReadSome(int fd, char* at, std::size_t size) {
+    return ::_read(fd, at, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+
+bool ReadDescriptorWhole(int fd, std::size_t expected, std::string& data, std::string* error) {
+    return ReadAllInto(expected, data, error,
+                       [fd](char* at, std::size_t size) { return ReadSome(fd, at, size); });
+}
+
+// The errno the C runtime would give for a failed system call.
+int ErrnoFromSystem(DWORD code) {
+    switch (code) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_DIRECTORY:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EACCES;
+        case ERROR_PIPE_BUSY:
+            return EBUSY;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
+        default:
+            return EINVAL;
+    }
+}
+
+// Opens path for reading as a descriptor: -1 with errno set on failure. A folder is told by
+// its attributes and not opened. Delete sharing lets the file be replaced while it is read:
+// an input may be its own output.
+int OpenForReading(const std::string& path, bool& folder) {
+    const std::wstring wide = WideFromUtf8(path);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (folder)
+        return -1;
+    const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = ErrnoFromSystem(::GetLastError());
+        return -1;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0)
+        ::CloseHandle(handle);
+    return fd;
+}
+
+// A file on a disk: neither a device (CON, NUL: a console would wait for typing) nor a pipe.
+bool IsDiskFile(int fd) {
+    return ::GetFileType(reinterpret_cast<HANDLE>(::_get_osfhandle(fd))) == FILE_TYPE_DISK;
+}
+
+std::int64_t DescriptorSize(int fd) {
+    struct _stat64 st {};
+    return ::_fstat64(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
 }
 #endif
 
@@ -114,22 +191,32 @@ bool CommitUnlessFailed(AtomicFileWriter& writer, int failed, std::string* error
 
 bool IsExistingFile(const std::string& path) {
     std::error_code ec;
-    return !path.empty() && fs::is_regular_file(path, ec);
+    return !path.empty() && fs::is_regular_file(PathFromUtf8(path), ec);
 }
 
 bool IsExistingFolder(const std::string& path) {
     std::error_code ec;
-    return fs::is_directory(path.empty() ? std::string(".") : path, ec);
+    return fs::is_directory(PathFromUtf8(path.empty() ? std::string(".") : path), ec);
 }
 
 bool IsExistingEntry(const std::string& path) {
+#ifdef _WIN32
+    // std::filesystem calls devices (NUL) and pipes missing; the attributes say more: only a
+    // name that is not found is missing, any other refusal comes from something that is there.
+    if (path.empty())
+        return false;
+    if (::GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    return ErrnoFromSystem(::GetLastError()) != ENOENT;
+#else
     std::error_code ec;
     return !path.empty() && fs::exists(path, ec);
+#endif
 }
 
 std::int64_t FileSizeOf(const std::string& path) {
     std::error_code ec;
-    const auto size = fs::file_size(path, ec);
+    const auto size = fs::file_size(PathFromUtf8(path), ec);
     return ec ? -1 : static_cast<std::int64_t>(size);
 }
 
@@ -160,23 +247,24 @@ bool ReadFileWhole(const std::string& path, std::string& data, std::string* erro
     ::close(fd);
     return ok;
 #else
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
+    bool folder = false;
+    const int fd = OpenForReading(path, folder);
+    if (folder) {
         SetError(error, "is a folder");
         return false;
     }
-    if (!fs::is_regular_file(path, ec)) {
-        SetError(error, "is not a regular file");
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    if (fd < 0) {
         SetError(error, ErrnoText(errno));
         return false;
     }
-    const bool ok =
-        ReadStreamWhole(file, static_cast<std::size_t>(fs::file_size(path, ec)), data, error);
-    std::fclose(file);
+    bool ok = false;
+    if (!IsDiskFile(fd))
+        SetError(error, "is not a regular file");
+    else
+        ok = ReadDescriptorWhole(
+            fd, static_cast<std::size_t>(std::max<std::int64_t>(0, DescriptorSize(fd))), data,
+            error);
+    ::_close(fd);
     return ok;
 #endif
 }
@@ -186,7 +274,9 @@ bool ReadStandardInput(std::string& data, std::string* error) {
 #ifndef _WIN32
     return ReadDescriptorWhole(STDIN_FILENO, 0, data, error);
 #else
-    return ReadStreamWhole(stdin, 0, data, error);
+    // Bytes as they come: no CR LF turned into LF, no end at Ctrl+Z.
+    ::_setmode(::_fileno(stdin), _O_BINARY);
+    return ReadDescriptorWhole(::_fileno(stdin), 0, data, error);
 #endif
 }
 
@@ -288,12 +378,19 @@ bool WriteLinesFile(const std::string& path, const LineList& lines, std::string*
 }
 
 FileByteSource::~FileByteSource() {
+    Release();
+}
+
+void FileByteSource::Release() {
+    if (fd_ < 0)
+        return;
 #ifndef _WIN32
-    if (fd_ >= 0)
-        ::close(fd_);
+    ::close(fd_);
+#else
+    ::_close(fd_);
 #endif
-    if (file_)
-        std::fclose(file_);
+    fd_ = -1;
+    ended_ = true;
 }
 
 int FileByteSource::Open(const std::string& path) {
@@ -310,14 +407,14 @@ int FileByteSource::Open(const std::string& path) {
     size_ = regular_ ? static_cast<std::int64_t>(st.st_size) : -1;
     return 0;
 #else
-    std::error_code ec;
-    regular_ = fs::is_regular_file(path, ec);
-    folder_ = fs::is_directory(path, ec);
-    size_ = FileSizeOf(path);
-    if (!regular_)
-        return folder_ ? 0 : ENOENT;
-    file_ = std::fopen(path.c_str(), "rb");
-    return file_ ? 0 : errno;
+    fd_ = OpenForReading(path, folder_);
+    if (folder_)
+        return 0;
+    if (fd_ < 0)
+        return errno;
+    regular_ = IsDiskFile(fd_);
+    size_ = regular_ ? DescriptorSize(fd_) : -1;
+    return 0;
 #endif
 }
 
@@ -340,14 +437,17 @@ std::ptrdiff_t FileByteSource::Read(char* at, std::size_t room) {
         return n;
     }
 #else
-    if (!file_)
+    if (ended_ || fd_ < 0)
         return 0;
-    const std::size_t n = std::fread(at, 1, room, file_);
-    if (n == 0 && std::ferror(file_)) {
+    const long n = ReadSome(fd_, at, room);
+    if (n < 0) {
         error_ = errno;
         return -1;
     }
-    return static_cast<std::ptrdiff_t>(n);
+    read_ += n;
+    if (n == 0 || (regular_ && static_cast<std::size_t>(n) < room && read_ >= size_))
+        ended_ = true;
+    return n;
 #endif
 }
 
@@ -388,7 +488,7 @@ bool FileByteOutput::Commit(std::string* error) {
 
 bool DeleteFileAt(const std::string& path) {
     std::error_code ec;
-    return fs::remove(path, ec) && !ec;
+    return fs::remove(PathFromUtf8(path), ec) && !ec;
 }
 
 }  // namespace velorith

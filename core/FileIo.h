@@ -96,12 +96,12 @@ class FileByteSource : public ByteSource {
     bool IsFolder() const { return folder_; }
     std::ptrdiff_t Read(char* at, std::size_t room) override;
     std::int64_t SizeHint() const override { return size_; }
+    void Release() override;
     // The system's error number of the last failed read.
     int Error() const { return error_; }
 
   private:
     int fd_ = -1;
-    std::FILE* file_ = nullptr;  // where there are no plain file descriptors
     std::int64_t size_ = -1;
     std::int64_t read_ = 0;
     bool regular_ = false;

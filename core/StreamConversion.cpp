@@ -321,8 +321,10 @@ bool ReadPieces(ByteSource& source, std::size_t chunkSize, StreamResult& result,
             result.Outcome = StreamOutcome::ReadFailed;
             return false;
         }
-        if (got == 0)
+        if (got == 0) {
+            source.Release();
             return true;
+        }
         std::size_t n = static_cast<std::size_t>(got);
         const void* nul = std::memchr(buffer.get(), '\0', n);
         if (nul) {
@@ -333,8 +335,10 @@ bool ReadPieces(ByteSource& source, std::size_t chunkSize, StreamResult& result,
             result.Outcome = StreamOutcome::Stopped;
             return false;
         }
-        if (nul)
+        if (nul) {
+            source.Release();
             return true;
+        }
         offset += n;
     }
 }

@@ -31,7 +31,9 @@ TEST_P(FileConversionTest, OutcomePathAndReason) {
     dir.Write("in.htm", "text");
     dir.Write("old.js", "old");
     std::filesystem::create_directory(dir / "folder.htm");
-    auto place = [&](const char* name) { return name[0] == '/' ? std::string(name) : dir / name; };
+    auto place = [&](const char* name) {
+        return name[0] == '/' || name[0] == '\\' ? std::string(name) : dir / name;
+    };
     const std::string input = place(c.Input);
     const std::string output = place(c.Output);
     ScriptTemplate script;
@@ -68,32 +70,40 @@ TEST_P(FileConversionTest, OutcomePathAndReason) {
               c.Outcome == FileOutcome::Written && std::string(c.Output) == "new.js" ? 4u : 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FileConversionTest,
-    ::testing::Values(
-        FileCase{"Written", "in.htm", "new.js", FileOutcome::Written, true, "", FailureKind::None},
-        FileCase{"Overwritten", "in.htm", "old.js", FileOutcome::Written, true, "",
-                 FailureKind::None},
-        FileCase{"MissingInput", "gone.htm", "old.js", FileOutcome::Failed, false, "does not exist",
-                 FailureKind::InputMissing},
-        FileCase{"FolderAsInput", "folder.htm", "old.js", FileOutcome::Failed, false, "is a folder",
-                 FailureKind::InputIsFolder},
-        // A device would never end the read.
-        FileCase{"DeviceAsInput", "/dev/zero", "old.js", FileOutcome::Failed, false,
-                 "is not a regular file", FailureKind::InputNotRegular},
-        FileCase{"MissingOutputFolder", "in.htm", "nowhere/x.js", FileOutcome::Failed, true,
-                 "the output folder does not exist", FailureKind::OutputFolderMissing},
-        // A file that exists but cannot be read, for root too.
-        FileCase{"UnreadableInput", "/proc/self/mem", "old.js", FileOutcome::Failed, false,
-                 "cannot be read: ", FailureKind::InputUnreadable},
-        // Nobody, root included, can create files in /proc.
-        FileCase{"UnwritableOutput", "in.htm", "/proc/velorith-test.js", FileOutcome::Failed, true,
-                 "cannot be written: ", FailureKind::OutputUnwritable},
-        FileCase{"OutputIsAFolder", "in.htm", "folder.htm", FileOutcome::Failed, true,
-                 "cannot be written: is a folder", FailureKind::OutputUnwritable},
-        FileCase{"StopLeavesTheTarget", "in.htm", "old.js", FileOutcome::Stopped, false, "",
-                 FailureKind::None, true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+const FileCase kFileCases[] = {
+    FileCase{"Written", "in.htm", "new.js", FileOutcome::Written, true, "", FailureKind::None},
+    FileCase{"Overwritten", "in.htm", "old.js", FileOutcome::Written, true, "", FailureKind::None},
+    FileCase{"MissingInput", "gone.htm", "old.js", FileOutcome::Failed, false, "does not exist",
+             FailureKind::InputMissing},
+    FileCase{"FolderAsInput", "folder.htm", "old.js", FileOutcome::Failed, false, "is a folder",
+             FailureKind::InputIsFolder},
+#ifdef _WIN32
+    // A device would never end the read (a console would wait for typing).
+    FileCase{"DeviceAsInput", "\\\\.\\NUL", "old.js", FileOutcome::Failed, false,
+             "is not a regular file", FailureKind::InputNotRegular},
+#else
+    // A device would never end the read.
+    FileCase{"DeviceAsInput", "/dev/zero", "old.js", FileOutcome::Failed, false,
+             "is not a regular file", FailureKind::InputNotRegular},
+#endif
+    FileCase{"MissingOutputFolder", "in.htm", "nowhere/x.js", FileOutcome::Failed, true,
+             "the output folder does not exist", FailureKind::OutputFolderMissing},
+#ifndef _WIN32  // the Windows forms, with a file another program holds, are in WindowsFilesTest
+    // A file that exists but cannot be read, for root too.
+    FileCase{"UnreadableInput", "/proc/self/mem", "old.js", FileOutcome::Failed, false,
+             "cannot be read: ", FailureKind::InputUnreadable},
+    // Nobody, root included, can create files in /proc.
+    FileCase{"UnwritableOutput", "in.htm", "/proc/velorith-test.js", FileOutcome::Failed, true,
+             "cannot be written: ", FailureKind::OutputUnwritable},
+#endif
+    FileCase{"OutputIsAFolder", "in.htm", "folder.htm", FileOutcome::Failed, true,
+             "cannot be written: is a folder", FailureKind::OutputUnwritable},
+    FileCase{"StopLeavesTheTarget", "in.htm", "old.js", FileOutcome::Stopped, false, "",
+             FailureKind::None, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileConversionTest, ::testing::ValuesIn(kFileCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // The command line's standard input and output: given bytes in, a given sink out.
 TEST(FileConversionStreams, GivenBytesIntoAGivenSink) {

@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <filesystem>
 #include <thread>
 
 #include "core/FileIo.h"
+#include "core/Utf8Path.h"
 #include "support/PosixOnly.h"
 #include "support/TempDir.h"
 
@@ -65,7 +69,23 @@ struct NotRegularCase {
     const char* Reason;
 };
 
+#ifdef _WIN32
+// A named pipe with listening server ends, which stay open until the suite ends: one for each
+// open of the two reads and one for each query of its attributes (Wine connects those too).
+std::string ListeningPipe(const TempDir& dir) {
+    const std::string name = "\\\\.\\pipe\\" + fs::path(dir.Path()).filename().string();
+    for (int instance = 0; instance < 4; ++instance)
+        ::CreateNamedPipeW(WideFromUtf8(name).c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE,
+                           PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+    return name;
+}
+#endif
+
 const NotRegularCase kNotRegularCases[] = {
+#ifdef _WIN32
+    {"NulDevice", [](const TempDir&) { return std::string("NUL"); }, "is not a regular file"},
+    {"NamedPipe", ListeningPipe, "is not a regular file"},
+#else
     {"Fifo",
      [](const TempDir& dir) {
          ::mkfifo((dir / "pipe").c_str(), 0600);
@@ -83,7 +103,9 @@ const NotRegularCase kNotRegularCases[] = {
     {"DevUrandom", [](const TempDir&) { return std::string("/dev/urandom"); },
      "is not a regular file"},
     {"DevNull", [](const TempDir&) { return std::string("/dev/null"); }, "is not a regular file"},
+#endif
     {"Folder", [](const TempDir& dir) { return dir.Path(); }, "is a folder"},
+#ifndef _WIN32
     {"LinkToFolder",
      [](const TempDir& dir) {
          fs::create_directory(dir / "sub");
@@ -91,6 +113,7 @@ const NotRegularCase kNotRegularCases[] = {
          return dir / "link";
      },
      "is a folder"},
+#endif
 };
 
 // A pipe without a writer would block an ordinary open; a device would never end.
@@ -111,6 +134,7 @@ TEST(FileIoTest, OnlyRegularFilesAreRead) {
 }
 
 TEST(FileIoTest, LinkToARegularFileIsRead) {
+    VELORITH_POSIX_ONLY("links");
     TempDir dir;
     dir.Write("real", "a\r\nb");
     fs::create_symlink("real", dir / "link");
@@ -122,7 +146,11 @@ TEST(FileIoTest, LinkToARegularFileIsRead) {
 // Standard input may be a pipe: it is read to its end, however it comes.
 TEST(FileIoTest, StandardInputIsReadToItsEnd) {
     int fds[2];
+#ifdef _WIN32
+    ASSERT_EQ(::_pipe(fds, 1 << 16, _O_BINARY), 0);
+#else
     ASSERT_EQ(::pipe(fds), 0);
+#endif
     const std::string sent(200000, 'x');
     std::thread writer([&] {
         std::size_t at = 0;

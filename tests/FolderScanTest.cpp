@@ -103,6 +103,17 @@ TEST_F(FolderScanTest, OnlyHtmlExtensionsAndOnlyFiles) {
 #endif
 }
 
+// Names are UTF-8 bytes here; on Windows they go to the system as UTF-16, not the ANSI code page.
+TEST_F(FolderScanTest, NamesOutsideAsciiAreFoundUnderTheirOwnNames) {
+    for (const char* name : {"z.htm", "caf\xc3\xa9.html", "\xe6\x97\xa5\xe6\x9c\xac/p.htm"})
+        dir_.Write(name, "x");
+    EXPECT_EQ(Scan(), (std::vector<std::string>{"\xe6\x97\xa5\xe6\x9c\xac/p.htm",
+                                                "caf\xc3\xa9.html", "z.htm"}));
+    // The sizes too are read through the name (a name the system cannot find shows as 0).
+    for (std::size_t row = 0; row < list_.size(); ++row)
+        EXPECT_EQ(list_.Row(row).Size, "1") << list_.Row(row).Filename;
+}
+
 TEST_F(FolderScanTest, CountStopTestAndPumpOncePerFolder) {
     dir_.Write("a/x.htm", "x");
     dir_.Write("b/y.htm", "x");

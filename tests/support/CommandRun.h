@@ -110,6 +110,7 @@ inline CommandResult RunCommand(const std::string& program, const std::vector<st
     startup.hStdError = stdErr;
     PROCESS_INFORMATION process{};
     CommandResult result;
+    DWORD started = 0;
     if (::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                          folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
         ::WaitForSingleObject(process.hProcess, INFINITE);
@@ -118,12 +119,16 @@ inline CommandResult RunCommand(const std::string& program, const std::vector<st
             result.ExitStatus = static_cast<int>(code);
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
+    } else {
+        started = ::GetLastError();
     }
     ::CloseHandle(stdIn);
     ::CloseHandle(stdOut);
     ::CloseHandle(stdErr);
     result.Out = io.Read("stdout");
     result.Err = io.Read("stderr");
+    if (started != 0)
+        result.Err += "(not started: system error " + std::to_string(started) + ")";
     return result;
 }
 #endif

@@ -1,6 +1,10 @@
 #include "config/FileLocations.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -55,9 +59,14 @@ std::string Describe(const std::error_code& ec) {
 
 // A failure text when the settings file (or, before it exists, its folder) cannot be written.
 std::optional<std::string> SettingsWriteProblem(const std::string& settingsFile) {
-    const std::string folder = fs::path(settingsFile).parent_path().string();
+    const std::string folder = Utf8FromPath(PathFromUtf8(settingsFile).parent_path());
     const std::string& target = IsFile(settingsFile) ? settingsFile : folder;
-    if (::access(target.c_str(), W_OK) != 0) {
+#ifdef _WIN32
+    const bool writable = ::_waccess(WideFromUtf8(target).c_str(), 2) == 0;
+#else
+    const bool writable = ::access(target.c_str(), W_OK) == 0;
+#endif
+    if (!writable) {
         std::error_code ec(errno, std::generic_category());
         return "Cannot write the settings file " + settingsFile + ": " + Describe(ec);
     }
@@ -68,12 +77,12 @@ void CopyShippedTemplates(const FileLocations& locations, std::vector<std::strin
     const std::string shipped = locations.ShippedDataFolder + kTemplates;
     std::error_code ec;
     // Listed before the user folder is made, so that a failed first start is tried again.
-    fs::directory_iterator it(shipped, ec);
+    fs::directory_iterator it(PathFromUtf8(shipped), ec);
     if (ec) {
         failures.push_back("Cannot read the shipped templates in " + shipped + ": " + Describe(ec));
         return;
     }
-    fs::create_directories(locations.TemplatesFolder, ec);
+    fs::create_directories(PathFromUtf8(locations.TemplatesFolder), ec);
     if (ec) {
         failures.push_back("Cannot create the templates folder " + locations.TemplatesFolder +
                            ": " + Describe(ec));
@@ -83,11 +92,11 @@ void CopyShippedTemplates(const FileLocations& locations, std::vector<std::strin
         std::error_code fileEc;
         if (!entry.is_regular_file(fileEc))
             continue;
-        const fs::path target = fs::path(locations.TemplatesFolder) / entry.path().filename();
+        const fs::path target = PathFromUtf8(locations.TemplatesFolder) / entry.path().filename();
         fs::copy_file(entry.path(), target, fs::copy_options::skip_existing, fileEc);
         if (fileEc)
-            failures.push_back("Cannot copy the template " + entry.path().string() + " to " +
-                               target.string() + ": " + Describe(fileEc));
+            failures.push_back("Cannot copy the template " + Utf8FromPath(entry.path()) + " to " +
+                               Utf8FromPath(target) + ": " + Describe(fileEc));
     }
 }
 
@@ -114,7 +123,7 @@ FileLocations FindFileLocations(const std::string& programFolder, const Environm
     FileLocations locations;
     locations.Layout = FileLayout::Installed;
     const std::string shipped =
-        WithSlash((fs::path(program) / "../share/velorith").lexically_normal().string());
+        WithSlash(Utf8FromPath((PathFromUtf8(program) / "../share/velorith").lexically_normal()));
     locations.ShippedDataFolder = shipped;
     locations.HelpFile = shipped + kHelp;
 
@@ -137,10 +146,18 @@ FileLocations FindFileLocations(const std::string& programFolder, const Environm
 
 EnvironmentLookup ProcessEnvironment() {
     return [](const std::string& name) -> std::optional<std::string> {
+#ifdef _WIN32
+        // As UTF-16, so that a home outside the ANSI code page arrives whole.
+        const wchar_t* value = ::_wgetenv(WideFromUtf8(name).c_str());
+        if (!value)
+            return std::nullopt;
+        return Utf8FromWide(value);
+#else
         const char* value = std::getenv(name.c_str());
         if (!value)
             return std::nullopt;
         return std::string(value);
+#endif
     };
 }
 
@@ -154,9 +171,10 @@ std::vector<std::string> PrepareUserFolders(const FileLocations& locations, bool
         if (!locations.TemplatesFolder.empty() && !IsFolder(locations.TemplatesFolder))
             CopyShippedTemplates(locations, failures);
         if (writesSettings && !locations.SettingsFile.empty()) {
-            const std::string folder = fs::path(locations.SettingsFile).parent_path().string();
+            const std::string folder =
+                Utf8FromPath(PathFromUtf8(locations.SettingsFile).parent_path());
             std::error_code ec;
-            fs::create_directories(folder, ec);
+            fs::create_directories(PathFromUtf8(folder), ec);
             if (ec) {
                 failures.push_back("Cannot create the settings folder " + folder + ": " +
                                    Describe(ec));

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "batch/BatchRun.h"
+#include "core/Utf8Path.h"
 #include "support/PosixOnly.h"
 #include "support/ScriptedBatchDialog.h"
 #include "support/TempDir.h"
@@ -37,8 +38,8 @@ class BatchRunTest : public ::testing::Test {
     }
     std::vector<std::string> Listing() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_.Path()))
-            names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(PathFromUtf8(dir_.Path())))
+            names.push_back(Utf8FromPath(entry.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -102,7 +103,7 @@ TEST_F(BatchRunTest, CounterIsTheRowNumberAndAVanishedInputIsAFailure) {
     List("a.htm", "a");
     const std::string b = List("b.htm", "b");
     List("c.htm", "c");
-    fs::remove(b);
+    fs::remove(PathFromUtf8(b));
     const BatchResult result = Run();
     EXPECT_EQ(dialog_.Captions, (std::vector<std::string>{"Converting: (1/3)", "Converting: (1/3)",
                                                           "Converting: (3/3)"}));
@@ -112,7 +113,7 @@ TEST_F(BatchRunTest, CounterIsTheRowNumberAndAVanishedInputIsAFailure) {
               (std::vector<BatchFailure>{{b, "does not exist", FailureKind::InputMissing, ""}}));
     EXPECT_EQ(dialog_.EventsStartingWith("failed:"),
               std::vector<std::string>{"failed:" + b + ": does not exist"});
-    EXPECT_FALSE(fs::exists(dir_ / "b.js"));
+    EXPECT_FALSE(fs::exists(PathFromUtf8(dir_ / "b.js")));
 }
 
 TEST_F(BatchRunTest, InputThatIsItsOwnOutputIsAskedAboutAndReplaced) {
@@ -207,7 +208,7 @@ TEST_F(BatchRunTest, CancelAllAlsoDeletesOutputsItWroteOver) {
     dialog_.TargetAnswers = {ConflictAnswer::Overwrite, ConflictAnswer::CancelAll};
     const BatchResult result = Run();
     EXPECT_TRUE(result.Cancelled);
-    EXPECT_FALSE(fs::exists(dir_ / "a.js"));
+    EXPECT_FALSE(fs::exists(PathFromUtf8(dir_ / "a.js")));
     EXPECT_EQ(dir_.Read("b.js"), "user's b");
 }
 
@@ -225,7 +226,7 @@ TEST_F(BatchRunTest, RenameWritesUnderTheNewPath) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        fs::create_directory(dir / "sub");
+        fs::create_directory(PathFromUtf8(dir / "sub"));
         dir.Write("taken.js", "old");
         dir.Write("p.htm", "p");
         dir.Write("p.js", "old p");
@@ -271,7 +272,7 @@ TEST_F(BatchRunTest, StopBetweenFilesStillConvertsTheNextButDoesNotWriteIt) {
     EXPECT_EQ(std::vector<std::string>(ask + 1, dialog_.Events.end()),
               (std::vector<std::string>{"pump", "pump"}));
     EXPECT_EQ(dir_.Read("b.js"), "old b");
-    EXPECT_FALSE(fs::exists(dir_ / "c.js"));
+    EXPECT_FALSE(fs::exists(PathFromUtf8(dir_ / "c.js")));
     EXPECT_EQ(Listing(), (std::vector<std::string>{"a.htm", "a.js", "b.htm", "b.js", "c.htm"}));
     EXPECT_EQ(result.Written, 1u);
     EXPECT_EQ(dialog_.Captions.back(), "Converting: (2/3)");
@@ -348,7 +349,7 @@ TEST_F(BatchRunTest, FailedWriteIsNotRecordedSoCancelAllLeavesItAlone) {
     List("a.htm", "a");
     List("b.htm", "b");
     List("c.htm", "c");
-    fs::create_directory(dir_ / "a.js");  // the user's empty folder: the write fails
+    fs::create_directory(PathFromUtf8(dir_ / "a.js"));  // the user's empty folder: the write fails
     fs::create_symlink("/proc/velorith-none.js", dir_ / "b.js");  // a link into /proc
     dir_.Write("c.js", "user's c");
     dialog_.TargetAnswers = {ConflictAnswer::CancelAll};
@@ -356,8 +357,8 @@ TEST_F(BatchRunTest, FailedWriteIsNotRecordedSoCancelAllLeavesItAlone) {
     EXPECT_TRUE(result.Cancelled);
     EXPECT_TRUE(result.WrittenFiles.empty());
     EXPECT_EQ(result.Deleted, 0u);
-    EXPECT_TRUE(fs::is_directory(dir_ / "a.js"));
-    EXPECT_TRUE(fs::is_symlink(dir_ / "b.js"));
+    EXPECT_TRUE(fs::is_directory(PathFromUtf8(dir_ / "a.js")));
+    EXPECT_TRUE(fs::is_symlink(PathFromUtf8(dir_ / "b.js")));
     EXPECT_EQ(dir_.Read("c.js"), "user's c");
     ASSERT_EQ(result.Failures.size(), 2u);
     EXPECT_EQ(result.Failures[0], (BatchFailure{dir_ / "a.js", "cannot be written: is a folder",
@@ -371,8 +372,8 @@ TEST_F(BatchRunTest, FailedWriteIsNotRecordedSoCancelAllLeavesItAlone) {
 
 TEST_F(BatchRunTest, EveryFailureIsReturnedAndTheRunGoesOn) {
     const std::string gone = List("a.htm", "a");
-    fs::remove(gone);
-    fs::create_directory(dir_ / "b.htm");
+    fs::remove(PathFromUtf8(gone));
+    fs::create_directory(PathFromUtf8(dir_ / "b.htm"));
     files_.AddRow(dir_.Path(), "b.htm");
     files_.AddRow("/proc/self", "mem");     // a file that exists but cannot be read
     files_.AddRow("/proc/self", "status");  // readable, but nothing can be created beside it

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/Utf8Path.h"
 #include "support/CommandRun.h"
 #include "support/PosixOnly.h"
 #include "support/TempDir.h"
@@ -40,9 +41,10 @@ class CliBatchTest : public ::testing::Test {
     // Every file below the folder, relative to it, sorted.
     std::vector<std::string> Tree() const {
         std::vector<std::string> files;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_.Path()))
+        for (const auto& entry : fs::recursive_directory_iterator(PathFromUtf8(dir_.Path())))
             if (!entry.is_directory())
-                files.push_back(fs::relative(entry.path(), dir_.Path()).generic_string());
+                files.push_back(
+                    fs::relative(entry.path(), PathFromUtf8(dir_.Path())).generic_string());
         std::sort(files.begin(), files.end());
         return files;
     }
@@ -127,8 +129,8 @@ TEST_F(CliBatchTest, UsageErrors) {
         const auto result = RunCli(args);
         EXPECT_EQ(result.ExitStatus, 2) << result.Err;
     }
-    EXPECT_FALSE(fs::exists(dir_ / "a.js"));
-    EXPECT_FALSE(fs::exists(dir_ / "out.js"));
+    EXPECT_FALSE(fs::exists(PathFromUtf8(dir_ / "a.js")));
+    EXPECT_FALSE(fs::exists(PathFromUtf8(dir_ / "out.js")));
 }
 
 TEST_F(CliBatchTest, SkipExistingAlsoWorksWithOutput) {

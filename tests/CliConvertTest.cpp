@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/Utf8Path.h"
 #include "support/CommandRun.h"
 #include "support/JavaScriptTemplate.h"
 #include "support/PosixOnly.h"
@@ -26,8 +27,8 @@ class CliConvertTest : public ::testing::Test {
     }
     // Names in the folder that the tool may have left behind: temporary files of a write.
     bool HasStrayFiles() const {
-        for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
-            if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+        for (const auto& entry : std::filesystem::directory_iterator(PathFromUtf8(dir_.Path())))
+            if (Utf8FromPath(entry.path().filename()).find(".tmp-") != std::string::npos)
                 return true;
         return false;
     }
@@ -124,12 +125,12 @@ TEST_F(CliConvertTest, UnusableTemplateIsExit2NamingTheFile) {
     EXPECT_NE(result.Err.find(bad), std::string::npos) << result.Err;
     EXPECT_NE(result.Err.find("20 lines"), std::string::npos) << result.Err;
     EXPECT_EQ(RunCli({"convert", "-t", dir_ / "none.ini", input}).ExitStatus, 2);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "a.js"));
+    EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(dir_ / "a.js")));
 }
 
 TEST_F(CliConvertTest, FailuresAreNamedAndOthersStillConverted) {
     const std::string good = dir_.Write("good.html", "g");
-    std::filesystem::create_directory(dir_ / "folder.html");
+    std::filesystem::create_directory(PathFromUtf8(dir_ / "folder.html"));
     const auto result = RunCli(Args({dir_ / "missing.html", dir_ / "folder.html", good}));
     EXPECT_EQ(result.ExitStatus, 1);
     EXPECT_NE(result.Err.find("missing.html"), std::string::npos) << result.Err;
@@ -137,7 +138,7 @@ TEST_F(CliConvertTest, FailuresAreNamedAndOthersStillConverted) {
     EXPECT_NE(result.Err.find("folder.html: no .htm or .html files found"), std::string::npos)
         << result.Err;
     EXPECT_NE(result.Err.find("1 converted, 0 skipped, 1 failed"), std::string::npos) << result.Err;
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "good.js"));
+    EXPECT_TRUE(std::filesystem::exists(PathFromUtf8(dir_ / "good.js")));
     EXPECT_FALSE(HasStrayFiles());
 }
 
@@ -158,7 +159,7 @@ TEST_F(CliConvertTest, MissingOutputFolderWritesNothing) {
     const auto result = RunCli(Args({"-o", dir_ / "nowhere/out.js", input}));
     EXPECT_EQ(result.ExitStatus, 1);
     EXPECT_NE(result.Err.find("does not exist"), std::string::npos) << result.Err;
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "nowhere"));
+    EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(dir_ / "nowhere")));
 }
 
 TEST_F(CliConvertTest, BytesPassThroughAndNulEndsText) {
@@ -194,7 +195,7 @@ TEST_F(CliConvertTest, OutputThroughLinkReplacesTheTarget) {
     std::filesystem::create_symlink("real.js", dir_ / "link.js");
     const auto result = RunCli(Args({"--overwrite", "-o", dir_ / "link.js", input}));
     ASSERT_EQ(result.ExitStatus, 0) << result.Err;
-    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "link.js"));
+    EXPECT_TRUE(std::filesystem::is_symlink(PathFromUtf8(dir_ / "link.js")));
     EXPECT_NE(dir_.Read("real.js").find("document.write(\"a\");"), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/Lines.h"
 #include "core/TemplateFile.h"
+#include "core/Utf8Path.h"
 #include "support/CommandRun.h"
 #include "tests/TestFiles.h"
 
@@ -41,7 +42,10 @@ std::string TemplateText(const std::string& before, int lineCount = 20) {
 // A program folder of its own: a copy of the tool with the given files beside it.
 class CliProgramFolder {
   public:
-    CliProgramFolder() { std::filesystem::copy_file(VELORITH_CLI_PATH, Cli()); }
+    CliProgramFolder() {
+        std::filesystem::copy_file(velorith::PathFromUtf8(VELORITH_CLI_PATH),
+                                   velorith::PathFromUtf8(Cli()));
+    }
     void Add(const std::string& name, const std::string& bytes) { WriteBytes(dir_ / name, bytes); }
     // Named as built ("velorith-cli.exe" on Windows).
     std::string Cli() const {
@@ -116,7 +120,7 @@ TEST(CliTemplatesTest, WithoutAChoiceTheSavedTemplateOrTheFirstIsUsed) {
     EXPECT_NE(result.Err.find("Cannot read the shipped templates"), std::string::npos)
         << result.Err;
     // The command line never writes settings, so it makes no settings folder either.
-    EXPECT_FALSE(std::filesystem::exists(home / ".config/velorith"));
+    EXPECT_FALSE(std::filesystem::exists(velorith::PathFromUtf8(home / ".config/velorith")));
 #endif
 
     program.Add("Templates/Alpha.ini", TemplateText("alpha "));

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "batch/FileConversion.h"
+#include "core/Utf8Path.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
@@ -30,7 +31,7 @@ TEST_P(FileConversionTest, OutcomePathAndReason) {
     TempDir dir;
     dir.Write("in.htm", "text");
     dir.Write("old.js", "old");
-    std::filesystem::create_directory(dir / "folder.htm");
+    std::filesystem::create_directory(PathFromUtf8(dir / "folder.htm"));
     auto place = [&](const char* name) {
         return name[0] == '/' || name[0] == '\\' ? std::string(name) : dir / name;
     };
@@ -64,7 +65,8 @@ TEST_P(FileConversionTest, OutcomePathAndReason) {
     }
     // No temporary file is left beside the output.
     std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(PathFromUtf8(dir.Path())))
         ++entries;
     EXPECT_EQ(entries,
               c.Outcome == FileOutcome::Written && std::string(c.Output) == "new.js" ? 4u : 3u);

@@ -26,16 +26,19 @@ TEST(FileIoTest, WriteReplacesWholeAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(WriteFileWhole(path, "a long first version"));
     ASSERT_TRUE(WriteLinesFile(path, {"x", "", "y"}));
     EXPECT_EQ(dir.Read("out.js"), "x\r\n\r\ny\r\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(PathFromUtf8(dir.Path())), fs::directory_iterator()),
+        1);
 }
 
 TEST(FileIoTest, ReplacingKeepsTheFileMode) {
     VELORITH_POSIX_ONLY("file modes");
     TempDir dir;
     const std::string path = dir.Write("script.sh", "old");
-    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read);
+    fs::permissions(PathFromUtf8(path), fs::perms::owner_all | fs::perms::group_read);
     ASSERT_TRUE(WriteFileWhole(path, "new"));
-    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_all | fs::perms::group_read);
+    EXPECT_EQ(fs::status(PathFromUtf8(path)).permissions(),
+              fs::perms::owner_all | fs::perms::group_read);
 }
 
 TEST(FileIoTest, ManyLinesAreWrittenInFull) {
@@ -49,7 +52,7 @@ TEST(FileIoTest, ManyLinesAreWrittenInFull) {
 
 TEST(FileIoTest, FailuresSayWhy) {
     TempDir dir;
-    fs::create_directory(dir / "sub");
+    fs::create_directory(PathFromUtf8(dir / "sub"));
     std::string data = "untouched";
     std::string error;
     EXPECT_FALSE(ReadFileWhole(dir / "missing", data, &error));
@@ -73,7 +76,7 @@ struct NotRegularCase {
 // A named pipe with listening server ends, which stay open until the suite ends: one for each
 // open of the two reads and one for each query of its attributes (Wine connects those too).
 std::string ListeningPipe(const TempDir& dir) {
-    const std::string name = "\\\\.\\pipe\\" + fs::path(dir.Path()).filename().string();
+    const std::string name = "\\\\.\\pipe\\" + Utf8FromPath(PathFromUtf8(dir.Path()).filename());
     for (int instance = 0; instance < 4; ++instance)
         ::CreateNamedPipeW(WideFromUtf8(name).c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE,
                            PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
@@ -108,7 +111,7 @@ const NotRegularCase kNotRegularCases[] = {
 #ifndef _WIN32
     {"LinkToFolder",
      [](const TempDir& dir) {
-         fs::create_directory(dir / "sub");
+         fs::create_directory(PathFromUtf8(dir / "sub"));
          fs::create_directory_symlink("sub", dir / "link");
          return dir / "link";
      },

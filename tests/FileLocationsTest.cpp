@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/FileLocations.h"
+#include "core/Utf8Path.h"
 #include "support/PosixOnly.h"
 #include "tests/TestFiles.h"
 
@@ -37,12 +38,12 @@ class InstalledTree : public ::testing::Test {
   protected:
     void SetUp() override {
         VELORITH_POSIX_ONLY("the XDG folder layout");
-        fs::create_directories(Bin());
+        fs::create_directories(PathFromUtf8(Bin()));
         WriteBytes(Shipped() + "Templates/Perl.ini", "shipped perl");
         WriteBytes(Shipped() + "Templates/PHP.ini", "shipped php");
         WriteBytes(Shipped() + "Languages/Deutsch.lng", "de");
         WriteBytes(Shipped() + "tips.tps", "tips");
-        fs::create_directories(Home());
+        fs::create_directories(PathFromUtf8(Home()));
     }
     std::string Bin() const { return root_ / "prefix/bin/"; }
     std::string Shipped() const { return root_ / "prefix/share/velorith/"; }
@@ -56,7 +57,7 @@ class InstalledTree : public ::testing::Test {
 
 TEST(FileLocationsTest, PortableWhenTemplatesAreBesideTheExecutable) {
     TempFolder program;
-    fs::create_directories(program / "Templates");
+    fs::create_directories(PathFromUtf8(program / "Templates"));
     const FileLocations found =
         FindFileLocations(program.Path(), LookupIn({{"HOME", "/home/ada"}}));
     EXPECT_EQ(found.Layout, FileLayout::Portable);
@@ -70,7 +71,7 @@ TEST(FileLocationsTest, PortableWhenTemplatesAreBesideTheExecutable) {
 
 TEST(FileLocationsTest, PortableAcceptsAFolderWithoutTrailingSlash) {
     TempFolder program;
-    fs::create_directories(program / "Templates");
+    fs::create_directories(PathFromUtf8(program / "Templates"));
     std::string folder = program.Path();
     folder.pop_back();
     const FileLocations found = FindFileLocations(folder, LookupIn({}));
@@ -80,10 +81,10 @@ TEST(FileLocationsTest, PortableAcceptsAFolderWithoutTrailingSlash) {
 
 TEST(FileLocationsTest, PortablePreparationCreatesNothing) {
     TempFolder program;
-    fs::create_directories(program / "Templates");
+    fs::create_directories(PathFromUtf8(program / "Templates"));
     const FileLocations found = FindFileLocations(program.Path(), LookupIn({}));
     EXPECT_TRUE(PrepareUserFolders(found).empty());
-    EXPECT_FALSE(fs::exists(program / "tessvane.ini"));
+    EXPECT_FALSE(fs::exists(PathFromUtf8(program / "tessvane.ini")));
 }
 
 // The XDG variables: unset, empty and relative values give way to the defaults under $HOME.
@@ -155,22 +156,22 @@ TEST_F(InstalledTree, FirstStartCopiesTheShippedTemplates) {
     EXPECT_EQ(PrepareUserFolders(found), std::vector<std::string>{});
     EXPECT_EQ(ReadBytes(found.TemplatesFolder + "Perl.ini"), "shipped perl");
     EXPECT_EQ(ReadBytes(found.TemplatesFolder + "PHP.ini"), "shipped php");
-    EXPECT_TRUE(fs::is_directory(Home() + ".config/velorith"));
+    EXPECT_TRUE(fs::is_directory(PathFromUtf8(Home() + ".config/velorith")));
     // The settings file itself is written by the program when it closes.
-    EXPECT_FALSE(fs::exists(found.SettingsFile));
+    EXPECT_FALSE(fs::exists(PathFromUtf8(found.SettingsFile)));
 }
 
 TEST_F(InstalledTree, LaterStartsKeepTheUsersTemplates) {
     const FileLocations found = Find({{"HOME", Home()}});
     ASSERT_TRUE(PrepareUserFolders(found).empty());
     WriteBytes(found.TemplatesFolder + "Perl.ini", "edited perl");
-    fs::remove(found.TemplatesFolder + "PHP.ini");
+    fs::remove(PathFromUtf8(found.TemplatesFolder + "PHP.ini"));
     WriteBytes(Shipped() + "Templates/Shell.ini", "new shipped shell");
 
     EXPECT_TRUE(PrepareUserFolders(Find({{"HOME", Home()}})).empty());
     EXPECT_EQ(ReadBytes(found.TemplatesFolder + "Perl.ini"), "edited perl");
-    EXPECT_FALSE(fs::exists(found.TemplatesFolder + "PHP.ini"));
-    EXPECT_FALSE(fs::exists(found.TemplatesFolder + "Shell.ini"));
+    EXPECT_FALSE(fs::exists(PathFromUtf8(found.TemplatesFolder + "PHP.ini")));
+    EXPECT_FALSE(fs::exists(PathFromUtf8(found.TemplatesFolder + "Shell.ini")));
 }
 
 TEST_F(InstalledTree, ExistingSettingsFileIsLeftAlone) {
@@ -211,20 +212,21 @@ TEST_F(InstalledTree, ReadOnlyConfigFolderIsReported) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
 #endif
-    fs::create_directories(Home() + ".config/velorith");
-    fs::permissions(Home() + ".config/velorith", fs::perms::owner_read | fs::perms::owner_exec);
+    fs::create_directories(PathFromUtf8(Home() + ".config/velorith"));
+    fs::permissions(PathFromUtf8(Home() + ".config/velorith"),
+                    fs::perms::owner_read | fs::perms::owner_exec);
     const std::vector<std::string> failures = PrepareUserFolders(Find({{"HOME", Home()}}));
-    fs::permissions(Home() + ".config/velorith", fs::perms::owner_all);
+    fs::permissions(PathFromUtf8(Home() + ".config/velorith"), fs::perms::owner_all);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("settings file"), std::string::npos) << failures[0];
 }
 
 TEST_F(InstalledTree, MissingShippedTemplatesAreReported) {
-    fs::remove_all(Shipped() + "Templates");
+    fs::remove_all(PathFromUtf8(Shipped() + "Templates"));
     const std::vector<std::string> failures = PrepareUserFolders(Find({{"HOME", Home()}}));
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("shipped templates"), std::string::npos) << failures[0];
-    EXPECT_FALSE(fs::exists(Home() + ".local/share/velorith/Templates"));
+    EXPECT_FALSE(fs::exists(PathFromUtf8(Home() + ".local/share/velorith/Templates")));
 }
 
 TEST_F(InstalledTree, NoUsableHomeIsReported) {

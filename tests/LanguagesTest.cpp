@@ -8,6 +8,7 @@
 
 #include "config/Languages.h"
 #include "core/FileIo.h"
+#include "core/Utf8Path.h"
 #include "tests/TestFiles.h"
 
 using namespace velorith;
@@ -48,7 +49,7 @@ TEST_F(LanguagesTest, ListsAcceptableFilesByNameWithoutRegardToCase) {
     AddLanguage("Upper.LNG", kGoodHeader + "lang=Shouting\r\n");
     AddLanguage("notes.txt", kGoodHeader);
     AddLanguage("Empty.lng", "");
-    std::filesystem::create_directories(dir_ / "Languages/Folder.lng");
+    std::filesystem::create_directories(PathFromUtf8(dir_ / "Languages/Folder.lng"));
 #ifndef _WIN32  // no FIFOs on Windows
     ASSERT_EQ(::mkfifo((dir_ / "Languages/Pipe.lng").c_str(), 0600), 0);
 #endif

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "batch/OutputConflicts.h"
+#include "core/Utf8Path.h"
 #include "support/ScriptedBatchDialog.h"
 #include "support/TempDir.h"
 
@@ -228,9 +229,9 @@ TEST(DeleteWrittenFiles, DeletesListedFilesAndPassesOverTheRest) {
     dir.Write("keep.js", "k");
     EXPECT_EQ(DeleteWrittenFiles({}), 0u);
     EXPECT_EQ(DeleteWrittenFiles({a, dir / "gone.js", b}), 2u);
-    EXPECT_FALSE(std::filesystem::exists(a));
-    EXPECT_FALSE(std::filesystem::exists(b));
-    EXPECT_TRUE(std::filesystem::exists(dir / "keep.js"));
+    EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(a)));
+    EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(b)));
+    EXPECT_TRUE(std::filesystem::exists(PathFromUtf8(dir / "keep.js")));
 }
 
 }  // namespace

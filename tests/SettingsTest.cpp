@@ -7,6 +7,7 @@
 
 #include "config/Settings.h"
 #include "core/FileIo.h"
+#include "core/Utf8Path.h"
 #include "tests/TestFiles.h"
 
 using namespace velorith;
@@ -176,7 +177,7 @@ TEST(SettingsFileTest, MissingFileChangesNothing) {
     TempFolder dir;
     ProgramSettings settings = Defaults();
     EXPECT_FALSE(LoadSettings(settings, dir / "tessvane.ini"));
-    std::filesystem::create_directories(dir / "folder.ini");
+    std::filesystem::create_directories(PathFromUtf8(dir / "folder.ini"));
     EXPECT_FALSE(LoadSettings(settings, dir / "folder.ini"));
     EXPECT_EQ(settings, Defaults());
     EXPECT_FALSE(SaveSettings(settings, 0, "", dir / "no/such/folder/tessvane.ini"));

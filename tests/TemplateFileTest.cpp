@@ -8,6 +8,7 @@
 #include "core/FileIo.h"
 #include "core/TemplateFile.h"
 #include "core/TemplateList.h"
+#include "core/Utf8Path.h"
 #include "tests/TestFiles.h"
 
 using namespace velorith;
@@ -195,7 +196,7 @@ TEST(TemplateFileTest, AnyLineBreakStyleEndsLines) {
 
 TEST(TemplateFileTest, InvalidWhenUnreadableOrNotAFile) {
     TempFolder dir;
-    std::filesystem::create_directories(dir / "folder.ini");
+    std::filesystem::create_directories(PathFromUtf8(dir / "folder.ini"));
 #ifndef _WIN32  // no FIFOs on Windows
     ASSERT_EQ(::mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
 #endif
@@ -372,7 +373,7 @@ TEST(ListTemplateFilesTest, ListsValidIniFilesSortedByCharacterCode) {
     WriteBytes(dir / "short.ini", LinesToText(TemplateLines({}, 19)));
     WriteBytes(dir / "broken.ini", LinesToText(TemplateLines({}, 20, "[Broken]")));
     WriteBytes(dir / "lfonly.ini", std::string("[VRT:TEMPLATE]\n") + std::string(25, '\n'));
-    std::filesystem::create_directories(dir / "folder.ini");
+    std::filesystem::create_directories(PathFromUtf8(dir / "folder.ini"));
 #ifndef _WIN32  // no FIFOs on Windows
     ASSERT_EQ(::mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
 #endif

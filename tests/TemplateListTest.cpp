@@ -6,6 +6,7 @@
 #include "core/FileIo.h"
 #include "core/TemplateFile.h"
 #include "core/TemplateList.h"
+#include "core/Utf8Path.h"
 #include "tests/TestFiles.h"
 
 using namespace velorith;
@@ -41,7 +42,7 @@ class TemplateSelectorTest : public ::testing::Test {
         WriteBytes(dir_ / ("Templates/" + fileName), LinesToText(lines));
     }
     void RemoveTemplate(const std::string& fileName) {
-        std::filesystem::remove(dir_ / ("Templates/" + fileName));
+        std::filesystem::remove(PathFromUtf8(dir_ / ("Templates/" + fileName)));
     }
 
     TempFolder dir_;

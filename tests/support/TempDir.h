@@ -20,23 +20,28 @@ class TempDir {
         if (::mkdtemp(pattern.data()))
             path_ = pattern;
 #else
-        // No mkdtemp here: a random name, taken only when the folder did not exist before.
+        // No mkdtemp here: a random name, taken only when the folder did not exist before. The
+        // folders lie in one named outside ASCII, so every file call of every test goes through
+        // a name the ANSI code page cannot spell.
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path base =
+            fs::temp_directory_path(ec) / L"velorith-tests caf\u00e9 \u65e5\u672c";
+        fs::create_directories(base, ec);
         std::random_device seed;
         std::mt19937_64 random(seed());
-        const std::string base = std::filesystem::temp_directory_path().generic_string();
         for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const std::string candidate = base + "/velorith-test-" + std::to_string(random());
-            std::error_code ec;
-            if (std::filesystem::create_directory(candidate, ec))
-                path_ = candidate;
+            const fs::path candidate = base / (L"velorith-test-" + std::to_wstring(random()));
+            if (fs::create_directory(candidate, ec))
+                path_ = Utf8FromWide(candidate.generic_wstring());
         }
 #endif
     }
     ~TempDir() {
         std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+        std::filesystem::permissions(PathFromUtf8(path_), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
+        std::filesystem::remove_all(PathFromUtf8(path_), ec);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -68,6 +68,16 @@ std::wstring TemporaryName(const fs::path& target, std::mt19937& random) {
     return (target.parent_path() / name).native();
 }
 
+// True when path names a device: NUL, CON, AUX and the like, with any extension and in any
+// folder, name devices here, and the system's full form of such a path is "\\.\NAME"; no
+// file can take their place.
+bool IsDevice(const fs::path& path) {
+    wchar_t full[MAX_PATH];
+    const DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH &&
+           std::wstring_view(full, length).starts_with(L"\\\\.\\");
+}
+
 }  // namespace
 
 // Windows has no link chains to keep: the path itself is replaced.
@@ -94,6 +104,10 @@ bool AtomicFileWriter::Open(std::string* error) {
     std::error_code ec;
     if (fs::is_directory(target, ec)) {
         SetError(error, "is a folder");
+        return false;
+    }
+    if (IsDevice(target)) {
+        SetError(error, "is not a regular file");
         return false;
     }
     std::random_device seed;

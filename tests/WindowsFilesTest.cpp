@@ -135,6 +135,24 @@ TEST(WindowsReplaceTest, ATargetHeldOpenStaysWholeWithAClearReason) {
     }
 }
 
+// Reserved names stand for devices in every folder, also with an extension.
+TEST(WindowsReplaceTest, ADeviceNameIsNeitherReadNorReplaced) {
+    for (const char* name : {"NUL", "aux.js", "con.html"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const std::string input = dir.Write("in.htm", "text");
+        std::string error;
+        EXPECT_FALSE(WriteFileWhole(dir / name, "x", &error));
+        EXPECT_EQ(error, "is not a regular file");
+        const FileConversionResult result = Convert(input, dir / name);
+        EXPECT_EQ(result.Reason, "cannot be written: is not a regular file");
+        const FileConversionResult asInput = Convert(dir / name, dir / "out.js");
+        EXPECT_EQ(asInput.Reason, "is not a regular file");
+        EXPECT_EQ(asInput.Kind, FailureKind::InputNotRegular);
+        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"in.htm"});
+    }
+}
+
 TEST(WindowsReplaceTest, TwoWritersOfOneTargetUseTheirOwnTemporaryFiles) {
     TempDir dir;
     const std::string path = dir / "out.js";

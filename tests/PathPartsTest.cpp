@@ -74,6 +74,13 @@ TEST(PathParts, WithTrailingSeparator) {
         {"", ""}, {"/", "/"}, {"/site", "/site/"}, {"/site/", "/site/"}, {"a", "a/"}};
     for (const auto& [folder, expected] : cases)
         EXPECT_EQ(WithTrailingSeparator(folder), expected) << folder;
+#ifdef _WIN32
+    // "\" and a drive's ":" end a folder there too; "C:" stays the drive's current folder.
+    const std::pair<const char*, const char*> windowsCases[] = {
+        {"C:\\site\\", "C:\\site\\"}, {"C:\\site", "C:\\site/"}, {"C:", "C:"}};
+    for (const auto& [folder, expected] : windowsCases)
+        EXPECT_EQ(WithTrailingSeparator(folder), expected) << folder;
+#endif
 }
 
 }  // namespace

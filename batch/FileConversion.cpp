@@ -18,7 +18,7 @@ class DiscardingSink : public LineSink {
 
 FileConversionResult Failure(const std::string& path, FailureKind kind, std::string reason,
                              std::string cause = {}) {
-    return {FileOutcome::Failed, path, std::move(reason), std::move(cause), kind};
+    return {FileOutcome::Failed, path, std::move(reason), std::move(cause), kind, {}};
 }
 
 // A file into a file: read and written a piece at a time, no line list in between.
@@ -50,25 +50,37 @@ FileConversionResult ConvertFileToFile(const FileConversionJob& job) {
         output.Reserve(static_cast<std::size_t>(size) + static_cast<std::size_t>(size) / 4 + 4096);
     const StreamResult streamed =
         ConvertStream(source, output, job.Mode, job.Script, job.Options, job.Host);
-    if (streamed.TextEnd != std::string::npos && job.OnTextEnd)
-        job.OnTextEnd(streamed.TextEnd);
     if (streamed.Outcome == StreamOutcome::ReadFailed) {
         const std::string readCause = std::strerror(source.Error());
         return Failure(job.InputPath, FailureKind::InputUnreadable, "cannot be read: " + readCause,
                        readCause);
     }
     if (job.Host.StopRequested())
-        return {FileOutcome::Stopped, job.InputPath, {}, {}};
+        return {FileOutcome::Stopped, job.InputPath, {}, {}, FailureKind::None, {}};
     if (job.OnConverted)
         job.OnConverted();
 
     if (!opened || !writer.Commit(&cause))
         return Failure(job.OutputPath, FailureKind::OutputUnwritable, "cannot be written: " + cause,
                        cause);
-    return {FileOutcome::Written, job.OutputPath, {}, {}};
+    return {FileOutcome::Written,
+            job.OutputPath,
+            {},
+            {},
+            FailureKind::None,
+            {streamed.TextEnd, streamed.Utf16Mark}};
 }
 
 }  // namespace
+
+std::string TextEndWarning(const TextEndNotice& notice, const UiStrings& texts) {
+    std::string warning =
+        PutNameInText(texts.Text(TextKey::TextEndsAtNul), std::to_string(notice.Offset),
+                      NameWithoutPlaceholder::After);
+    if (notice.Utf16Mark)
+        warning += "; " + texts.Text(TextKey::Utf16Page);
+    return warning;
+}
 
 std::string OpenInput(const std::string& path, FileByteSource& source, int& openError) {
     openError = source.Open(path);
@@ -114,22 +126,21 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
 
     LineList input;
     std::string cause;
+    TextEndNotice textEnd;
+    auto split = [&](const FileBuffer& data) {
+        textEnd = {FindTextEnd(data.View()), StartsWithUtf16Mark(data.View())};
+        AppendBufferLines(data, input);
+    };
     if (job.Input) {
         if (job.OnRead)
             job.OnRead(*job.Input);
-        if (const std::size_t end = FindTextEnd(job.Input->View());
-            end != std::string::npos && job.OnTextEnd)
-            job.OnTextEnd(end);
-        AppendBufferLines(*job.Input, input);
+        split(*job.Input);
     } else {
         FileBuffer data;
         if (!ReadFileBuffer(job.InputPath, data, &cause))
             return Failure(job.InputPath, FailureKind::InputUnreadable, "cannot be read: " + cause,
                            cause);
-        if (const std::size_t end = FindTextEnd(data.View());
-            end != std::string::npos && job.OnTextEnd)
-            job.OnTextEnd(end);
-        AppendBufferLines(data, input);
+        split(data);
     }
 
     // The lines stream into a temporary file beside the output, which replaces the output
@@ -145,14 +156,14 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
         ConvertLines(input, discard, job.Mode, job.Script, job.Options, job.Host);
     }
     if (job.Host.StopRequested())
-        return {FileOutcome::Stopped, job.InputPath, {}, {}};
+        return {FileOutcome::Stopped, job.InputPath, {}, {}, FailureKind::None, {}};
     if (job.OnConverted)
         job.OnConverted();
 
     if (!opened || (!job.Output && !writer.Commit(&cause)))
         return Failure(job.OutputPath, FailureKind::OutputUnwritable, "cannot be written: " + cause,
                        cause);
-    return {FileOutcome::Written, job.OutputPath, {}, {}};
+    return {FileOutcome::Written, job.OutputPath, {}, {}, FailureKind::None, textEnd};
 }
 
 }  // namespace velorith

@@ -177,11 +177,6 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
     FileConversionJob job{shownInput, output, mode, script, options.Cleanup, host};
     job.Input = fromStdin ? &data : nullptr;
     job.Output = toStdout ? &sink : nullptr;
-    job.OnTextEnd = [&](std::size_t nul) {
-        std::fprintf(stderr,
-                     "velorith-cli: warning: %s: NUL byte at offset %zu; the text ends there\n",
-                     shownInput.c_str(), nul);
-    };
     FileConversionResult result = ConvertOneFile(job);
     data = {};
     if (toStdout && !sink.Finish()) {
@@ -190,6 +185,9 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
     }
     switch (result.Outcome) {
         case FileOutcome::Written:
+            if (result.TextEnd.Cut())
+                PrintError("warning: " + shownInput + ": " +
+                           TextEndWarning(result.TextEnd, UiStrings()));
             return true;
         case FileOutcome::Stopped:
             // Standard output has had what was converted; a file output is left as it was.
@@ -262,8 +260,14 @@ int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
 
     if (result.Stopped)
         PrintError(result.StoppedInput + ": interrupted; nothing written");
-    std::fprintf(stderr, "velorith-cli: %zu converted, %zu skipped, %zu failed%s\n", result.Written,
-                 result.Skipped, result.Failed, result.Stopped ? "; interrupted" : "");
+    // Files cut at a NUL byte are among the converted ones, counted again as warned about.
+    const std::string warned =
+        result.CutFiles.empty()
+            ? std::string()
+            : " (" + std::to_string(result.CutFiles.size()) + " with a warning)";
+    std::fprintf(stderr, "velorith-cli: %zu converted%s, %zu skipped, %zu failed%s\n",
+                 result.Written, warned.c_str(), result.Skipped, result.Failed,
+                 result.Stopped ? "; interrupted" : "");
     if (result.Failed > 0 || dialogs.Reported > 0 || result.Stopped)
         anyFailed = true;
     return anyFailed ? kExitFailed : kExitOk;

@@ -1,5 +1,6 @@
 #include "core/StreamConversion.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -315,6 +316,8 @@ bool ReadPieces(ByteSource& source, std::size_t chunkSize, StreamResult& result,
         size = static_cast<std::size_t>(hint) + 1;
     std::unique_ptr<char[]> buffer(new char[size]);
     std::size_t offset = 0;
+    // The first two bytes, which may come in separate reads, tell a UTF-16 byte-order mark.
+    std::string head;
     while (true) {
         const std::ptrdiff_t got = source.Read(buffer.get(), size);
         if (got < 0) {
@@ -324,6 +327,10 @@ bool ReadPieces(ByteSource& source, std::size_t chunkSize, StreamResult& result,
         if (got == 0)
             return true;
         std::size_t n = static_cast<std::size_t>(got);
+        if (head.size() < 2) {
+            head.append(buffer.get(), std::min<std::size_t>(n, 2 - head.size()));
+            result.Utf16Mark = StartsWithUtf16Mark(head);
+        }
         const void* nul = std::memchr(buffer.get(), '\0', n);
         if (nul) {
             n = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.get());

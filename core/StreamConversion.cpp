@@ -287,22 +287,30 @@ class StatementWriter {
     std::string scratch_[2];
 };
 
-// Feeds text with every stretch of line breaks folded as the collapse of blank rows does.
+// Feeds text with every stretch of line breaks folded as the collapse of blank rows does. Most
+// stretches are already folded (the clean-up has collapsed them): the text between the ones
+// that change goes in as one piece.
 bool FeedFoldingBreaks(StatementWriter& statements, const char* p, std::size_t size) {
     const char* const end = p + size;
+    const char* from = p;
     while (p < end) {
         const char* stretch = FindLineBreak(p, end);
-        if (!statements.Feed(p, stretch))
-            return false;
         if (stretch == end)
             break;
         char folded[4];
         std::size_t n = 0;
-        p = FoldBreakStretch(stretch, end, folded, n);
-        if (!statements.Feed(folded, folded + n))
+        const char* after = FoldBreakStretch(stretch, end, folded, n);
+        // The fold keeps some of the stretch's characters in their order: the same length is
+        // the same stretch.
+        if (n == static_cast<std::size_t>(after - stretch)) {
+            p = after;
+            continue;
+        }
+        if (!statements.Feed(from, stretch) || !statements.Feed(folded, folded + n))
             return false;
+        p = from = after;
     }
-    return true;
+    return statements.Feed(from, end);
 }
 
 // Reads source piece by piece into one buffer and hands each piece to feed, up to the first

@@ -86,7 +86,10 @@ BatchResult BatchRun(const BatchJob& job) {
         const CleanupOptions options = job.Options;
         std::string outputPath = OutputPathFor(inputPath, script.FileExt);
         progress.SetOutputLabel(outputPath);
-        if (!flags.OverwriteAll && IsExistingFile(outputPath)) {
+        bool renamed = false;
+        // Not looked at after Overwrite All, which asks no more.
+        const bool mayExist = flags.OverwriteAll || IsExistingFile(outputPath);
+        if (!flags.OverwriteAll && mayExist) {
             if (flags.SkipAll) {
                 ++result.Skipped;
                 continue;
@@ -105,8 +108,10 @@ BatchResult BatchRun(const BatchJob& job) {
                 result.Cancelled = true;
                 return result;
             }
-            if (outputPath != asked)
+            if (outputPath != asked) {
                 progress.SetOutputLabel(outputPath);
+                renamed = true;
+            }
         }
 
         FileConversionJob file{inputPath, outputPath, job.Mode, script, options, progress};
@@ -126,7 +131,7 @@ BatchResult BatchRun(const BatchJob& job) {
         if (flags.OverwriteAll || flags.SkipAll)
             undo.Keep();
         else
-            undo.Prepare(outputPath);
+            undo.Prepare(outputPath, mayExist || renamed);
         FileConversionResult converted = ConvertOneFile(file);
         undo.Finish(converted.Outcome == FileOutcome::Written);
         if (converted.Outcome == FileOutcome::Stopped) {

@@ -55,9 +55,13 @@ RunUndo::~RunUndo() {
     Keep();
 }
 
-void RunUndo::Prepare(const std::string& path) {
+void RunUndo::Prepare(const std::string& path, bool mayExist) {
     Finish(false);
     Entry entry{path, {}, false};
+    if (!mayExist) {
+        pending_ = std::move(entry);
+        return;
+    }
     // A link chain is written at its end: that is the file to keep and to put back.
     std::string target;
     if (ResolveLinkChain(path, target, nullptr))

@@ -24,8 +24,9 @@ class RunUndo {
     RunUndo& operator=(const RunUndo&) = delete;
     ~RunUndo();
 
-    // Before path is written: keeps the file there now, if there is one.
-    void Prepare(const std::string& path);
+    // Before path is written: keeps the file there now, if there is one. mayExist false says
+    // the caller has just seen that there is none.
+    void Prepare(const std::string& path, bool mayExist = true);
     // The prepared write went through (its output is now the run's) or did not.
     void Finish(bool written);
     // Deletes the outputs that are new and puts back the ones written over, newest first. An

@@ -135,14 +135,14 @@ bool AtomicFileWriter::Open(std::string* error) {
     }
     if (!ResolveLinkChain(path_, target_, error))
         return false;
-    std::error_code ec;
-    if (fs::is_directory(target_, ec)) {
-        SetError(error, "is a folder");
-        return false;
-    }
 #ifndef _WIN32
+    // One look at the target tells a folder and the mode a replaced file keeps.
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            SetError(error, "is a folder");
+            return false;
+        }
         hasMode_ = true;
         keepMode_ = st.st_mode & 07777;
     }
@@ -154,6 +154,11 @@ bool AtomicFileWriter::Open(std::string* error) {
         return false;
     return OpenNamed(error);
 #else
+    std::error_code ec;
+    if (fs::is_directory(target_, ec)) {
+        SetError(error, "is a folder");
+        return false;
+    }
     temp_ = target_ + ".tmp-velorith";
     file_ = std::fopen(temp_.c_str(), "wb");
     if (!file_) {

@@ -65,8 +65,8 @@ struct FileConversionJob {
     // The file at InputPath, already opened by the caller (OpenInput), so that it is opened
     // and asked for its status once.
     FileByteSource* Opened = nullptr;
-    int OpenedError = 0;  // why Opened could not be opened, when it could not
-    LineSink* Output = nullptr;
+    int OpenedError = 0;           // why Opened could not be opened, when it could not
+    ByteOutput* Output = nullptr;  // the caller flushes it once the conversion is done
     // Called with the bytes of a given Input, before they are converted.
     std::function<void(const FileBuffer&)> OnRead = nullptr;
     // Called once the conversion has run and was not stopped, before the output is written.

@@ -123,26 +123,22 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
     return -1;
 }
 
-// Standard output as a sink: lines gathered into large writes; a failed write is remembered.
-class StandardOutputSink : public LineSink {
+// Standard output as a draining output: large plain writes; a failed write is remembered.
+class StandardOutputBytes : public ByteOutput {
   public:
-    void AppendLine(std::string_view a, std::string_view b, std::string_view c) override {
-        buffer_.append(a).append(b).append(c).append("\r\n");
-        if (buffer_.size() >= (1 << 20))
-            Flush();
-    }
+    StandardOutputBytes() : ByteOutput(true) {}
     bool Finish() {
         Flush();
         return ok_ && std::fflush(stdout) == 0;
     }
 
-  private:
-    void Flush() {
-        if (ok_ && std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size())
+  protected:
+    void Drain(std::string_view bytes) override {
+        if (ok_ && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
             ok_ = false;
-        buffer_.clear();
     }
-    std::string buffer_;
+
+  private:
     bool ok_ = true;
 };
 
@@ -172,7 +168,7 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
         }
         data.Text = std::make_shared<std::string>(std::move(text));
     }
-    StandardOutputSink sink;
+    StandardOutputBytes sink;
     const ConversionMode mode = options.Block ? ConversionMode::Block : ConversionMode::File;
     FileConversionJob job{shownInput, output, mode, script, options.Cleanup, host};
     job.Input = fromStdin ? &data : nullptr;

@@ -1,6 +1,7 @@
 #include "batch/BatchRun.h"
 
 #include "batch/FileConversion.h"
+#include "batch/RunUndo.h"
 #include "core/FileIo.h"
 #include "core/PathParts.h"
 
@@ -51,6 +52,8 @@ BatchResult BatchRun(const BatchJob& job) {
 
     progress.SetCaption(caption(1));
     ConflictFlags flags;
+    // What Cancel All would undo; dropped when the run returns without it.
+    RunUndo undo;
     // Sizes are counted in 32 bits as the list shows them, wrapping around like the cells do.
     const std::int32_t total = SizeCellsTotal(job.Files);
     const std::int32_t unit = total / 100;
@@ -83,7 +86,10 @@ BatchResult BatchRun(const BatchJob& job) {
         const CleanupOptions options = job.Options;
         std::string outputPath = OutputPathFor(inputPath, script.FileExt);
         progress.SetOutputLabel(outputPath);
-        if (!flags.OverwriteAll && IsExistingFile(outputPath)) {
+        bool renamed = false;
+        // Not looked at after Overwrite All, which asks no more.
+        const bool mayExist = flags.OverwriteAll || IsExistingFile(outputPath);
+        if (!flags.OverwriteAll && mayExist) {
             if (flags.SkipAll) {
                 ++result.Skipped;
                 continue;
@@ -95,12 +101,17 @@ BatchResult BatchRun(const BatchJob& job) {
                 continue;
             }
             if (flags.CancelAll) {
-                result.Deleted = DeleteWrittenFiles(result.WrittenFiles);
+                const UndoCounts undone = undo.Undo();
+                result.Deleted = undone.Deleted;
+                result.Restored = undone.Restored;
+                result.CutFiles.clear();
                 result.Cancelled = true;
                 return result;
             }
-            if (outputPath != asked)
+            if (outputPath != asked) {
                 progress.SetOutputLabel(outputPath);
+                renamed = true;
+            }
         }
 
         FileConversionJob file{inputPath, outputPath, job.Mode, script, options, progress};
@@ -115,7 +126,14 @@ BatchResult BatchRun(const BatchJob& job) {
             progress.OverallBar().SetPosition(position);
             progress.RefreshPercentLabels();
         };
+        // Only a question can end a run with Cancel All: after Overwrite All or Skip All none
+        // comes, so nothing needs keeping any more (and a kill leaves no kept file behind).
+        if (flags.OverwriteAll || flags.SkipAll)
+            undo.Keep();
+        else
+            undo.Prepare(outputPath, mayExist || renamed);
         FileConversionResult converted = ConvertOneFile(file);
+        undo.Finish(converted.Outcome == FileOutcome::Written);
         if (converted.Outcome == FileOutcome::Stopped) {
             result.Stopped = true;
             result.StoppedInput = inputPath;
@@ -127,6 +145,10 @@ BatchResult BatchRun(const BatchJob& job) {
         } else {
             result.WrittenFiles.push_back(outputPath);
             ++result.Written;
+            if (converted.TextEnd.Cut()) {
+                progress.FileCut(inputPath, converted.TextEnd);
+                result.CutFiles.push_back({inputPath, converted.TextEnd});
+            }
         }
     }
     return result;

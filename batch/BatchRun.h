@@ -33,6 +33,8 @@ class BatchProgress : public ConversionHost {
     virtual void FileReached(std::size_t /*row*/, std::int64_t /*size*/) {}
     // Optional: a file could not be converted (the run goes on); also in the run's result.
     virtual void FileFailed(const std::string& /*path*/, const std::string& /*reason*/) {}
+    // Optional: the input at path was converted only up to a NUL byte; also in the result.
+    virtual void FileCut(const std::string& /*path*/, const TextEndNotice& /*notice*/) {}
 };
 
 // The text of a percent label at a bar position: "50%".
@@ -50,17 +52,28 @@ struct BatchFailure {
     friend bool operator==(const BatchFailure&, const BatchFailure&) = default;
 };
 
+// An input converted only up to the NUL byte where its text ends.
+struct BatchTextEnd {
+    std::string Path;
+    TextEndNotice Notice;
+    friend bool operator==(const BatchTextEnd&, const BatchTextEnd&) = default;
+};
+
 // What a run did. The window shows one summary from it; the command line reports it.
 struct BatchResult {
-    std::size_t Written = 0;  // outputs written (and, after Cancel All, deleted again)
+    std::size_t Written = 0;  // outputs written (and, after Cancel All, undone again)
     std::size_t Skipped = 0;  // outputs that existed and were kept (Skip, Skip All)
     std::size_t Failed = 0;   // inputs missing or unreadable, outputs that could not be written
     std::vector<BatchFailure> Failures;     // one per failed file, in row order
     std::vector<std::string> WrittenFiles;  // the outputs written, in order
+    // Inputs whose text ended at a NUL byte, in row order; their outputs are among WrittenFiles.
+    std::vector<BatchTextEnd> CutFiles;
     bool Stopped = false;  // the stop flag ended the run; StoppedInput was not written
     std::string StoppedInput;
-    bool Cancelled = false;   // Cancel All ended the run and deleted WrittenFiles
-    std::size_t Deleted = 0;  // outputs Cancel All deleted
+    // Cancel All ended the run and undid WrittenFiles (CutFiles is then empty).
+    bool Cancelled = false;
+    std::size_t Deleted = 0;   // outputs Cancel All deleted: they did not exist before the run
+    std::size_t Restored = 0;  // outputs Cancel All gave back the content they had before
 };
 
 // Everything a run reads. The template and options are read afresh for every file, so a
@@ -78,7 +91,8 @@ struct BatchJob {
 
 // Converts every row of the list, in row order, into a file beside its input with the
 // template's extension, asking about existing outputs. A failed file is recorded and passed
-// over; only outputs actually written are recorded (and deleted by Cancel All). The stop flag
+// over; only outputs actually written are recorded. Cancel All deletes the outputs the run
+// created and gives those it wrote over their old content back. The stop flag
 // is tested after each conversion only: the file then converted is not written. When the
 // sizes listed add up to less than 100 bytes, the overall bar shows the share of rows done.
 BatchResult BatchRun(const BatchJob& job);

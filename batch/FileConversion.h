@@ -9,6 +9,7 @@
 #include "core/FileIo.h"
 #include "core/Lines.h"
 #include "core/ScriptTemplate.h"
+#include "core/UiStrings.h"
 
 namespace velorith {
 
@@ -26,6 +27,17 @@ enum class FailureKind {
     OutputUnwritable,     // "cannot be written: ..."
 };
 
+// Where the text of an input ended at a NUL byte: only the text before it was converted.
+struct TextEndNotice {
+    std::size_t Offset = std::string::npos;  // npos: no NUL, the whole input was converted
+    bool Utf16Mark = false;                  // the input starts with a UTF-16 byte-order mark
+    bool Cut() const { return Offset != std::string::npos; }
+    friend bool operator==(const TextEndNotice&, const TextEndNotice&) = default;
+};
+
+// "NUL byte at offset 12; the text ends there", with a hint when the file is UTF-16.
+std::string TextEndWarning(const TextEndNotice& notice, const UiStrings& texts);
+
 // Path is the file the outcome is about: the output when written or when the output failed,
 // the input when stopped or when the input failed. Reason says why a file failed
 // ("does not exist", "cannot be read: ..."); Cause holds the system's own words for a failed
@@ -36,6 +48,8 @@ struct FileConversionResult {
     std::string Reason;
     std::string Cause;
     FailureKind Kind = FailureKind::None;
+    // Set for a converted input that held a NUL byte.
+    TextEndNotice TextEnd;
 };
 
 // One file to convert. Input and Output, when set, stand in for the files at InputPath and
@@ -51,13 +65,10 @@ struct FileConversionJob {
     // The file at InputPath, already opened by the caller (OpenInput), so that it is opened
     // and asked for its status once.
     FileByteSource* Opened = nullptr;
-    int OpenedError = 0;  // why Opened could not be opened, when it could not
-    LineSink* Output = nullptr;
+    int OpenedError = 0;           // why Opened could not be opened, when it could not
+    ByteOutput* Output = nullptr;  // the caller flushes it once the conversion is done
     // Called with the bytes of a given Input, before they are converted.
     std::function<void(const FileBuffer&)> OnRead = nullptr;
-    // Called with the offset of the first NUL byte of the input, where its text ends (a file
-    // is read as it is converted, so this may come after part of the conversion).
-    std::function<void(std::size_t)> OnTextEnd = nullptr;
     // Called once the conversion has run and was not stopped, before the output is written.
     std::function<void()> OnConverted = nullptr;
 };

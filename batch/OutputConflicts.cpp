@@ -128,12 +128,4 @@ bool AskNewName(std::string& outputPath, const UiStrings& strings, ConflictDialo
     return true;
 }
 
-std::size_t DeleteWrittenFiles(const std::vector<std::string>& writtenFiles) {
-    std::size_t deleted = 0;
-    for (const auto& path : writtenFiles)
-        if (DeleteFileAt(path))
-            ++deleted;
-    return deleted;
-}
-
 }  // namespace velorith

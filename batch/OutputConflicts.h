@@ -89,8 +89,4 @@ bool AskTargetExists(std::string& outputPath, ConflictForm form, ConflictFlags& 
 // confirmed, false with outputPath unchanged otherwise.
 bool AskNewName(std::string& outputPath, const UiStrings& strings, ConflictDialogs& dialogs);
 
-// Deletes, in order and for good, the outputs a run has written; a file that cannot be deleted
-// is left. Returns how many were deleted.
-std::size_t DeleteWrittenFiles(const std::vector<std::string>& writtenFiles);
-
 }  // namespace velorith

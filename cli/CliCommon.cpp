@@ -5,13 +5,41 @@
 
 namespace velorith::cli {
 
+std::string TerminalSafe(std::string_view text) {
+    std::string safe;
+    safe.reserve(text.size());
+    char escape[8];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
+            safe += "\\n";
+        } else if (byte == '\r') {
+            safe += "\\r";
+        } else if (byte == '\t') {
+            safe += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            safe += escape;
+        } else if (byte == 0xc2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            // U+0080 to U+009F: a terminal may take these as control codes too.
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(text[++i]));
+            safe += escape;
+        } else {
+            safe += text[i];
+        }
+    }
+    return safe;
+}
+
 void PrintError(const std::string& message) {
-    std::fprintf(stderr, "velorith-cli: %s\n", message.c_str());
+    std::fprintf(stderr, "velorith-cli: %s\n", TerminalSafe(message).c_str());
 }
 
 void PrintUsageError(const std::string& command, const std::string& message) {
-    std::fprintf(stderr, "velorith-cli: %s\nTry 'velorith-cli %s --help'.\n", message.c_str(),
-                 command.c_str());
+    std::fprintf(stderr, "velorith-cli: %s\nTry 'velorith-cli %s --help'.\n",
+                 TerminalSafe(message).c_str(), TerminalSafe(command).c_str());
 }
 
 bool ArgumentReader::Next() {

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,9 +25,14 @@ int RunConvertCommand(const CliContext& context);
 int RunEmailCommand(const CliContext& context);
 int RunTemplatesCommand(const CliContext& context);
 
-// Prints "velorith-cli: message" on standard error.
+// text with its control characters written as escapes ("\n", "\t", "\x1b", "\u009b"), so a
+// file name cannot move the cursor, clear the screen or retitle the terminal.
+std::string TerminalSafe(std::string_view text);
+
+// Prints "velorith-cli: message" on standard error, its control characters escaped.
 void PrintError(const std::string& message);
-// A bad command line: the problem, then where the command's options are explained.
+// A bad command line (escaped like PrintError): the problem, then where the command's options are
+// explained.
 void PrintUsageError(const std::string& command, const std::string& message);
 
 // Walks a command's arguments: options (with a value as "--name VALUE" or "--name=VALUE"),

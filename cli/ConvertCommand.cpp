@@ -123,26 +123,22 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
     return -1;
 }
 
-// Standard output as a sink: lines gathered into large writes; a failed write is remembered.
-class StandardOutputSink : public LineSink {
+// Standard output as a draining output: large plain writes; a failed write is remembered.
+class StandardOutputBytes : public ByteOutput {
   public:
-    void AppendLine(std::string_view a, std::string_view b, std::string_view c) override {
-        buffer_.append(a).append(b).append(c).append("\r\n");
-        if (buffer_.size() >= (1 << 20))
-            Flush();
-    }
+    StandardOutputBytes() : ByteOutput(true) {}
     bool Finish() {
         Flush();
         return ok_ && std::fflush(stdout) == 0;
     }
 
-  private:
-    void Flush() {
-        if (ok_ && std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size())
+  protected:
+    void Drain(std::string_view bytes) override {
+        if (ok_ && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
             ok_ = false;
-        buffer_.clear();
     }
-    std::string buffer_;
+
+  private:
     bool ok_ = true;
 };
 
@@ -172,16 +168,11 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
         }
         data.Text = std::make_shared<std::string>(std::move(text));
     }
-    StandardOutputSink sink;
+    StandardOutputBytes sink;
     const ConversionMode mode = options.Block ? ConversionMode::Block : ConversionMode::File;
     FileConversionJob job{shownInput, output, mode, script, options.Cleanup, host};
     job.Input = fromStdin ? &data : nullptr;
     job.Output = toStdout ? &sink : nullptr;
-    job.OnTextEnd = [&](std::size_t nul) {
-        std::fprintf(stderr,
-                     "velorith-cli: warning: %s: NUL byte at offset %zu; the text ends there\n",
-                     shownInput.c_str(), nul);
-    };
     FileConversionResult result = ConvertOneFile(job);
     data = {};
     if (toStdout && !sink.Finish()) {
@@ -190,6 +181,9 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
     }
     switch (result.Outcome) {
         case FileOutcome::Written:
+            if (result.TextEnd.Cut())
+                PrintError("warning: " + shownInput + ": " +
+                           TextEndWarning(result.TextEnd, UiStrings()));
             return true;
         case FileOutcome::Stopped:
             // Standard output has had what was converted; a file output is left as it was.
@@ -262,8 +256,14 @@ int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
 
     if (result.Stopped)
         PrintError(result.StoppedInput + ": interrupted; nothing written");
-    std::fprintf(stderr, "velorith-cli: %zu converted, %zu skipped, %zu failed%s\n", result.Written,
-                 result.Skipped, result.Failed, result.Stopped ? "; interrupted" : "");
+    // Files cut at a NUL byte are among the converted ones, counted again as warned about.
+    const std::string warned =
+        result.CutFiles.empty()
+            ? std::string()
+            : " (" + std::to_string(result.CutFiles.size()) + " with a warning)";
+    std::fprintf(stderr, "velorith-cli: %zu converted%s, %zu skipped, %zu failed%s\n",
+                 result.Written, warned.c_str(), result.Skipped, result.Failed,
+                 result.Stopped ? "; interrupted" : "");
     if (result.Failed > 0 || dialogs.Reported > 0 || result.Stopped)
         anyFailed = true;
     return anyFailed ? kExitFailed : kExitOk;

@@ -29,7 +29,7 @@ int RunTemplatesCommand(const CliContext& context) {
     }
     std::string out;
     for (const std::string& name : ListProgramTemplates(context)) {
-        out += name;
+        out += TerminalSafe(name);
         out += '\n';
     }
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {

@@ -70,6 +70,9 @@ class CliBatchProgress : public BatchProgress {
     void FileFailed(const std::string& path, const std::string& reason) override {
         status_.Print(path + ": " + reason);
     }
+    void FileCut(const std::string& path, const TextEndNotice& notice) override {
+        status_.Print("warning: " + path + ": " + TextEndWarning(notice, UiStrings()));
+    }
     // The last state, then the line is cleared for the summary.
     void Finish(bool complete);
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -46,6 +47,23 @@ std::string FolderOf(const std::string& path) {
 
 std::string ProcFdPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Puts the file named name in place of target. A fast write swaps the two names and then
+// removes the old file: a plain rename over an existing file makes ext4 write the new one out
+// at once, in this process (about half a second a gigabyte), which the swap leaves to the
+// system's own write-back like any other write. Where the swap is refused, a plain rename.
+bool ReplaceByName(const std::string& name, const std::string& target, Durability durability) {
+#if defined(RENAME_EXCHANGE)
+    if (durability == Durability::Fast &&
+        ::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(name.c_str());
+        return true;
+    }
+#else
+    (void)durability;
+#endif
+    return ::rename(name.c_str(), target.c_str()) == 0;
 }
 
 // Some file systems cannot sync a folder at all (EINVAL); that is no failure of the write.
@@ -117,14 +135,14 @@ bool AtomicFileWriter::Open(std::string* error) {
     }
     if (!ResolveLinkChain(path_, target_, error))
         return false;
-    std::error_code ec;
-    if (fs::is_directory(target_, ec)) {
-        SetError(error, "is a folder");
-        return false;
-    }
 #ifndef _WIN32
+    // One look at the target tells a folder and the mode a replaced file keeps.
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            SetError(error, "is a folder");
+            return false;
+        }
         hasMode_ = true;
         keepMode_ = st.st_mode & 07777;
     }
@@ -136,6 +154,11 @@ bool AtomicFileWriter::Open(std::string* error) {
         return false;
     return OpenNamed(error);
 #else
+    std::error_code ec;
+    if (fs::is_directory(target_, ec)) {
+        SetError(error, "is a folder");
+        return false;
+    }
     temp_ = target_ + ".tmp-velorith";
     file_ = std::fopen(temp_.c_str(), "wb");
     if (!file_) {
@@ -235,7 +258,7 @@ bool AtomicFileWriter::NameUnnamed(int fd, std::string* error) {
             SetError(error, ErrnoText(errno));
             return false;
         }
-        if (::rename(name.c_str(), target_.c_str()) == 0)
+        if (ReplaceByName(name, target_, durability_))
             return true;
         const int code = errno;
         ::unlink(name.c_str());
@@ -313,7 +336,7 @@ bool AtomicFileWriter::Commit(std::string* error) {
         ok = NameUnnamed(keep, error);
         ::close(keep);
     } else {
-        ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
+        ok = ReplaceByName(temp_, target_, durability_);
         if (!ok)
             SetError(error, ErrnoText(errno));
         else

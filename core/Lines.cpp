@@ -169,6 +169,10 @@ std::size_t FindTextEnd(std::string_view text) {
                : std::string_view::npos;
 }
 
+bool StartsWithUtf16Mark(std::string_view text) {
+    return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+}
+
 void AppendTextLines(std::string_view text, LineList& lines) {
     // One copy of the whole text becomes the storage of all its lines.
     AppendTextLines(std::string(text.substr(0, std::min(text.size(), FindTextEnd(text)))), lines);

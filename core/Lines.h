@@ -124,6 +124,10 @@ std::string LinesToText(const LineList& lines);
 // Position of the first NUL in text, or npos: the text ends there for the line rules.
 std::size_t FindTextEnd(std::string_view text);
 
+// True when text starts with a UTF-16 byte-order mark (FF FE or FE FF): such a page holds a
+// NUL in nearly every character, so its text ends almost at once.
+bool StartsWithUtf16Mark(std::string_view text);
+
 // Where converted lines go: a list, a file, standard output.
 class LineSink {
   public:

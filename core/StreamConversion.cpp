@@ -1,5 +1,6 @@
 #include "core/StreamConversion.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -286,22 +287,30 @@ class StatementWriter {
     std::string scratch_[2];
 };
 
-// Feeds text with every stretch of line breaks folded as the collapse of blank rows does.
+// Feeds text with every stretch of line breaks folded as the collapse of blank rows does. Most
+// stretches are already folded (the clean-up has collapsed them): the text between the ones
+// that change goes in as one piece.
 bool FeedFoldingBreaks(StatementWriter& statements, const char* p, std::size_t size) {
     const char* const end = p + size;
+    const char* from = p;
     while (p < end) {
         const char* stretch = FindLineBreak(p, end);
-        if (!statements.Feed(p, stretch))
-            return false;
         if (stretch == end)
             break;
         char folded[4];
         std::size_t n = 0;
-        p = FoldBreakStretch(stretch, end, folded, n);
-        if (!statements.Feed(folded, folded + n))
+        const char* after = FoldBreakStretch(stretch, end, folded, n);
+        // The fold keeps some of the stretch's characters in their order: the same length is
+        // the same stretch.
+        if (n == static_cast<std::size_t>(after - stretch)) {
+            p = after;
+            continue;
+        }
+        if (!statements.Feed(from, stretch) || !statements.Feed(folded, folded + n))
             return false;
+        p = from = after;
     }
-    return true;
+    return statements.Feed(from, end);
 }
 
 // Reads source piece by piece into one buffer and hands each piece to feed, up to the first
@@ -315,6 +324,8 @@ bool ReadPieces(ByteSource& source, std::size_t chunkSize, StreamResult& result,
         size = static_cast<std::size_t>(hint) + 1;
     std::unique_ptr<char[]> buffer(new char[size]);
     std::size_t offset = 0;
+    // The first two bytes, which may come in separate reads, tell a UTF-16 byte-order mark.
+    std::string head;
     while (true) {
         const std::ptrdiff_t got = source.Read(buffer.get(), size);
         if (got < 0) {
@@ -326,6 +337,10 @@ bool ReadPieces(ByteSource& source, std::size_t chunkSize, StreamResult& result,
             return true;
         }
         std::size_t n = static_cast<std::size_t>(got);
+        if (head.size() < 2) {
+            head.append(buffer.get(), std::min<std::size_t>(n, 2 - head.size()));
+            result.Utf16Mark = StartsWithUtf16Mark(head);
+        }
         const void* nul = std::memchr(buffer.get(), '\0', n);
         if (nul) {
             n = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.get());

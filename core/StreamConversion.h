@@ -21,6 +21,8 @@ struct StreamResult {
     StreamOutcome Outcome = StreamOutcome::Converted;
     // Offset of the first NUL byte, where the text ends, or npos when none was read.
     std::size_t TextEnd = std::string::npos;
+    // The input starts with a UTF-16 byte-order mark.
+    bool Utf16Mark = false;
 };
 
 // chunkSize: how much is read at a time (small values let tests put breaks and find texts

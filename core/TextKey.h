@@ -117,6 +117,10 @@ enum class TextKey : int {
     InputUnreadable = 209,      // "209" the system's own words follow
     OutputUnwritable = 210,     // "210" the system's own words follow
     InputNotRegular = 211,      // "211" a pipe or device, which a read might never end
+    // Inputs whose text ended at a NUL byte: converted only up to it.
+    TextEndedFilesSummary = 212,  // "212" heads the list of such files after a batch
+    TextEndsAtNul = 213,          // "213" the offset of the NUL takes the place of $
+    Utf16Page = 214,              // "214" follows 213 when the file starts with a UTF-16 mark
 };
 
 }  // namespace velorith

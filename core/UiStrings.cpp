@@ -110,17 +110,20 @@ constexpr std::array<std::string_view, UiStrings::kLastShownKey> kEnglishDefault
 
 constexpr std::array<std::string_view, UiStrings::kLastExtraKey - UiStrings::kFirstExtraKey + 1>
     kExtraDefaults{
-        "These files could not be converted:",            // 201
-        "... and $ more.",                                // 202
-        "The output file \"$\" could not be written:",    // 203
-        "The template file \"$\" could not be written.",  // 204
-        "Text Files.",                                    // 205
-        "does not exist",                                 // 206
-        "is a folder",                                    // 207
-        "the output folder does not exist",               // 208
-        "cannot be read:",                                // 209
-        "cannot be written:",                             // 210
-        "is not a regular file",                          // 211
+        "These files could not be converted:",                                  // 201
+        "... and $ more.",                                                      // 202
+        "The output file \"$\" could not be written:",                          // 203
+        "The template file \"$\" could not be written.",                        // 204
+        "Text Files.",                                                          // 205
+        "does not exist",                                                       // 206
+        "is a folder",                                                          // 207
+        "the output folder does not exist",                                     // 208
+        "cannot be read:",                                                      // 209
+        "cannot be written:",                                                   // 210
+        "is not a regular file",                                                // 211
+        "These files hold a NUL byte; only the text before it was converted:",  // 212
+        "NUL byte at offset $; the text ends there",                            // 213
+        "the file starts with a UTF-16 byte-order mark: save it as UTF-8",      // 214
     };
 
 const std::string kEmpty;

@@ -19,7 +19,7 @@ class UiStrings {
     // Texts the classic table has no key for (messages, summaries); a language file without
     // them leaves them English.
     static constexpr int kFirstExtraKey = 201;
-    static constexpr int kLastExtraKey = 211;
+    static constexpr int kLastExtraKey = 214;
 
     UiStrings() { ResetUiStrings(); }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ struct SystemHooks {
     std::string WatchedPath;
     bool RefuseUnnamed = false;  // open with O_TMPFILE fails as on a file system without it
     int UnnamedOpens = 0;
+    bool RefuseSwap = false;  // renameat2 fails as on a file system that cannot swap names
+    int Swaps = 0;            // name swaps that went through
 };
 
 SystemHooks gHooks;
@@ -71,6 +74,19 @@ extern "C" int fsync(int fd) {
         gHooks.Syncs->push_back({S_ISDIR(st.st_mode), ReadBytes(gHooks.WatchedPath)});
     }
     return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                         unsigned int flags) {
+    if (gHooks.RefuseSwap) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int result =
+        static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+    if (result == 0 && (flags & RENAME_EXCHANGE))
+        ++gHooks.Swaps;
+    return result;
 }
 
 extern "C" int open(const char* path, int flags, ...) {
@@ -265,6 +281,33 @@ TEST_F(AtomicFileWriterTest, SettingsAndTemplatesReachTheDiskOutputsDoNot) {
             else
                 EXPECT_TRUE(syncs.empty());
             EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"file.ini"});
+        }
+    }
+}
+
+// A replaced file leaves the target for good: another name of it keeps the old content, and
+// no other name is left in the folder, whichever way the new file is named and put in place.
+TEST_F(AtomicFileWriterTest, TheReplacedFileKeepsItsOtherNamesOnly) {
+    for (const bool refuseUnnamed : {false, true}) {
+        for (const bool refuseSwap : {false, true}) {
+            for (const DurabilityCase& c : kDurabilityCases) {
+                SCOPED_TRACE(std::string(c.Name) + (refuseUnnamed ? ", named" : ", unnamed") +
+                             (refuseSwap ? ", no swap" : ""));
+                TempFolder dir;
+                const std::string path = dir / "file.ini";
+                WriteBytes(path, "old");
+                fs::create_hard_link(path, dir / "other");
+                gHooks.RefuseUnnamed = refuseUnnamed;
+                gHooks.RefuseSwap = refuseSwap;
+                gHooks.Swaps = 0;
+                ASSERT_TRUE(c.Write(path));
+                EXPECT_NE(ReadBytes(path), "old");
+                EXPECT_EQ(ReadBytes(dir / "other"), "old");
+                EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"file.ini", "other"}));
+                // Only outputs swap names: a rename over the old file is what the durable
+                // writes' sync order is built on.
+                EXPECT_EQ(gHooks.Swaps, !c.Durable && !refuseSwap ? 1 : 0);
+            }
         }
     }
 }

@@ -200,16 +200,90 @@ INSTANTIATE_TEST_SUITE_P(Answers, BatchCancelTest,
                                            std::pair{ConflictAnswer::Cancel, false},
                                            std::pair{ConflictAnswer::Rename, true}));
 
-TEST_F(BatchRunTest, CancelAllAlsoDeletesOutputsItWroteOver) {
+TEST_F(BatchRunTest, CancelAllGivesOutputsItWroteOverTheirOldContentBack) {
     List("a.htm", "a");
     List("b.htm", "b");
+    List("c.htm", "c");
+    List("d.htm", "d");
     dir_.Write("a.js", "user's a");
-    dir_.Write("b.js", "user's b");
-    dialog_.TargetAnswers = {ConflictAnswer::Overwrite, ConflictAnswer::CancelAll};
+    dir_.Write("c.js", "user's c");
+    dir_.Write("d.js", "user's d");
+    dialog_.TargetAnswers = {ConflictAnswer::Overwrite, ConflictAnswer::Overwrite,
+                             ConflictAnswer::CancelAll};
     const BatchResult result = Run();
     EXPECT_TRUE(result.Cancelled);
-    EXPECT_FALSE(fs::exists(PathFromUtf8(dir_ / "a.js")));
-    EXPECT_EQ(dir_.Read("b.js"), "user's b");
+    EXPECT_EQ(result.Written, 3u);
+    EXPECT_EQ(result.Restored, 2u);
+    EXPECT_EQ(result.Deleted, 1u);
+    // Nothing of the run is left: no output of its own, no kept copy.
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"a.htm", "a.js", "b.htm", "c.htm", "c.js",
+                                                   "d.htm", "d.js"}));
+    EXPECT_EQ(dir_.Read("a.js"), "user's a");
+    EXPECT_EQ(dir_.Read("c.js"), "user's c");
+    EXPECT_EQ(dir_.Read("d.js"), "user's d");
+}
+
+TEST_F(BatchRunTest, OldContentIsKeptOnlyWhileCancelAllCanStillComeAndNeverAfterTheRun) {
+    const struct {
+        ConflictAnswer Answer;
+        bool KeptDuringTheRun;
+    } cases[] = {
+        {ConflictAnswer::Overwrite, true},
+        // No question follows Overwrite All, so no Cancel All can: nothing is kept.
+        {ConflictAnswer::OverwriteAll, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Answer));
+        TempDir dir;
+        FilesList files;
+        for (const char* name : {"a.htm", "b.htm"}) {
+            dir.Write(name, name);
+            files.AddRow(dir.Path(), name);
+        }
+        dir.Write("a.js", "user's a");
+        ScriptedBatchDialog dialog;
+        dialog.TargetAnswers = {c.Answer};
+        bool kept = false;
+        dialog.OnPump = [&](int) {
+            for (const auto& entry : fs::directory_iterator(PathFromUtf8(dir.Path())))
+                kept = kept ||
+                       Utf8FromPath(entry.path().filename()).find(".kept-") != std::string::npos;
+        };
+        const BatchResult result = BatchRun({files, script_, options_, strings_, dialog, dialog});
+        EXPECT_EQ(result.Written, 2u);
+        EXPECT_EQ(kept, c.KeptDuringTheRun);
+        EXPECT_EQ(std::distance(fs::directory_iterator(PathFromUtf8(dir.Path())),
+                                fs::directory_iterator()),
+                  4);
+        EXPECT_EQ(dir.Read("a.js"), Converted("a.htm"));
+    }
+}
+
+TEST_F(BatchRunTest, InputsCutAtANulByteAreNamedWithWhereTheTextEnds) {
+    List("a.htm", std::string("ab\0cd", 5));
+    List("b.htm", "whole");
+    List("c.htm", std::string("\xff\xfe<\0p\0>\0", 8));  // UTF-16 with its mark
+    const BatchResult result = Run();
+    EXPECT_EQ(result.Written, 3u);
+    EXPECT_EQ(result.CutFiles, (std::vector<BatchTextEnd>{{dir_ / "a.htm", {2, false}},
+                                                          {dir_ / "c.htm", {3, true}}}));
+    EXPECT_EQ(dialog_.EventsStartingWith("cut:"),
+              (std::vector<std::string>{"cut:" + dir_ / "a.htm" + ": 2",
+                                        "cut:" + dir_ / "c.htm" + ": 3 utf-16"}));
+    EXPECT_EQ(dir_.Read("a.js"), Converted("ab"));
+    EXPECT_EQ(TextEndWarning(result.CutFiles[1].Notice, strings_),
+              "NUL byte at offset 3; the text ends there; the file starts with a UTF-16 "
+              "byte-order mark: save it as UTF-8");
+}
+
+TEST_F(BatchRunTest, CancelAllForgetsTheCutInputsItsOutputsAreUndone) {
+    List("a.htm", std::string("a\0", 2));
+    List("b.htm", "b");
+    dir_.Write("b.js", "user's b");
+    dialog_.TargetAnswers = {ConflictAnswer::CancelAll};
+    const BatchResult result = Run();
+    EXPECT_TRUE(result.Cancelled);
+    EXPECT_TRUE(result.CutFiles.empty());
 }
 
 TEST_F(BatchRunTest, RenameWritesUnderTheNewPath) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/Utf8Path.h"
@@ -197,6 +198,56 @@ TEST_F(CliConvertTest, OutputThroughLinkReplacesTheTarget) {
     ASSERT_EQ(result.ExitStatus, 0) << result.Err;
     EXPECT_TRUE(std::filesystem::is_symlink(PathFromUtf8(dir_ / "link.js")));
     EXPECT_NE(dir_.Read("real.js").find("document.write(\"a\");"), std::string::npos);
+}
+
+TEST_F(CliConvertTest, BatchNamesEachInputCutAtANulAndCountsItAsAWarning) {
+    const std::string cut = dir_.Write("a.html", std::string("ab\0cd", 5));
+    const std::string utf16 = dir_.Write("b.html", std::string("\xff\xfe<\0b\0>\0", 8));
+    const std::string whole = dir_.Write("c.html", "whole");
+    const auto result = RunCli(Args({cut, utf16, whole}));
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_NE(result.Err.find("warning: " + cut + ": NUL byte at offset 2; the text ends there\n"),
+              std::string::npos)
+        << result.Err;
+    EXPECT_NE(result.Err.find("warning: " + utf16 +
+                              ": NUL byte at offset 3; the text ends there; the file starts "
+                              "with a UTF-16 byte-order mark: save it as UTF-8"),
+              std::string::npos)
+        << result.Err;
+    EXPECT_EQ(result.Err.find(whole), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("3 converted (2 with a warning), 0 skipped, 0 failed"),
+              std::string::npos)
+        << result.Err;
+}
+
+TEST_F(CliConvertTest, ControlCharactersOfNamesAreShownEscaped) {
+    const struct {
+        std::string Name;
+        std::string Shown;
+    } cases[] = {
+        {"a\nb.html", "a\\nb.html"},
+        {"\x1b[2J\x1b]0;title\x07.html", "\\x1b[2J\\x1b]0;title\\x07.html"},
+        {"tab\there\r.html", "tab\\there\\r.html"},
+        {"c1\xc2\x9b.html", "c1\\u009b.html"},
+        {"caf\xc3\xa9.html", "caf\xc3\xa9.html"},  // letters outside ASCII stay as they are
+    };
+    for (const auto& c : cases) {
+        for (const bool batch : {true, false}) {
+            std::vector<std::string> args = Args({});
+            if (!batch)
+                args.insert(args.end(), {"-o", dir_ / "out.js"});
+            args.push_back(dir_ / c.Name);  // missing: its name is in the error
+            const auto result = RunCli(args);
+            EXPECT_EQ(result.ExitStatus, 1);
+            EXPECT_NE(result.Err.find(c.Shown + ": does not exist"), std::string::npos)
+                << result.Err;
+            for (const char raw : {'\x1b', '\x07', '\r', '\t'})
+                EXPECT_EQ(result.Err.find(raw), std::string::npos) << result.Err;
+            // Only the lines the tool itself ends.
+            EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), batch ? 2 : 1)
+                << result.Err;
+        }
+    }
 }
 
 }  // namespace

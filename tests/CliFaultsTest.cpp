@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -208,6 +211,105 @@ TEST_F(CliFaultsTest, KillDuringAConversionLeavesNoTrace) {
             EXPECT_EQ(dir_.Read("big.js"), "old");
         }
     }
+}
+
+// True while the process has the file at path open.
+bool HasOpen(pid_t pid, const std::string& path) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+        if (fs::read_symlink(entry.path(), ec).string() == path)
+            return true;
+    return false;
+}
+
+// The names in folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// kill -9 in the middle of a batch: the outputs already written are whole, the one being
+// written is absent, and nothing else is left in the folder.
+TEST_F(CliFaultsTest, KillDuringABatchLeavesWholeOutputsAndNoTrace) {
+    dir_.Write("a.html", "<p>a</p>");
+    dir_.Write("b.html", "<p>b</p>");
+    WriteLargeInput(dir_ / "c.html");
+    dir_.Write("d.html", "<p>d</p>");
+    dir_.Write("b.js", "old b");
+    const std::string wholeA = velorith::testing::RunCli(Args({"-o", "-", dir_ / "a.html"})).Out;
+    ChildProcess child;
+    ASSERT_TRUE(Start(child, Args({"--overwrite", dir_.Path()})));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
+    // Killed once the large input is being read and its output has bytes in it.
+    while (!child.HasEnded() &&
+           !(HasOpen(child.Pid(), dir_ / "c.html") &&
+             OpenFileSizeIn(child.Pid(), dir_.Path(), dir_ / "c.html") > 0) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(child.HasEnded()) << "the batch ended before it could be killed";
+    child.Kill();
+
+    EXPECT_EQ(Names(dir_.Path()),
+              (std::vector<std::string>{"a.html", "a.js", "b.html", "b.js", "c.html", "d.html"}));
+    EXPECT_EQ(dir_.Read("a.js"), wholeA);
+    EXPECT_NE(dir_.Read("b.js"), "old b");
+    EXPECT_TRUE(dir_.Read("b.js").ends_with("</script>\r\n"));
+}
+
+// A small file system of its own, where one can be mounted (as root); removed with the test.
+class FullDiskTest : public CliFaultsTest {
+  protected:
+    void SetUp() override {
+        CliFaultsTest::SetUp();
+        if (::mount("tmpfs", disk_.Path().c_str(), "tmpfs", 0, "size=256k") != 0)
+            GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+        mounted_ = true;
+    }
+    void TearDown() override {
+        if (mounted_)
+            ::umount2(disk_.Path().c_str(), MNT_DETACH);
+    }
+    // A page whose output is about twice its size: every character is a quote to escape.
+    static std::string QuotesPage(std::size_t bytes) {
+        std::string page;
+        while (page.size() < bytes)
+            page += std::string(62, '"') + "\n";
+        return page;
+    }
+
+    TempDir disk_;
+    bool mounted_ = false;
+};
+
+TEST_F(FullDiskTest, AnOutputThatDoesNotFitFailsAndLeavesTheOldOne) {
+    const std::string input = dir_.Write("big.html", QuotesPage(200 * 1024));
+    disk_.Write("big.js", "old");
+    const auto result =
+        velorith::testing::RunCli(Args({"--overwrite", "-o", disk_ / "big.js", input}));
+    EXPECT_EQ(result.ExitStatus, 1);
+    EXPECT_NE(result.Err.find("big.js: cannot be written: No space left on device"),
+              std::string::npos)
+        << result.Err;
+    EXPECT_EQ(Names(disk_.Path()), std::vector<std::string>{"big.js"});
+    EXPECT_EQ(disk_.Read("big.js"), "old");
+}
+
+TEST_F(FullDiskTest, ABatchWritesWhatFitsAndNamesWhatDoesNot) {
+    disk_.Write("a.html", "<p>a</p>");
+    disk_.Write("b.html", QuotesPage(100 * 1024));
+    disk_.Write("c.html", "<p>c</p>");
+    const auto result = velorith::testing::RunCli(Args({disk_.Path()}));
+    EXPECT_EQ(result.ExitStatus, 1);
+    EXPECT_NE(result.Err.find("b.js: cannot be written: No space left on device"),
+              std::string::npos)
+        << result.Err;
+    EXPECT_NE(result.Err.find("2 converted, 0 skipped, 1 failed"), std::string::npos) << result.Err;
+    EXPECT_EQ(Names(disk_.Path()),
+              (std::vector<std::string>{"a.html", "a.js", "b.html", "c.html", "c.js"}));
+    EXPECT_TRUE(disk_.Read("c.js").ends_with("</script>\r\n"));
 }
 
 }  // namespace

@@ -222,16 +222,4 @@ TEST(AskNewName, QuestionShowsBaseNameAndCancelKeepsPath) {
     EXPECT_EQ(q.CancelText, "Cancel");
 }
 
-TEST(DeleteWrittenFiles, DeletesListedFilesAndPassesOverTheRest) {
-    TempDir dir;
-    const std::string a = dir.Write("a.js", "a");
-    const std::string b = dir.Write("b.js", "b");
-    dir.Write("keep.js", "k");
-    EXPECT_EQ(DeleteWrittenFiles({}), 0u);
-    EXPECT_EQ(DeleteWrittenFiles({a, dir / "gone.js", b}), 2u);
-    EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(a)));
-    EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(b)));
-    EXPECT_TRUE(std::filesystem::exists(PathFromUtf8(dir / "keep.js")));
-}
-
 }  // namespace

@@ -192,4 +192,32 @@ TEST(StreamConversionTest, PairOrderStillCounts) {
     }
 }
 
+TEST(StreamConversion, TellsAUtf16MarkEvenWhenItsBytesComeInSeparateReads) {
+    const struct {
+        std::string In;
+        bool Mark;
+    } cases[] = {
+        {std::string("\xff\xfe<\0", 4), true},
+        {std::string("\xfe\xff\0<", 4), true},
+        {"\xff\xfe", true},
+        {"\xff", false},
+        {"", false},
+        {"a\xff\xfe", false},
+        {"\xef\xbb\xbf<p>", false},  // UTF-8's mark is text like any other
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t chunk :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, kStreamChunkSize}) {
+            for (const bool cleanup : {false, true}) {
+                MemoryByteSource source(c.In);
+                KeptBytes out;
+                RecordingHost host;
+                const StreamResult result = ConvertStream(source, out, ConversionMode::File, {},
+                                                          {cleanup, cleanup}, host, chunk);
+                EXPECT_EQ(result.Utf16Mark, c.Mark) << c.In << " in pieces of " << chunk;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -370,18 +370,34 @@ void FilesListPage::RunConversion() {
     dialog.Finish();
 
     // A window closed during the run has nobody left to tell.
-    if (!result.Failures.empty() && !host_.Closed()) {
-        std::string message = texts.Text(TextKey::FailedFilesSummary) + "\n";
-        for (std::size_t i = 0; i < result.Failures.size() && i < kFailuresNamed; ++i)
-            message += "\n" + result.Failures[i].Path + ": " +
-                       FailureReasonText(result.Failures[i].Kind, result.Failures[i].Cause, texts);
-        if (result.Failures.size() > kFailuresNamed)
-            message +=
-                "\n\n" + PutNameInText(texts.Text(TextKey::MoreFailedFiles),
-                                       std::to_string(result.Failures.size() - kFailuresNamed),
-                                       NameWithoutPlaceholder::After);
+    if (host_.Closed())
+        return;
+    std::string message;
+    auto list = [&](TextKey heading, std::size_t count, auto line) {
+        if (count == 0)
+            return;
+        if (!message.empty())
+            message += "\n\n";
+        message += texts.Text(heading) + "\n";
+        for (std::size_t i = 0; i < count && i < kFailuresNamed; ++i)
+            message += "\n" + line(i);
+        if (count > kFailuresNamed)
+            message += "\n\n" + PutNameInText(texts.Text(TextKey::MoreFailedFiles),
+                                              std::to_string(count - kFailuresNamed),
+                                              NameWithoutPlaceholder::After);
+    };
+    list(TextKey::FailedFilesSummary, result.Failures.size(), [&](std::size_t i) {
+        const BatchFailure& failure = result.Failures[i];
+        return failure.Path + ": " + FailureReasonText(failure.Kind, failure.Cause, texts);
+    });
+    list(TextKey::TextEndedFilesSummary, result.CutFiles.size(), [&](std::size_t i) {
+        return result.CutFiles[i].Path + ": " + TextEndWarning(result.CutFiles[i].Notice, texts);
+    });
+    // Files cut short were still converted: that alone is a notice, not an error.
+    if (!result.Failures.empty())
         host_.Prompts().ShowErrorMessage(message);
-    }
+    else if (!message.empty())
+        host_.Prompts().ShowNotice(message);
 }
 
 void FilesListPage::FitPathColumn() {

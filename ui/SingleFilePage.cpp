@@ -299,6 +299,8 @@ void SingleFilePage::ConvertSingleFile() {
         ConvertOneFile({input, output, ConversionMode::File, script, options, host_});
     host_.SetProgress(nullptr);
     bar->SetPosition(0);
+    if (result.Outcome == FileOutcome::Written && result.TextEnd.Cut())
+        host_.Prompts().ShowNotice(input + ": " + TextEndWarning(result.TextEnd, host_.Texts()));
     // An unreadable input passes quietly, as a missing one does; a stop leaves the output.
     if (result.Outcome == FileOutcome::Failed && result.Path == output)
         ReportUnwrittenOutput(output, result.Cause.empty()

@@ -57,6 +57,10 @@ class ScriptedBatchDialog : public BatchProgress, public ConflictDialogs {
     void FileFailed(const std::string& path, const std::string& reason) override {
         Events.push_back("failed:" + path + ": " + reason);
     }
+    void FileCut(const std::string& path, const TextEndNotice& notice) override {
+        Events.push_back("cut:" + path + ": " + std::to_string(notice.Offset) +
+                         (notice.Utf16Mark ? " utf-16" : ""));
+    }
 
     // ConflictDialogs: answers come from TargetAnswers (Overwrite when none is left) and
     // RenameAnswers (nullopt cancels; Cancel when none is left).

@@ -84,6 +84,8 @@ class ConversionTest : public QObject {
     void emailHistoryUpAndDownWrap();
     void batchConvertsTheListAndAsksAboutExistingOutputs();
     void batchFailuresAreListedInOneMessage();
+    void inputsCutAtANulAreListedAfterTheRun();
+    void singleFileCutAtANulIsReported();
     void batchCancelButtonStopsTheRun();
     void batchProgressShowsAFileOnceItIsReached();
 };
@@ -392,6 +394,52 @@ void ConversionTest::batchFailuresAreListedInOneMessage() {
     QVERIFY(Contains(message, fixture.Path("lost.htm") + ": does not exist"));
     QVERIFY(!Contains(message, fixture.Path("a.html")));
     QVERIFY(std::filesystem::exists(fixture.Path("a.js")));
+}
+
+void ConversionTest::inputsCutAtANulAreListedAfterTheRun() {
+    WindowFixture fixture;
+    WriteBytes(fixture.Path("a.html"), std::string("ab\0cd", 5));
+    WriteBytes(fixture.Path("b.html"), std::string("\xff\xfe<\0", 4));
+    WriteHtml(fixture.Path("c.html"), {"c"});
+    MainWindow& window = fixture.Start();
+    window.ShowPage(MainWindow::kFilesListPage);
+    window.Files().AddPathsToList(
+        {fixture.Path("a.html"), fixture.Path("b.html"), fixture.Path("c.html")});
+    window.StartConversion();
+    // Converted all the same: a notice, not an error.
+    QVERIFY(fixture.Prompts.Errors.empty());
+    QCOMPARE(fixture.Prompts.Notices.size(), std::size_t(1));
+    const std::string& notice = fixture.Prompts.Notices[0];
+    QVERIFY(
+        Contains(notice, "These files hold a NUL byte; only the text before it was converted:"));
+    QVERIFY(
+        Contains(notice, fixture.Path("a.html") + ": NUL byte at offset 2; the text ends there\n"));
+    QVERIFY(Contains(notice, fixture.Path("b.html") +
+                                 ": NUL byte at offset 3; the text ends there; the file starts "
+                                 "with a UTF-16 byte-order mark: save it as UTF-8"));
+    QVERIFY(!Contains(notice, fixture.Path("c.html")));
+
+    // Beside failures, the cut files follow in the same error message.
+    fixture.Prompts.Notices.clear();
+    window.Files().AddPathsToList({fixture.Path("gone.html")});
+    fixture.Prompts.TargetAnswers = {ConflictAnswer::OverwriteAll};
+    window.StartConversion();
+    QVERIFY(fixture.Prompts.Notices.empty());
+    QCOMPARE(fixture.Prompts.Errors.size(), std::size_t(1));
+    const std::string& message = fixture.Prompts.Errors[0];
+    QVERIFY(message.find(fixture.Path("gone.html") + ": does not exist") <
+            message.find(fixture.Path("a.html") + ": NUL byte at offset 2"));
+}
+
+void ConversionTest::singleFileCutAtANulIsReported() {
+    SingleFileSetup setup;
+    WriteBytes(setup.Input, std::string("<p>\0rest", 8));
+    QTest::keyClick(&setup.Window(), Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(Contains(ReadBytes(setup.Output), "document.write(\"<p>"));
+    QVERIFY(!Contains(ReadBytes(setup.Output), "rest"));
+    QCOMPARE(setup.Fixture.Prompts.Notices,
+             std::vector<std::string>{setup.Input + ": NUL byte at offset 3; the text ends there"});
+    QVERIFY(setup.Fixture.Prompts.Errors.empty());
 }
 
 void ConversionTest::batchCancelButtonStopsTheRun() {

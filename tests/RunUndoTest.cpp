@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "batch/RunUndo.h"
+#include "core/FileIo.h"
+#include "core/Utf8Path.h"
+#include "support/PosixOnly.h"
+#include "support/TempDir.h"
+
+using namespace velorith;
+using velorith::testing::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RunUndoTest : public ::testing::Test {
+  protected:
+    // Writes the way a run does: prepared, replaced whole through a temporary file, finished.
+    void RunWrites(const std::string& name, const std::string& data) {
+        undo_.Prepare(dir_ / name);
+        undo_.Finish(WriteFileWhole(dir_ / name, data));
+    }
+    std::vector<std::string> Listing() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(PathFromUtf8(dir_.Path())))
+            names.push_back(Utf8FromPath(entry.path().filename()));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir dir_;
+    RunUndo undo_;
+};
+
+TEST_F(RunUndoTest, UndoDeletesNewOutputsAndGivesReplacedOnesTheirContentBack) {
+    dir_.Write("old.js", "user's old");
+    RunWrites("new.js", "run's new");
+    RunWrites("old.js", "run's old");
+    EXPECT_EQ(dir_.Read("old.js"), "run's old");
+    const UndoCounts counts = undo_.Undo();
+    EXPECT_EQ(counts.Deleted, 1u);
+    EXPECT_EQ(counts.Restored, 1u);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"old.js"});
+    EXPECT_EQ(dir_.Read("old.js"), "user's old");
+}
+
+TEST_F(RunUndoTest, AnOutputWrittenTwiceIsUndoneNewestFirst) {
+    RunWrites("a.js", "first");
+    RunWrites("a.js", "second");  // the same output again: what it replaces is the run's own
+    const UndoCounts counts = undo_.Undo();
+    EXPECT_EQ(counts.Deleted, 1u);
+    EXPECT_EQ(counts.Restored, 1u);
+    EXPECT_TRUE(Listing().empty());
+}
+
+TEST_F(RunUndoTest, ThroughALinkTheTargetIsPutBackAndTheLinkStays) {
+    VELORITH_POSIX_ONLY("links");
+    dir_.Write("real.js", "user's");
+    fs::create_symlink("real.js", dir_ / "a.js");
+    RunWrites("a.js", "run's");
+    EXPECT_EQ(dir_.Read("real.js"), "run's");
+    EXPECT_EQ(undo_.Undo().Restored, 1u);
+    EXPECT_TRUE(fs::is_symlink(PathFromUtf8(dir_ / "a.js")));
+    EXPECT_EQ(dir_.Read("real.js"), "user's");
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"a.js", "real.js"}));
+}
+
+TEST_F(RunUndoTest, KeptFilesGoWhenTheRunEndsOrAWriteDoesNotHappen) {
+    const struct {
+        const char* Name;
+        bool Written;
+        bool EndWithKeep;  // Keep() rather than the destructor
+    } cases[] = {
+        {"written, kept at the end", true, true},
+        {"written, run object gone", true, false},
+        {"not written (stop or failure)", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        dir.Write("a.js", "user's");
+        {
+            RunUndo undo;
+            undo.Prepare(dir / "a.js");
+            EXPECT_EQ(std::distance(fs::directory_iterator(PathFromUtf8(dir.Path())),
+                                    fs::directory_iterator()),
+                      2);  // the output and its kept copy
+            if (c.Written)
+                WriteFileWhole(dir / "a.js", "run's");
+            undo.Finish(c.Written);
+            if (c.EndWithKeep)
+                undo.Keep();
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(PathFromUtf8(dir.Path())),
+                                fs::directory_iterator()),
+                  1);
+        EXPECT_EQ(dir.Read("a.js"), c.Written ? "run's" : "user's");
+    }
+}
+
+TEST(KeepBeside, AHiddenUniqueNameHoldingTheOldContent) {
+    TempDir dir;
+    const std::string path = dir.Write("page.js", "old");
+    const std::string first = KeepBeside(path);
+    const std::string second = KeepBeside(path);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(Utf8FromPath(PathFromUtf8(first).filename()).starts_with(".page.js.kept-"))
+        << first;
+    // Replaced the way outputs are (a new file renamed over it), the kept name still has it.
+    WriteFileWhole(path, "new");
+    std::string kept;
+    ReadFileWhole(first, kept);
+    EXPECT_EQ(kept, "old");
+    EXPECT_TRUE(KeepBeside(dir / "missing.js").empty());
+}
+
+}  // namespace

@@ -8,11 +8,9 @@
 #include <random>
 #include <system_error>
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -32,7 +30,6 @@ std::string ErrnoText(int code) {
     return std::strerror(code);
 }
 
-#ifndef _WIN32
 // ".NAME.tmp-" beside path, to which the caller appends six characters.
 std::string HiddenTempStem(const std::string& path) {
     const fs::path target(path);
@@ -80,12 +77,10 @@ bool SyncFolder(const std::string& folder, std::string* error) {
         SetError(error, ErrnoText(code));
     return ok;
 }
-#endif
 
 }  // namespace
 
 bool ResolveLinkChain(const std::string& path, std::string& target, std::string* error) {
-#ifndef _WIN32
     std::string current = path;
     for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
         struct stat st {};
@@ -114,11 +109,6 @@ bool ResolveLinkChain(const std::string& path, std::string& target, std::string*
     }
     SetError(error, ErrnoText(ELOOP));
     return false;
-#else
-    (void)error;
-    target = path;
-    return true;
-#endif
 }
 
 AtomicFileWriter::AtomicFileWriter(std::string path, Durability durability)
@@ -135,12 +125,17 @@ bool AtomicFileWriter::Open(std::string* error) {
     }
     if (!ResolveLinkChain(path_, target_, error))
         return false;
-#ifndef _WIN32
-    // One look at the target tells a folder and the mode a replaced file keeps.
+    // One look at the target tells a folder, a device or pipe, and the mode a replaced file
+    // keeps.
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             SetError(error, "is a folder");
+            return false;
+        }
+        // Renamed over, /dev/null or a named pipe would become a plain file.
+        if (!S_ISREG(st.st_mode)) {
+            SetError(error, "is not a regular file");
             return false;
         }
         hasMode_ = true;
@@ -153,24 +148,8 @@ bool AtomicFileWriter::Open(std::string* error) {
     if (!refused)
         return false;
     return OpenNamed(error);
-#else
-    std::error_code ec;
-    if (fs::is_directory(target_, ec)) {
-        SetError(error, "is a folder");
-        return false;
-    }
-    temp_ = target_ + ".tmp-velorith";
-    file_ = std::fopen(temp_.c_str(), "wb");
-    if (!file_) {
-        SetError(error, ErrnoText(errno));
-        temp_.clear();
-        return false;
-    }
-    return true;
-#endif
 }
 
-#ifndef _WIN32
 bool AtomicFileWriter::OpenUnnamed(const std::string& folder, std::string* error, bool& refused) {
 #ifdef O_TMPFILE
     // 0666 under the umask (or the folder's default ACL), as a plain create would give.
@@ -268,7 +247,6 @@ bool AtomicFileWriter::NameUnnamed(int fd, std::string* error) {
     SetError(error, ErrnoText(EEXIST));
     return false;
 }
-#endif
 
 bool AtomicFileWriter::Write(std::string_view data) {
     if (data.empty())
@@ -279,7 +257,6 @@ bool AtomicFileWriter::Write(std::string_view data) {
 bool AtomicFileWriter::WriteUnbuffered(std::string_view data) {
     if (!file_ || std::fflush(file_) != 0)
         return false;
-#ifndef _WIN32
     const int fd = ::fileno(file_);
     while (!data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());
@@ -291,9 +268,6 @@ bool AtomicFileWriter::WriteUnbuffered(std::string_view data) {
         data.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
-#else
-    return Write(data);
-#endif
 }
 
 bool AtomicFileWriter::Commit(std::string* error) {
@@ -303,7 +277,6 @@ bool AtomicFileWriter::Commit(std::string* error) {
     }
     bool ok = std::fflush(file_) == 0;
     int code = ok ? 0 : errno;
-#ifndef _WIN32
     if (ok && durability_ == Durability::Durable && ::fsync(::fileno(file_)) != 0) {
         ok = false;
         code = errno;
@@ -318,13 +291,11 @@ bool AtomicFileWriter::Commit(std::string* error) {
             code = errno;
         }
     }
-#endif
     if (std::fclose(file_) != 0 && ok) {
         ok = false;
         code = errno;
     }
     file_ = nullptr;
-#ifndef _WIN32
     if (!ok) {
         if (keep >= 0)
             ::close(keep);
@@ -345,20 +316,6 @@ bool AtomicFileWriter::Commit(std::string* error) {
     if (ok && durability_ == Durability::Durable)
         ok = SyncFolder(FolderOf(target_), error);
     return ok;
-#else
-    if (!ok) {
-        SetError(error, ErrnoText(code));
-        return false;
-    }
-    std::error_code ec;
-    fs::rename(temp_, target_, ec);
-    if (ec) {
-        SetError(error, ec.message());
-        return false;
-    }
-    temp_.clear();
-    return true;
-#endif
 }
 
 void AtomicFileWriter::Abandon() {

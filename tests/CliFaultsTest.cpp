@@ -6,10 +6,12 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -310,6 +312,39 @@ TEST_F(FullDiskTest, ABatchWritesWhatFitsAndNamesWhatDoesNot) {
     EXPECT_EQ(Names(disk_.Path()),
               (std::vector<std::string>{"a.html", "a.js", "b.html", "c.html", "c.js"}));
     EXPECT_TRUE(disk_.Read("c.js").ends_with("</script>\r\n"));
+}
+
+// A device or a pipe as the output is left as it is: renamed over, it would become a plain
+// file (as root, -o /dev/null would replace the system's /dev/null).
+TEST_F(CliFaultsTest, AnOutputThatIsNoRegularFileIsRefused) {
+    const std::string input = dir_.Write("a.html", "a");
+    dir_.Write("b.html", "b");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.js").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir_ / "b.js").c_str(), 0600), 0);  // the output of b.html in a batch
+    std::vector<std::string> outputs{dir_ / "pipe.js"};
+    // A copy of /dev/null's device, where this user may make one.
+    if (::mknod((dir_ / "null.js").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        outputs.push_back(dir_ / "null.js");
+    else
+        std::printf("[ NOTE     ] no device file can be made here: %s\n", std::strerror(errno));
+    for (const std::string& output : outputs) {
+        const auto result = velorith::testing::RunCli(Args({"--overwrite", "-o", output, input}));
+        EXPECT_EQ(result.ExitStatus, 1);
+        EXPECT_NE(result.Err.find(output + ": cannot be written: is not a regular file"),
+                  std::string::npos)
+            << result.Err;
+    }
+    const auto batch = velorith::testing::RunCli(Args({"--overwrite", dir_ / "b.html"}));
+    EXPECT_EQ(batch.ExitStatus, 1);
+    EXPECT_NE(batch.Err.find(dir_ / "b.js" + ": cannot be written: is not a regular file"),
+              std::string::npos)
+        << batch.Err;
+    outputs.push_back(dir_ / "b.js");
+    for (const std::string& output : outputs) {
+        struct stat st {};
+        ASSERT_EQ(::stat(output.c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << output;
+    }
 }
 
 }  // namespace

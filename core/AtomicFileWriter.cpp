@@ -1,4 +1,5 @@
 #include "core/AtomicFileWriter.h"
+#include "core/ErrorText.h"
 
 #include <cerrno>
 #include <chrono>
@@ -20,15 +21,6 @@ namespace {
 
 // As many links as the system's own path lookup follows before it calls it a loop.
 constexpr int kMaxLinkHops = 40;
-
-void SetError(std::string* error, std::string text) {
-    if (error)
-        *error = std::move(text);
-}
-
-std::string ErrnoText(int code) {
-    return std::strerror(code);
-}
 
 // ".NAME.tmp-" beside path, to which the caller appends six characters.
 std::string HiddenTempStem(const std::string& path) {

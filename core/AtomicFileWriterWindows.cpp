@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "core/AtomicFileWriter.h"
+#include "core/ErrorText.h"
 #include "core/Utf8Path.h"
 
 namespace fs = std::filesystem;
@@ -19,11 +20,6 @@ namespace fs = std::filesystem;
 namespace velorith {
 
 namespace {
-
-void SetError(std::string* error, std::string text) {
-    if (error)
-        *error = std::move(text);
-}
 
 // The system's words for code, with the Linux build's words for the common cases.
 std::string SystemText(DWORD code) {

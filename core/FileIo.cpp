@@ -1,6 +1,7 @@
 #include "core/FileIo.h"
 
 #include "core/AtomicFileWriter.h"
+#include "core/ErrorText.h"
 #include "core/Utf8Path.h"
 
 #include <algorithm>
@@ -29,15 +30,6 @@ namespace fs = std::filesystem;
 namespace velorith {
 
 namespace {
-
-void SetError(std::string* error, std::string text) {
-    if (error)
-        *error = std::move(text);
-}
-
-std::string ErrnoText(int code) {
-    return std::strerror(code);
-}
 
 constexpr const char* kTooLarge = "is too large to hold in memory";
 
@@ -98,22 +90,22 @@ bool ReadAllInto(std::size_t expected, std::string& data, std::string* error, Re
     return false;
 }
 
-#ifndef _WIN32
-bool ReadDescriptorWhole(int fd, std::size_t expected, std::string& data, std::string* error) {
-    return ReadAllInto(expected, data, error,
-                       [fd](char* at, std::size_t size) -> long { return ::read(fd, at, size); });
-}
-#else
-// Descriptors of the C runtime over handles opened through the wide API: the same reads as on
-// Linux, their errors in errno.
+// One read from a descriptor: the count, 0 at the end, -1 with errno set. On Windows the
+// descriptors are the C runtime's over handles opened through the wide API.
 long ReadSome(int fd, char* at, std::size_t size) {
+#ifndef _WIN32
+    return ::read(fd, at, size);
+#else
     return ::_read(fd, at, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+#endif
 }
 
 bool ReadDescriptorWhole(int fd, std::size_t expected, std::string& data, std::string* error) {
     return ReadAllInto(expected, data, error,
                        [fd](char* at, std::size_t size) { return ReadSome(fd, at, size); });
 }
+
+#ifdef _WIN32
 
 // The errno the C runtime would give for a failed system call.
 int ErrnoFromSystem(DWORD code) {
@@ -419,36 +411,21 @@ int FileByteSource::Open(const std::string& path) {
 }
 
 std::ptrdiff_t FileByteSource::Read(char* at, std::size_t room) {
-#ifndef _WIN32
     if (ended_ || fd_ < 0)
         return 0;
-    while (true) {
-        const ssize_t n = ::read(fd_, at, room);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error_ = errno;
-            return -1;
-        }
-        read_ += n;
-        // A short read of a regular file is its end once the known size is in.
-        if (n == 0 || (regular_ && static_cast<std::size_t>(n) < room && read_ >= size_))
-            ended_ = true;
-        return n;
-    }
-#else
-    if (ended_ || fd_ < 0)
-        return 0;
-    const long n = ReadSome(fd_, at, room);
+    long n = 0;
+    do
+        n = ReadSome(fd_, at, room);
+    while (n < 0 && errno == EINTR);
     if (n < 0) {
         error_ = errno;
         return -1;
     }
     read_ += n;
+    // A short read of a regular file is its end once the known size is in.
     if (n == 0 || (regular_ && static_cast<std::size_t>(n) < room && read_ >= size_))
         ended_ = true;
     return n;
-#endif
 }
 
 class FileByteOutput::Impl {

@@ -18,6 +18,7 @@
 
 using namespace velorith;
 using velorith::fuzz::Check;
+using velorith::fuzz::CutAtUnitSeparators;
 
 namespace {
 
@@ -139,13 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text.remove_suffix(5);
     }
     std::string parts[3];
-    std::size_t part = 0;
-    for (const char c : text) {
-        if (c != '\x1F')
-            parts[part] += c;
-        else if (++part == std::size(parts))
-            break;
-    }
+    CutAtUnitSeparators(text, parts);
 
     // The lenient and the strict check: a text the strict one takes, trimmed, the lenient one
     // takes too; the parts of an address put together give it back.

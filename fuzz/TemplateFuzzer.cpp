@@ -12,6 +12,7 @@
 
 using namespace velorith;
 using velorith::fuzz::Check;
+using velorith::fuzz::CutAtUnitSeparators;
 
 namespace {
 
@@ -42,13 +43,7 @@ std::string OneLine(const std::string& text) {
 // The input cut into the editor's sixteen text fields at 0x1F bytes.
 void WriteRead(std::string_view text) {
     std::string parts[16];
-    std::size_t part = 0;
-    for (const char c : text) {
-        if (c != '\x1F')
-            parts[part] += c;
-        else if (++part == std::size(parts))
-            break;
-    }
+    CutAtUnitSeparators(text, parts);
     ScriptTemplate fields;
     fields.FileExt = parts[0];
     fields.StringBefore = parts[1];

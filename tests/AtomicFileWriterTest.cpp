@@ -19,12 +19,14 @@
 #include "core/AtomicFileWriter.h"
 #include "core/FileIo.h"
 #include "core/TemplateFile.h"
+#include "support/TempDir.h"
 #include "tests/TestFiles.h"
 
 using namespace velorith;
 using velorith::test::ReadBytes;
 using velorith::test::TempFolder;
 using velorith::test::WriteBytes;
+using velorith::testing::FolderNames;
 namespace fs = std::filesystem;
 
 namespace {
@@ -106,15 +108,6 @@ extern "C" int open64(const char* path, int flags, ...) {
 }
 
 namespace {
-
-// Every name in the folder (hidden ones too), sorted.
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class AtomicFileWriterTest : public ::testing::Test {
   protected:
@@ -280,7 +273,7 @@ TEST_F(AtomicFileWriterTest, SettingsAndTemplatesReachTheDiskOutputsDoNot) {
                 EXPECT_EQ(syncs, (std::vector<SyncRecord>{{false, "old"}, {true, written}}));
             else
                 EXPECT_TRUE(syncs.empty());
-            EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"file.ini"});
+            EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"file.ini"});
         }
     }
 }
@@ -303,7 +296,7 @@ TEST_F(AtomicFileWriterTest, TheReplacedFileKeepsItsOtherNamesOnly) {
                 ASSERT_TRUE(c.Write(path));
                 EXPECT_NE(ReadBytes(path), "old");
                 EXPECT_EQ(ReadBytes(dir / "other"), "old");
-                EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"file.ini", "other"}));
+                EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"file.ini", "other"}));
                 // Only outputs swap names: a rename over the old file is what the durable
                 // writes' sync order is built on.
                 EXPECT_EQ(gHooks.Swaps, !c.Durable && !refuseSwap ? 1 : 0);
@@ -333,9 +326,9 @@ TEST_F(AtomicFileWriterTest, NothingHasANameUntilTheCommit) {
     for (int i = 0; i < 200000; ++i)  // several flushes
         writer.AppendLine("0123456789");
     EXPECT_EQ(gHooks.UnnamedOpens, 1);
-    EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"out.js"});
+    EXPECT_EQ(FolderNames(dir_.Path()), std::vector<std::string>{"out.js"});
     ASSERT_TRUE(writer.Commit());
-    EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"out.js"});
+    EXPECT_EQ(FolderNames(dir_.Path()), std::vector<std::string>{"out.js"});
     EXPECT_EQ(FileSizeOf(dir_ / "out.js"), 200000 * 12);
 }
 
@@ -344,11 +337,11 @@ TEST_F(AtomicFileWriterTest, WithoutUnnamedFilesAHiddenOneIsUsed) {
     LinesFileWriter writer;
     ASSERT_TRUE(writer.Open(dir_ / "out.js"));
     writer.AppendLine("new");
-    const std::vector<std::string> names = Names(dir_.Path());
+    const std::vector<std::string> names = FolderNames(dir_.Path());
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(names[0].starts_with(".out.js.tmp-")) << names[0];
     ASSERT_TRUE(writer.Commit());
-    EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"out.js"});
+    EXPECT_EQ(FolderNames(dir_.Path()), std::vector<std::string>{"out.js"});
     EXPECT_EQ(ReadBytes(dir_ / "out.js"), "new\r\n");
 }
 
@@ -361,7 +354,7 @@ TEST_F(AtomicFileWriterTest, ADroppedWriterLeavesNothingBehind) {
             TempFolder dir;
             if (existed)
                 WriteBytes(dir / "out.js", "old");
-            const std::vector<std::string> before = Names(dir.Path());
+            const std::vector<std::string> before = FolderNames(dir.Path());
             gHooks.RefuseUnnamed = refuseUnnamed;
             {
                 LinesFileWriter writer;
@@ -369,7 +362,7 @@ TEST_F(AtomicFileWriterTest, ADroppedWriterLeavesNothingBehind) {
                 for (int i = 0; i < 200000; ++i)
                     writer.AppendLine("0123456789");
             }
-            EXPECT_EQ(Names(dir.Path()), before);
+            EXPECT_EQ(FolderNames(dir.Path()), before);
             if (existed) {
                 EXPECT_EQ(ReadBytes(dir / "out.js"), "old");
             }

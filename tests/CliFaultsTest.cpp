@@ -27,6 +27,7 @@
 
 using namespace velorith;
 using velorith::testing::ChildProcess;
+using velorith::testing::FolderNames;
 using velorith::testing::RunCommand;
 using velorith::testing::TempDir;
 namespace fs = std::filesystem;
@@ -201,10 +202,7 @@ TEST_F(CliFaultsTest, KillDuringAConversionLeavesNoTrace) {
         ASSERT_FALSE(child.HasEnded()) << "the conversion ended before it could be killed";
         child.Kill();
 
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_.Path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
+        const std::vector<std::string> names = FolderNames(dir_.Path());
         const std::vector<std::string> expected =
             overOld ? std::vector<std::string>{"big.html", "big.js"}
                     : std::vector<std::string>{"big.html"};
@@ -222,15 +220,6 @@ bool HasOpen(pid_t pid, const std::string& path) {
         if (fs::read_symlink(entry.path(), ec).string() == path)
             return true;
     return false;
-}
-
-// The names in folder, sorted.
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // kill -9 in the middle of a batch: the outputs already written are whole, the one being
@@ -254,7 +243,7 @@ TEST_F(CliFaultsTest, KillDuringABatchLeavesWholeOutputsAndNoTrace) {
     ASSERT_FALSE(child.HasEnded()) << "the batch ended before it could be killed";
     child.Kill();
 
-    EXPECT_EQ(Names(dir_.Path()),
+    EXPECT_EQ(FolderNames(dir_.Path()),
               (std::vector<std::string>{"a.html", "a.js", "b.html", "b.js", "c.html", "d.html"}));
     EXPECT_EQ(dir_.Read("a.js"), wholeA);
     EXPECT_NE(dir_.Read("b.js"), "old b");
@@ -295,7 +284,7 @@ TEST_F(FullDiskTest, AnOutputThatDoesNotFitFailsAndLeavesTheOldOne) {
     EXPECT_NE(result.Err.find("big.js: cannot be written: No space left on device"),
               std::string::npos)
         << result.Err;
-    EXPECT_EQ(Names(disk_.Path()), std::vector<std::string>{"big.js"});
+    EXPECT_EQ(FolderNames(disk_.Path()), std::vector<std::string>{"big.js"});
     EXPECT_EQ(disk_.Read("big.js"), "old");
 }
 
@@ -309,7 +298,7 @@ TEST_F(FullDiskTest, ABatchWritesWhatFitsAndNamesWhatDoesNot) {
               std::string::npos)
         << result.Err;
     EXPECT_NE(result.Err.find("2 converted, 0 skipped, 1 failed"), std::string::npos) << result.Err;
-    EXPECT_EQ(Names(disk_.Path()),
+    EXPECT_EQ(FolderNames(disk_.Path()),
               (std::vector<std::string>{"a.html", "a.js", "b.html", "c.html", "c.js"}));
     EXPECT_TRUE(disk_.Read("c.js").ends_with("</script>\r\n"));
 }

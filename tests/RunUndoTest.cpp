@@ -22,13 +22,7 @@ class RunUndoTest : public ::testing::Test {
         undo_.Prepare(dir_ / name);
         undo_.Finish(WriteFileWhole(dir_ / name, data));
     }
-    std::vector<std::string> Listing() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(PathFromUtf8(dir_.Path())))
-            names.push_back(Utf8FromPath(entry.path().filename()));
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Listing() const { return velorith::testing::FolderNames(dir_.Path()); }
 
     TempDir dir_;
     RunUndo undo_;

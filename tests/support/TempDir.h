@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/FileIo.h"
 #include "core/Utf8Path.h"
@@ -70,5 +72,14 @@ class TempDir {
   private:
     std::string path_;
 };
+
+// Every name in folder (hidden ones too), as UTF-8, sorted.
+inline std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(PathFromUtf8(folder)))
+        names.push_back(Utf8FromPath(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 }  // namespace velorith::testing

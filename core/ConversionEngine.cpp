@@ -5,96 +5,10 @@
 
 #include "core/AsciiText.h"
 #include "core/CleanupPasses.h"
+#include "core/ProtectedBlocks.h"
 #include "core/TextScan.h"
 
 namespace velorith {
-
-namespace {
-
-// True when tag (lower case) stands at text[at], ignoring ASCII letter case.
-bool TagAt(std::string_view text, std::size_t at, std::string_view tag) {
-    if (text.size() - at < tag.size())
-        return false;
-    for (std::size_t i = 1; i < tag.size(); ++i)
-        if (LowerAscii(text[at + i]) != tag[i])
-            return false;
-    return true;
-}
-
-// Finds tag (lower case, starting with "<") in text from pos, ignoring ASCII letter case.
-std::size_t FindTagNoCase(std::string_view text, std::string_view tag, std::size_t pos) {
-    for (pos = FindByteAt(text, '<', pos); pos != std::string_view::npos;
-         pos = FindByteAt(text, '<', pos + 1))
-        if (TagAt(text, pos, tag))
-            return pos;
-    return std::string_view::npos;
-}
-
-struct ProtectedBlock {
-    std::string_view Open;
-    std::string_view Close;
-};
-
-// Runs pass over the parts of text outside the given blocks and keeps the blocks unchanged,
-// all in place: text is read ahead of where the result is written. Each block is found by its
-// opening tag and ends at its closing tag; a block without closing tag is not protected.
-// pass(dst, piece, startsLine) writes its result at dst and returns its end, or null after a
-// stop (the text is of no use then, as the caller stops at its next checkpoint). Returns false
-// when a stop was found at a block's own checkpoint.
-template <std::size_t N, typename Pass>
-bool ProcessOutsideBlocks(char* const base, std::size_t& size,
-                          const std::array<ProtectedBlock, N>& blocks, ConversionHost& host,
-                          Pass pass) {
-    const std::string_view text(base, size);
-    char* w = base;
-    auto runPass = [&](std::size_t from, std::size_t to, bool startsLine) {
-        char* end = pass(w, text.substr(from, to - from), startsLine);
-        if (end)
-            w = end;
-    };
-    // The first of all opening tags at or after pos, with which of them it is: one scan of
-    // the "<" characters serves every tag.
-    auto findOpening = [&](std::size_t pos, std::size_t& which) {
-        for (pos = FindByteAt(text, '<', pos); pos != std::string_view::npos;
-             pos = FindByteAt(text, '<', pos + 1))
-            for (which = 0; which < N; ++which)
-                if (TagAt(text, pos, blocks[which].Open))
-                    return pos;
-        return std::string_view::npos;
-    };
-    std::size_t cur = 0;
-    std::size_t j = 0;
-    for (std::size_t at = findOpening(0, j); at != std::string_view::npos;
-         at = findOpening(cur, j)) {
-        if (StopAtCheckpoint(host))
-            return false;
-        runPass(cur, at, cur == 0);
-        cur = at;
-        const std::size_t close = FindTagNoCase(text, blocks[j].Close, cur);
-        if (close == std::string_view::npos)
-            break;
-        const std::size_t end = close + blocks[j].Close.size();
-        std::memmove(w, base + cur, end - cur);
-        w += end - cur;
-        cur = end;
-    }
-    runPass(cur, text.size(), cur == 0);
-    size = static_cast<std::size_t>(w - base);
-    return true;
-}
-
-constexpr std::array<ProtectedBlock, 2> kCommentProtected{{
-    {"<style ", "</style>"},
-    {"<script ", "</script>"},
-}};
-
-constexpr std::array<ProtectedBlock, 3> kWhitespaceProtected{{
-    {"<pre>", "</pre>"},
-    {"<style ", "</style>"},
-    {"<script ", "</script>"},
-}};
-
-}  // namespace
 
 bool ApplyReplacePairs(std::string_view line, const ScriptTemplate& script,
                        std::string (&scratch)[2], std::string_view& result) {

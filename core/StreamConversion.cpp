@@ -5,7 +5,9 @@
 #include <bit>
 #include <cstring>
 
+#include "core/ByteBlocks.h"
 #include "core/CleanupPasses.h"
+#include "core/JoinedTextCleanup.h"
 #include "core/TextScan.h"
 
 #if defined(__SSE2__)
@@ -288,15 +290,17 @@ class StatementWriter {
 };
 
 // Feeds text with every stretch of line breaks folded as the collapse of blank rows does. Most
-// stretches are already folded (the clean-up has collapsed them): the text between the ones
-// that change goes in as one piece.
+// stretches are already folded (the clean-up has collapsed them): only where two breaks meet
+// other than as a CR LF pair can one change, and the text between those goes in as one piece.
 bool FeedFoldingBreaks(StatementWriter& statements, const char* p, std::size_t size) {
     const char* const end = p + size;
     const char* from = p;
     while (p < end) {
-        const char* stretch = FindLineBreak(p, end);
-        if (stretch == end)
+        const char* pair = FindBreakPair(p, end);
+        if (pair == end)
             break;
+        // The stretch may begin with the CR of a CR LF pair just before.
+        const char* stretch = pair > p && pair[-1] == '\r' && *pair == '\n' ? pair - 1 : pair;
         char folded[4];
         std::size_t n = 0;
         const char* after = FoldBreakStretch(stretch, end, folded, n);
@@ -312,6 +316,47 @@ bool FeedFoldingBreaks(StatementWriter& statements, const char* p, std::size_t s
     }
     return statements.Feed(from, end);
 }
+
+// Gathers the text it is fed with every line ending in one CR LF pair, a last line without a
+// break included: the form the clean-up works on. Runs of lines that already end so go in
+// whole.
+class LineJoiner {
+  public:
+    explicit LineJoiner(ByteOutput& output) : output_(output) {}
+
+    void Feed(const char* p, const char* end) {
+        if (pendingCr_ && p < end) {
+            pendingCr_ = false;
+            if (*p == '\n')
+                ++p;
+        }
+        while (p < end) {
+            const char* q = FindLoneBreak(p, end);
+            if (q > p) {
+                output_.Append(p, q);
+                endsLine_ = q[-1] == '\n';
+            }
+            if (q == end)
+                break;
+            // A lone CR or LF becomes a pair; a CR that ends the piece may have its LF next.
+            output_.Append("\r\n");
+            endsLine_ = true;
+            p = q + 1;
+            if (*q == '\r' && p == end)
+                pendingCr_ = true;
+        }
+    }
+
+    void Finish() {
+        if (!endsLine_ && output_.Size() > 0)
+            output_.Append("\r\n");
+    }
+
+  private:
+    ByteOutput& output_;
+    bool pendingCr_ = false;
+    bool endsLine_ = false;
+};
 
 // Reads source piece by piece into one buffer and hands each piece to feed, up to the first
 // NUL. Returns false when a read failed or feed said stop (result tells which).
@@ -388,16 +433,17 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
         if (hint > 0)
             text.Reserve(static_cast<std::size_t>(hint) + static_cast<std::size_t>(hint) / 8 +
                          4096);
-        const ScriptTemplate joinOnly;
-        StatementWriter join(joinOnly, text, nullptr);
-        if (!ReadPieces(input, chunkSize, result,
-                        [&](const char* p, const char* end) { return join.Feed(p, end); }))
+        LineJoiner join(text);
+        if (!ReadPieces(input, chunkSize, result, [&](const char* p, const char* end) {
+                join.Feed(p, end);
+                return true;
+            }))
             return result;
         join.Finish();
         std::size_t size = text.Size();
         // The last collapse of blank rows is folded into the reading of the lines below.
         const bool foldBreaks = options.DeleteEmptyRows;
-        if (!CleanUpText(text.Data(), size, options, host, foldBreaks)) {
+        if (!CleanUpJoinedText(text.Data(), size, options, host)) {
             result.Outcome = StreamOutcome::Stopped;
             return result;
         }

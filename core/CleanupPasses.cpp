@@ -251,24 +251,26 @@ std::string RemoveComments(std::string_view text) {
     return out;
 }
 
+bool CollapseCheckpoints(ConversionHost& host) {
+    if (StopAtCheckpoint(host))
+        return false;
+    ReportProgressStep(host, 5);
+    host.ProcessPendingEvents();
+    if (StopAtCheckpoint(host))
+        return false;
+    ReportProgressStep(host, 5);
+    ReportProgressStep(host, 5);
+    host.ProcessPendingEvents();
+    return true;
+}
+
 void CollapseBlankRows(char* text, std::size_t& size, ConversionHost& host, bool collapse) {
     // The three collapses are done in one pass up front; the checkpoints and reports between
     // them keep their order, and a stop still yields the empty text.
     if (collapse)
         size = CollapseBreakRuns(text, size);
-    if (StopAtCheckpoint(host)) {
+    if (!CollapseCheckpoints(host))
         size = 0;
-        return;
-    }
-    ReportProgressStep(host, 5);
-    host.ProcessPendingEvents();
-    if (StopAtCheckpoint(host)) {
-        size = 0;
-        return;
-    }
-    ReportProgressStep(host, 5);
-    ReportProgressStep(host, 5);
-    host.ProcessPendingEvents();
 }
 
 std::string CollapseBlankRows(std::string text, ConversionHost& host) {

@@ -22,6 +22,10 @@ std::string CollapseBlankRows(std::string text, ConversionHost& host);
 // (FoldBreakStretch).
 void CollapseBlankRows(char* text, std::size_t& size, ConversionHost& host, bool collapse = true);
 
+// The checkpoints and reports of CollapseBlankRows alone, for a caller that collapses the
+// rows as it goes; false when a stop was found (the collapse then yields the empty text).
+bool CollapseCheckpoints(ConversionHost& host);
+
 // Folds the stretch of CR and LF characters at p as CollapseBlankRows does: writes the result
 // (at most four characters) to out, its length to written, and returns the stretch's end.
 const char* FoldBreakStretch(const char* p, const char* end, char* out, std::size_t& written);

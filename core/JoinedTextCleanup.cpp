@@ -151,14 +151,14 @@ char* CopyFoldingBreaks(char* const floor, char* dst, const char* from, const ch
     return dst;
 }
 
-char* WriteSquashedPiece(char* dst, std::string_view text, bool startsLine, ConversionHost& host,
-                         const char* readableEnd) {
+bool SquashPiece(ByteOutput& out, std::string_view text, bool startsLine, ConversionHost& host,
+                 const char* readableEnd) {
     if (!readableEnd)
         readableEnd = text.data() + text.size();
     if (text.empty())
-        return dst;
+        return true;
     if (StopAtCheckpoint(host))
-        return nullptr;
+        return false;
     const char* const data = text.data();
     const std::size_t size = text.size();
     // The unit only scales reports, so the TABs are counted only when there is a bar.
@@ -179,12 +179,31 @@ char* WriteSquashedPiece(char* dst, std::string_view text, bool startsLine, Conv
             break;
         }
 
+    // The output is written into room taken from out a few KiB at a time.
+    constexpr std::size_t kRoom = 4096;
+    char* base = out.Room(kRoom);
+    char* dst = base;
+    char* limit = base + kRoom;
+    std::size_t handedOn = 0;  // what this piece put out before base
+    auto makeRoom = [&](std::size_t n) {
+        if (static_cast<std::size_t>(limit - dst) < n) {
+            out.Advance(static_cast<std::size_t>(dst - base));
+            handedOn += static_cast<std::size_t>(dst - base);
+            base = dst = out.Room(kRoom);
+            limit = base + kRoom;
+        }
+    };
+    auto written = [&] { return handedOn + static_cast<std::size_t>(dst - base); };
+    auto finish = [&](bool result) {
+        out.Advance(static_cast<std::size_t>(dst - base));
+        return result;
+    };
+
     // A space goes when the character before it (TABs aside) is a space or a line break, or
     // when it starts the text and the text starts a line; inside tags everything but TABs
     // stays. These are the rules of the tag walk of WriteSquashedWhitespace, character by
     // character.
-    char* const start = dst;
-    char* lastTagEnd = start;  // where the output stood after the last tag
+    std::size_t lastTagEnd = 0;  // what the output held after the last tag
     bool inTag = false;
     bool tagsOn = true;
     bool afterSpaceOrBreak = startsLine;
@@ -193,8 +212,7 @@ char* WriteSquashedPiece(char* dst, std::string_view text, bool startsLine, Conv
     // stop), then opens a tag when a ">" follows.
     auto openTag = [&](std::size_t at) {
         if (unit > 0)
-            ReportProgress(
-                host, static_cast<int>(static_cast<std::size_t>(lastTagEnd - start) / unit) + 15);
+            ReportProgress(host, static_cast<int>(lastTagEnd / unit) + 15);
         if (StopAtCheckpoint(host))
             return false;
         if (lastClose == size || lastClose < at)
@@ -204,8 +222,8 @@ char* WriteSquashedPiece(char* dst, std::string_view text, bool startsLine, Conv
         afterSpaceOrBreak = false;
         return true;
     };
-    // At the ">" that ends a tag; end: where the output stands after it.
-    auto closeTag = [&](std::size_t at, char* end) {
+    // At the ">" that ends a tag; end: what the output holds with it.
+    auto closeTag = [&](std::size_t at, std::size_t end) {
         inTag = false;
         lastTagEnd = end;
         afterSpaceOrBreak = false;
@@ -216,10 +234,11 @@ char* WriteSquashedPiece(char* dst, std::string_view text, bool startsLine, Conv
         const char c = data[k];
         if (c == '\t')
             return true;
+        makeRoom(1);
         if (inTag) {
             *dst++ = c;
             if (c == '>')
-                closeTag(k, dst);
+                closeTag(k, written());
             return true;
         }
         if (c == '<' && tagsOn) {
@@ -238,24 +257,13 @@ char* WriteSquashedPiece(char* dst, std::string_view text, bool startsLine, Conv
         afterSpaceOrBreak = IsBreak(c);
         return true;
     };
-    // Copies n bytes at from (never before dst in the buffer). Sixteen bytes at a time when
-    // the output lags the text by at least that much: what is written past the end is written
-    // over later and never reaches text still to be read.
-    auto copy = [&](const char* from, std::size_t n) {
-        if (from - dst >= 16) {
-            for (std::size_t k = 0; k < n; k += 16)
-                std::memcpy(dst + k, from + k, 16);
-        } else if (dst != from) {
-            std::memmove(dst, from, n);
-        }
-        dst += n;
-    };
 
     std::size_t i = 0;
     // Sixty-four bytes at a time (blocks with a TAB go one by one). The block and the copies
     // read up to eighty bytes from i, which may run past the text into what follows it (up to
     // readableEnd); a block that does holds only the rest of the text, and where nothing
-    // readable follows, the rest goes one by one.
+    // readable follows, the rest goes one by one. The copies write whole 16-byte blocks into
+    // room kept for that.
     const std::size_t readable = static_cast<std::size_t>(readableEnd - data);
     while (i < size && readable - i >= 80) {
         ByteClasses m = ClassifyBytes64(data + i);
@@ -271,12 +279,13 @@ char* WriteSquashedPiece(char* dst, std::string_view text, bool startsLine, Conv
         if (m.Tab != 0) {
             for (const std::size_t stop = i + width; i < stop; ++i)
                 if (!step(i))
-                    return nullptr;
+                    return finish(false);
             continue;
         }
+        makeRoom(64 + 16);
         // The walk marks the spaces that go; the block is copied once at the end.
         const std::uint64_t spaceOrBreak = m.Space | m.Break;
-        char* const blockDst = dst;
+        const std::size_t blockStart = written();
         std::uint64_t dropped = 0;
         unsigned pos = 0;
         while (pos < width) {
@@ -288,9 +297,11 @@ char* WriteSquashedPiece(char* dst, std::string_view text, bool startsLine, Conv
                 const unsigned g = static_cast<unsigned>(std::countr_zero(closes));
                 const std::uint64_t upTo =
                     g == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (g + 1)) - 1;
-                // Where the output stands after the tag matters only to the reports.
-                closeTag(i + g,
-                         unit > 0 ? blockDst + (g + 1) - std::popcount(dropped & upTo) : blockDst);
+                // What the output holds after the tag matters only to the reports.
+                closeTag(i + g, unit > 0
+                                    ? blockStart + (g + 1) -
+                                          static_cast<std::size_t>(std::popcount(dropped & upTo))
+                                    : 0);
                 pos = g + 1;
                 continue;
             }
@@ -308,7 +319,7 @@ char* WriteSquashedPiece(char* dst, std::string_view text, bool startsLine, Conv
             if (l == width)
                 break;
             if (!openTag(i + l))
-                return nullptr;
+                return finish(false);
             // An opened tag runs from its "<"; a "<" that opens none is text like any other.
             pos = l;
         }
@@ -317,54 +328,64 @@ char* WriteSquashedPiece(char* dst, std::string_view text, bool startsLine, Conv
         while (keep != 0) {
             const unsigned s = static_cast<unsigned>(std::countr_zero(keep));
             const unsigned n = static_cast<unsigned>(std::countr_one(keep >> s));
-            copy(data + i + s, n);
+            for (unsigned k = 0; k < n; k += 16)
+                std::memcpy(dst + k, data + i + s + k, 16);
+            dst += n;
             keep &= n == 64 ? 0 : ~(((std::uint64_t{1} << n) - 1) << s);
         }
         i += width;
     }
     for (; i < size; ++i)
         if (!step(i))
-            return nullptr;
+            return finish(false);
     ReportProgress(host, 85);
     host.ProcessPendingEvents();
-    return dst;
+    return finish(true);
 }
 
-bool CleanUpJoinedText(char* text, std::size_t& size, const CleanupOptions& options,
-                       ConversionHost& host) {
-    const bool collapse = options.DeleteEmptyRows;
-    if (options.DeleteComments) {
-        // The first collapse of blank rows is made as the comments are cut; its checkpoints
-        // and reports follow below, where they belong.
-        auto cut = [text, collapse](char* dst, std::string_view piece, bool) {
-            return collapse ? WriteWithoutCommentsAt<true>(text, dst, piece)
-                            : WriteWithoutCommentsAt<false>(text, dst, piece);
-        };
-        auto copyBlock = [text, collapse](char* dst, const char* from, std::size_t n) {
-            return collapse ? CopyFoldingBreaks(text, dst, from, from + n) : MoveText(dst, from, n);
-        };
-        if (!ProcessOutsideBlocks(text, size, kCommentProtected, host, cut,
-                                  TagStartsBy<2>{kStyleOrScript}, copyBlock))
-            return false;
-    } else if (collapse) {
-        size = static_cast<std::size_t>(CopyFoldingBreaks(text, text, text, text + size) - text);
-    }
+bool RemoveCommentsInPlace(char* text, std::size_t& size, bool foldBreaks, ConversionHost& host) {
+    // With foldBreaks the first collapse of blank rows is made as the comments are cut; its
+    // checkpoints and reports are made by SquashInto, where they belong.
+    auto cut = [text, foldBreaks](char* dst, std::string_view piece, bool) {
+        return foldBreaks ? WriteWithoutCommentsAt<true>(text, dst, piece)
+                          : WriteWithoutCommentsAt<false>(text, dst, piece);
+    };
+    auto copyBlock = [text, foldBreaks](char* dst, const char* from, std::size_t n) {
+        return foldBreaks ? CopyFoldingBreaks(text, dst, from, from + n) : MoveText(dst, from, n);
+    };
+    return ProcessOutsideBlocks(text, size, kCommentProtected, host, cut,
+                                TagStartsBy<2>{kStyleOrScript}, copyBlock);
+}
 
-    if (collapse) {
-        CollapseBlankRows(text, size, host, false);
-        // The walk over a piece may read on into the text after it.
-        const char* const textEnd = text + size;
-        const bool finished = ProcessOutsideBlocks(
-            text, size, kWhitespaceProtected, host,
-            [&host, textEnd](char* dst, std::string_view piece, bool startsLine) {
-                return WriteSquashedPiece(dst, piece, startsLine, host, textEnd);
-            },
-            TagStartsBy<4>{kPreStyleOrScript});
-        if (!finished)
-            return false;
-        CollapseBlankRows(text, size, host, false);
-    }
-    return true;
+void FoldBreaksInPlace(char* text, std::size_t& size) {
+    size = static_cast<std::size_t>(CopyFoldingBreaks(text, text, text, text + size) - text);
+}
+
+SquashEnd SquashInto(ByteOutput& out, const char* text, std::size_t size, ConversionHost& host) {
+    // The walk below writes in place only through what the pass and the block copy return,
+    // and they return where they were given: the text stays as it is.
+    char* const base = const_cast<char*>(text);
+    // The first collapse is done: here come its checkpoints and reports. A stop found there
+    // leaves the line engine an empty text.
+    if (!CollapseCheckpoints(host))
+        size = 0;
+    std::size_t left = size;
+    // The pieces and blocks go to out; the walk over a piece may read on into the text after
+    // it.
+    const char* const textEnd = text + size;
+    const bool finished = ProcessOutsideBlocks(
+        base, left, kWhitespaceProtected, host,
+        [&out, &host, textEnd](char* dst, std::string_view piece, bool startsLine) {
+            return SquashPiece(out, piece, startsLine, host, textEnd) ? dst : nullptr;
+        },
+        TagStartsBy<4>{kPreStyleOrScript},
+        [&out](char* dst, const char* from, std::size_t n) {
+            out.Append(from, from + n);
+            return dst;
+        });
+    if (!finished)
+        return SquashEnd::Stopped;
+    return CollapseCheckpoints(host) ? SquashEnd::Squashed : SquashEnd::Emptied;
 }
 
 }  // namespace velorith

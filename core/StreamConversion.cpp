@@ -153,7 +153,6 @@ class StatementWriter {
         return WriteLine(carry_);
     }
 
-  private:
     // True when the pairs, applied one after the other, come to replacing single bytes of
     // the line each on its own: every Find is one byte, and no replacement holds the Find of
     // a later pair. A later pair whose byte is a line break or an earlier pair's byte never
@@ -180,7 +179,12 @@ class StatementWriter {
         return true;
     }
 
+    // How many lines were begun: each is a checkpoint when there is a host.
+    std::size_t Lines() const { return lines_; }
+
+  private:
     bool StartLine() {
+        ++lines_;
         if (host_ && StopAtCheckpoint(*host_))
             return false;
         shortBefore_.AppendTo(output_);
@@ -285,6 +289,7 @@ class StatementWriter {
     bool inLine_ = false;
     bool pendingCr_ = false;
     bool carrying_ = false;
+    std::size_t lines_ = 0;
     std::string carry_;
     std::string scratch_[2];
 };
@@ -316,6 +321,57 @@ bool FeedFoldingBreaks(StatementWriter& statements, const char* p, std::size_t s
     }
     return statements.Feed(from, end);
 }
+
+// Takes the cleaned text a buffer at a time and feeds it on with every stretch of line breaks
+// folded, a stretch that runs on from one buffer into the next included.
+class BreakFoldingFeed : public ByteOutput {
+  public:
+    explicit BreakFoldingFeed(StatementWriter& statements)
+        : ByteOutput(true, std::size_t{64} << 10), statements_(statements) {}
+
+    // Hands on the rest, a stretch still held back included.
+    void Finish() {
+        Flush();
+        if (held_ > 0)
+            statements_.Feed(stretch_, stretch_ + held_);
+        held_ = 0;
+    }
+
+  protected:
+    void Drain(std::string_view bytes) override {
+        const char* p = bytes.data();
+        const char* const end = p + bytes.size();
+        if (held_ > 0) {
+            if (p < end && IsLineBreak(*p)) {
+                // Folding the parts of a stretch and then the whole gives what folding the
+                // whole gives.
+                std::size_t n = 0;
+                p = FoldBreakStretch(p, end, stretch_ + held_, n);
+                char joined[8];
+                std::memcpy(joined, stretch_, held_ + n);
+                FoldBreakStretch(joined, joined + held_ + n, stretch_, held_);
+                if (p == end)
+                    return;
+            }
+            statements_.Feed(stretch_, stretch_ + held_);
+            held_ = 0;
+        }
+        // A stretch at the end may go on in the next buffer.
+        const char* tail = end;
+        while (tail > p && IsLineBreak(tail[-1]))
+            --tail;
+        FeedFoldingBreaks(statements_, p, static_cast<std::size_t>(tail - p));
+        if (tail < end)
+            FoldBreakStretch(tail, end, stretch_, held_);
+    }
+
+  private:
+    static bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+    StatementWriter& statements_;
+    char stretch_[8] = {};  // a folded stretch held back, at most four characters
+    std::size_t held_ = 0;
+};
 
 // Gathers the text it is fed with every line ending in one CR LF pair, a last line without a
 // break included: the form the clean-up works on. Runs of lines that already end so go in
@@ -441,18 +497,40 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
             return result;
         join.Finish();
         std::size_t size = text.Size();
-        // The last collapse of blank rows is folded into the reading of the lines below.
-        const bool foldBreaks = options.DeleteEmptyRows;
-        if (!CleanUpJoinedText(text.Data(), size, options, host)) {
-            result.Outcome = StreamOutcome::Stopped;
-            return result;
+        if (options.DeleteComments) {
+            if (!RemoveCommentsInPlace(text.Data(), size, options.DeleteEmptyRows, host)) {
+                result.Outcome = StreamOutcome::Stopped;
+                return result;
+            }
+        } else {
+            FoldBreaksInPlace(text.Data(), size);
         }
         writeHead();
-        const bool fed = foldBreaks ? FeedFoldingBreaks(statements, text.Data(), size)
-                                    : statements.Feed(text.Data(), text.Data() + size);
-        if (!fed || !statements.Finish()) {
-            result.Outcome = StreamOutcome::Stopped;
-            return result;
+        if (!options.DeleteEmptyRows) {
+            if (!statements.Feed(text.Data(), text.Data() + size) || !statements.Finish()) {
+                result.Outcome = StreamOutcome::Stopped;
+                return result;
+            }
+        } else {
+            // The squeezed text goes straight on to statements that make no checkpoints; the
+            // lines' checkpoints follow, in the same number and after the same checkpoints
+            // of the clean-up as when the lines are written one by one.
+            StatementWriter quiet(script, output, nullptr);
+            BreakFoldingFeed folded(quiet);
+            const SquashEnd end = SquashInto(folded, text.Data(), size, host);
+            if (end == SquashEnd::Stopped) {
+                result.Outcome = StreamOutcome::Stopped;
+                return result;
+            }
+            folded.Finish();
+            quiet.Finish();
+            // After a stop at the last collapse the line engine has no lines left to check.
+            const std::size_t lines = end == SquashEnd::Emptied ? 0 : quiet.Lines();
+            for (std::size_t k = 0; k < lines; ++k)
+                if (StopAtCheckpoint(host)) {
+                    result.Outcome = StreamOutcome::Stopped;
+                    return result;
+                }
         }
     } else {
         writeHead();

@@ -1,6 +1,6 @@
 // The streaming conversion's clean-up against the pass-by-pass one of the line engine: the
 // same text, and the same pumps, stop tests and reports in the same order, on random markup
-// long enough for the block-wise walks, written in place at every lag behind the text.
+// long enough for the block-wise walks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +11,16 @@
 #include "core/CleanupPasses.h"
 #include "core/ConversionEngine.h"
 #include "core/JoinedTextCleanup.h"
+#include "core/StreamConversion.h"
 #include "support/RecordingHost.h"
 
 using namespace velorith;
 using velorith::testing::RecordingHost;
 
 namespace {
+
+// Read sizes for the streamed conversions.
+std::mt19937 rng_(35);
 
 const std::vector<std::string> kFragments = {"<!--",     "-->",
                                              "<!-->",    "<!-",
@@ -61,57 +65,38 @@ struct CleanedText {
     std::vector<std::string> Events;
 };
 
-// Runs write(dst, text, host, readableEnd) in place, with the output starting lag bytes before
-// the text and trailer after it, which must stay as it is.
-template <typename Write>
-CleanedText InPlace(const std::string& text, std::size_t lag, bool withTarget, int stopAtPump,
-                    Write write, const std::string& trailer = {}) {
-    RecordingHost host(withTarget);
-    host.StopAtPump = stopAtPump;
-    std::string buffer(lag, 'z');
-    buffer += text;
-    buffer += trailer;
-    char* end = write(buffer.data(), std::string_view(buffer).substr(lag, text.size()), host,
-                      buffer.data() + buffer.size());
-    EXPECT_EQ(buffer.substr(lag + text.size()), trailer);
-    CleanedText run;
-    run.Events = host.Events;
-    if (end)
-        run.Text.assign(buffer.data(), end);
-    else
-        run.Text = "(stopped)";
-    return run;
-}
-
 TEST(JoinedTextCleanupTest, SquashedPieceFollowsTheTagWalk) {
     std::mt19937 rng(31);
-    const std::size_t lags[] = {0, 1, 7, 15, 16, 17, 63, 64, 200};
     for (int round = 0; round < 3000; ++round) {
         const std::string text = RandomJoinedText(rng, 60, false);
         const bool startsLine = rng() % 2 == 0;
         const bool withTarget = rng() % 4 != 0;
-        const std::size_t lag = lags[rng() % std::size(lags)];
+        // What follows the piece may be read but stays as it is.
         std::string trailer(rng() % 100, ' ');
         for (char& c : trailer)
             c = "<> \r\n\ta"[rng() % 7];
-        auto reference = [&](char* dst, std::string_view t, ConversionHost& host, const char*) {
-            // Not in place: the reference is free of the lag.
-            std::string out(t.size(), '\0');
-            char* end = WriteSquashedWhitespace(out.data(), t, startsLine, host);
-            if (!end)
-                return static_cast<char*>(nullptr);
-            const std::size_t n = static_cast<std::size_t>(end - out.data());
-            std::memcpy(dst, out.data(), n);
-            return dst + n;
+        const std::string buffer = text + trailer;
+        auto squash = [&](bool reference, int stopAtPump) {
+            RecordingHost host(withTarget);
+            host.StopAtPump = stopAtPump;
+            CleanedText run;
+            if (reference) {
+                std::string out(text.size(), '\0');
+                char* end = WriteSquashedWhitespace(out.data(), text, startsLine, host);
+                run.Text = end ? std::string(out.data(), end) : "(stopped)";
+            } else {
+                KeptBytes out;
+                const bool done = SquashPiece(out, std::string_view(buffer).substr(0, text.size()),
+                                              startsLine, host, buffer.data() + buffer.size());
+                run.Text = done ? std::string(out.View()) : "(stopped)";
+            }
+            run.Events = host.Events;
+            return run;
         };
-        auto squashed = [&](char* dst, std::string_view t, ConversionHost& host,
-                            const char* readableEnd) {
-            return WriteSquashedPiece(dst, t, startsLine, host, readableEnd);
-        };
-        const CleanedText expected = InPlace(text, lag, withTarget, 0, reference);
-        const CleanedText actual = InPlace(text, lag, withTarget, 0, squashed, trailer);
+        const CleanedText expected = squash(true, 0);
+        const CleanedText actual = squash(false, 0);
         ASSERT_EQ(actual.Text, expected.Text)
-            << ::testing::PrintToString(text) << " lag " << lag << " line " << startsLine;
+            << ::testing::PrintToString(text) << " line " << startsLine;
         ASSERT_EQ(actual.Events, expected.Events) << ::testing::PrintToString(text);
 
         // A stop at any of its pumps.
@@ -119,9 +104,8 @@ TEST(JoinedTextCleanupTest, SquashedPieceFollowsTheTagWalk) {
             std::count(expected.Events.begin(), expected.Events.end(), std::string("P")));
         if (pumps > 0) {
             const int stopAt = 1 + static_cast<int>(rng() % static_cast<unsigned>(pumps));
-            const CleanedText stoppedExpected = InPlace(text, lag, withTarget, stopAt, reference);
-            const CleanedText stoppedActual =
-                InPlace(text, lag, withTarget, stopAt, squashed, trailer);
+            const CleanedText stoppedExpected = squash(true, stopAt);
+            const CleanedText stoppedActual = squash(false, stopAt);
             ASSERT_EQ(stoppedActual.Events, stoppedExpected.Events) << "stop at " << stopAt;
             ASSERT_EQ(stoppedActual.Text, stoppedExpected.Text);
         }
@@ -155,50 +139,83 @@ TEST(JoinedTextCleanupTest, BreaksFoldAcrossTheCopiedPieces) {
     }
 }
 
-CleanedText WholeCleanUp(const std::string& text, CleanupOptions options, bool withTarget,
-                         int stopAtPump, bool joined) {
+struct Conversion {
+    std::string Bytes;
+    std::vector<std::string> Events;
+    bool Stopped = false;
+};
+
+Conversion Convert(const std::string& input, CleanupOptions options, bool withTarget,
+                   int stopAtPump, bool byStream) {
     RecordingHost host(withTarget);
     host.StopAtPump = stopAtPump;
-    std::string buffer = text;
-    std::size_t size = buffer.size();
-    const bool finished = joined ? CleanUpJoinedText(buffer.data(), size, options, host)
-                                 : CleanUpText(buffer.data(), size, options, host, true);
-    CleanedText run;
+    ScriptTemplate script;
+    script.StringBefore = "w(\"";
+    script.StringAfter = "\");";
+    script.Find[0] = "\"";
+    script.Repl[0] = "\\\"";
+    Conversion run;
+    if (byStream) {
+        MemoryByteSource source(input);
+        KeptBytes out;
+        ConvertStream(source, out, ConversionMode::File, script, options, host, 1 + rng_() % 97);
+        run.Bytes = std::string(out.View());
+    } else {
+        LineList in = TextToLines(input), out;
+        ConvertLines(in, out, ConversionMode::File, script, options, host);
+        run.Bytes = LinesToText(out);
+    }
     run.Events = host.Events;
-    run.Text = finished ? buffer.substr(0, size) : "(stopped)";
-    if (host.Stop)
-        run.Text += " after a stop";
+    run.Stopped = host.Stop;
     return run;
 }
 
-TEST(JoinedTextCleanupTest, WholeCleanUpMatchesThePassByPassOne) {
+// The whole streamed conversion with clean-up against the line engine on markup: the same
+// bytes, and the same pumps, stop tests and reports, with and without a bar, and when stopped
+// at any pump.
+TEST(JoinedTextCleanupTest, StreamedCleanUpMatchesTheLineEngine) {
     std::mt19937 rng(33);
-    for (int round = 0; round < 3000; ++round) {
-        const std::string text = RandomJoinedText(rng, 80, true);
+    for (int round = 0; round < 2000; ++round) {
+        const std::string text = RandomJoinedText(rng, 80, rng() % 2 == 0);
         const bool withTarget = rng() % 4 != 0;
         for (const CleanupOptions options :
              {CleanupOptions{true, false}, CleanupOptions{false, true},
               CleanupOptions{true, true}}) {
-            const CleanedText expected = WholeCleanUp(text, options, withTarget, 0, false);
-            const CleanedText actual = WholeCleanUp(text, options, withTarget, 0, true);
-            ASSERT_EQ(actual.Text, expected.Text)
+            const Conversion expected = Convert(text, options, withTarget, 0, false);
+            const Conversion actual = Convert(text, options, withTarget, 0, true);
+            ASSERT_EQ(actual.Bytes, expected.Bytes)
                 << ::testing::PrintToString(text) << " comments " << options.DeleteComments
                 << " rows " << options.DeleteEmptyRows;
             ASSERT_EQ(actual.Events, expected.Events) << ::testing::PrintToString(text);
 
             const int pumps = static_cast<int>(
                 std::count(expected.Events.begin(), expected.Events.end(), std::string("P")));
-            if (pumps > 0) {
-                const int stopAt = 1 + static_cast<int>(rng() % static_cast<unsigned>(pumps));
-                const CleanedText stoppedExpected =
-                    WholeCleanUp(text, options, withTarget, stopAt, false);
-                const CleanedText stoppedActual =
-                    WholeCleanUp(text, options, withTarget, stopAt, true);
-                ASSERT_EQ(stoppedActual.Events, stoppedExpected.Events)
-                    << ::testing::PrintToString(text) << " stop at " << stopAt;
-                ASSERT_EQ(stoppedActual.Text, stoppedExpected.Text);
+            const int stopAt = 1 + static_cast<int>(rng() % static_cast<unsigned>(pumps));
+            const Conversion stoppedExpected = Convert(text, options, withTarget, stopAt, false);
+            const Conversion stoppedActual = Convert(text, options, withTarget, stopAt, true);
+            ASSERT_EQ(stoppedActual.Events, stoppedExpected.Events)
+                << ::testing::PrintToString(text) << " stop at " << stopAt;
+            ASSERT_EQ(stoppedActual.Stopped, stoppedExpected.Stopped);
+            if (!stoppedExpected.Stopped) {
+                ASSERT_EQ(stoppedActual.Bytes, stoppedExpected.Bytes);
             }
         }
+    }
+}
+
+// The squeezed text goes on in buffers of 64 KiB: stretches of breaks that run across their
+// ends fold as a whole.
+TEST(JoinedTextCleanupTest, BreaksFoldAcrossTheBuffersTheTextGoesOnIn) {
+    std::mt19937 rng(36);
+    const std::vector<std::string> rows = {"\r\n",    "  \r\n",     "\t\r\n",      "<p>a</p>\r\n",
+                                           "x y\r\n", " \r\n \r\n", "\r\n\r\n\r\n"};
+    for (int round = 0; round < 12; ++round) {
+        std::string text;
+        while (text.size() < (std::size_t{300} << 10))
+            text += rows[rng() % rows.size()];
+        const Conversion expected = Convert(text, {false, true}, false, 0, false);
+        const Conversion actual = Convert(text, {false, true}, false, 0, true);
+        ASSERT_EQ(actual.Bytes, expected.Bytes) << "round " << round;
     }
 }
 

@@ -20,6 +20,9 @@ class ByteSource {
     // is committed: a file lets go of its file, which Windows cannot replace while it is open
     // (and the input may be its own output).
     virtual void Release() {}
+    // All the bytes at once where they can be had in place, without reading them (a mapped
+    // file, bytes already in memory); empty otherwise, and after a read. Valid until Release.
+    virtual std::string_view WholeBytes() { return {}; }
 };
 
 // Bytes given whole in memory, handed over in pieces of at most a given size.
@@ -34,9 +37,13 @@ class MemoryByteSource : public ByteSource {
         return static_cast<std::ptrdiff_t>(n);
     }
     std::int64_t SizeHint() const override { return static_cast<std::int64_t>(rest_.size()); }
+    std::string_view WholeBytes() override {
+        return rest_.size() == whole_ ? rest_ : std::string_view();
+    }
 
   private:
     std::string_view rest_;
+    std::size_t whole_ = rest_.size();
 };
 
 // Output bytes gathered in one reused buffer. A draining output hands them on (Drain) each

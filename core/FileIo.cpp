@@ -16,6 +16,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -374,6 +375,11 @@ FileByteSource::~FileByteSource() {
 }
 
 void FileByteSource::Release() {
+#ifndef _WIN32
+    if (mapped_)
+        ::munmap(mapped_, static_cast<std::size_t>(size_));
+#endif
+    mapped_ = nullptr;
     if (fd_ < 0)
         return;
 #ifndef _WIN32
@@ -408,6 +414,28 @@ int FileByteSource::Open(const std::string& path) {
     size_ = regular_ ? DescriptorSize(fd_) : -1;
     return 0;
 #endif
+}
+
+std::string_view FileByteSource::WholeBytes() {
+#ifndef _WIN32
+    // Small files are cheaper to read; a file already read from is read on.
+    constexpr std::int64_t kWorthMapping = std::int64_t{1} << 20;
+    if (!mapped_ && fd_ >= 0 && regular_ && read_ == 0 && size_ >= kWorthMapping &&
+        static_cast<std::uint64_t>(size_) <= std::numeric_limits<std::size_t>::max()) {
+        int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+        flags |= MAP_POPULATE;  // one call maps the cached pages instead of a fault per few
+#endif
+        void* bytes = ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, flags, fd_, 0);
+        if (bytes != MAP_FAILED) {
+            ::madvise(bytes, static_cast<std::size_t>(size_), MADV_SEQUENTIAL);
+            mapped_ = bytes;
+        }
+    }
+    if (mapped_)
+        return {static_cast<const char*>(mapped_), static_cast<std::size_t>(size_)};
+#endif
+    return {};
 }
 
 std::ptrdiff_t FileByteSource::Read(char* at, std::size_t room) {

@@ -97,11 +97,14 @@ class FileByteSource : public ByteSource {
     std::ptrdiff_t Read(char* at, std::size_t room) override;
     std::int64_t SizeHint() const override { return size_; }
     void Release() override;
+    // A large regular file is mapped (on POSIX systems) rather than read.
+    std::string_view WholeBytes() override;
     // The system's error number of the last failed read.
     int Error() const { return error_; }
 
   private:
     int fd_ = -1;
+    void* mapped_ = nullptr;
     std::int64_t size_ = -1;
     std::int64_t read_ = 0;
     bool regular_ = false;

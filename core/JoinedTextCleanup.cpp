@@ -1,5 +1,6 @@
 #include "core/JoinedTextCleanup.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -55,30 +56,42 @@ struct TagStartsBy {
 constexpr char kStyleOrScript[] = {'s', 'S'};
 constexpr char kPreStyleOrScript[] = {'p', 'P', 's', 'S'};
 
-// WriteWithoutComments, with the breaks folded as they are written when Fold is set (floor:
-// where the output starts).
+// Where the comment removal writes: in place in the text's own buffer (with the breaks folded
+// as they are written when Fold is set; floor: where the output starts).
 template <bool Fold>
-char* WriteWithoutCommentsAt(char* floor, char* dst, std::string_view text) {
-    char* const start = dst;
+struct InPlaceOutput {
+    char* Floor;
+    char* Dst;
+
+    std::size_t Size() const { return static_cast<std::size_t>(Dst - Floor); }
+    bool EndsWith(const char* bytes, std::size_t k) const {
+        return std::memcmp(Dst - k, bytes, k) == 0;
+    }
+    void DropLast(std::size_t k) { Dst -= k; }
+    void Copy(const char* from, const char* to) {
+        Dst = Fold ? CopyFoldingBreaks(Floor, Dst, from, to)
+                   : MoveText(Dst, from, static_cast<std::size_t>(to - from));
+    }
+};
+
+// WriteWithoutComments writing to out.
+template <typename Output>
+void WriteWithoutCommentsTo(Output& out, std::string_view text) {
+    const std::size_t start = out.Size();
     const char* const data = text.data();
     const std::size_t n = text.size();
-    auto copy = [&](std::size_t from, std::size_t to) {
-        dst = Fold ? CopyFoldingBreaks(floor, dst, data + from, data + to)
-                   : MoveText(dst, data + from, to - from);
-    };
     std::size_t p = 0;
     while (true) {
         // A cut joins the text before a comment to the text after it, so a new "<!--" may
         // span the join: up to three of its characters already sit at the end of the output.
         std::size_t q = std::string_view::npos;
-        const std::size_t kept = dst > start ? static_cast<std::size_t>(dst - start) : 0;
+        const std::size_t kept = out.Size() > start ? out.Size() - start : 0;
         for (std::size_t k = kept < 3 ? kept : 3; k >= 1; --k) {
             const std::size_t need = 4 - k;
             if (n - p < need)
                 continue;
-            if (std::memcmp(dst - k, "<!--", k) == 0 &&
-                std::memcmp(data + p, "<!--" + k, need) == 0) {
-                dst -= k;
+            if (out.EndsWith("<!--", k) && std::memcmp(data + p, "<!--" + k, need) == 0) {
+                out.DropLast(k);
                 q = p + need;
                 break;
             }
@@ -93,10 +106,10 @@ char* WriteWithoutCommentsAt(char* floor, char* dst, std::string_view text) {
                 ++a;
             }
             if (data + n - a < 4) {
-                copy(p, n);
-                return dst;
+                out.Copy(data + p, data + n);
+                return;
             }
-            copy(p, static_cast<std::size_t>(a - data));
+            out.Copy(data + p, a);
             q = static_cast<std::size_t>(a - data) + 4;
         }
         // "-->" is searched from the comment's own first character, so the dashes of "<!--"
@@ -109,11 +122,82 @@ char* WriteWithoutCommentsAt(char* floor, char* dst, std::string_view text) {
         } else {
             const std::size_t c = FindTextAt(text, kCommentClose, q);
             if (c == std::string_view::npos)
-                return dst;  // unclosed: the rest goes
+                return;  // unclosed: the rest goes
             end = c + kCommentClose.size();
         }
         p = end;
     }
+}
+
+// Where the comment removal writes when the text is only read: the stretches kept.
+struct StretchOutput {
+    KeptStretches& Kept;
+
+    std::size_t Size() const { return Kept.Size(); }
+    bool EndsWith(const char* bytes, std::size_t k) const { return Kept.EndsWith(bytes, k); }
+    void DropLast(std::size_t k) { Kept.DropLast(k); }
+    void Copy(const char* from, const char* to) { Kept.AppendFolding(from, to); }
+};
+
+// The text a list of stretches makes, held a window at a time in one buffer.
+class StretchWindow {
+  public:
+    StretchWindow(const KeptStretches& kept, std::size_t step)
+        : list_(kept.List()), total_(kept.Size()), step_(step == 0 ? 1 : step) {
+        buffer_.reserve(step_ * 2);
+    }
+
+    std::size_t Step() const { return step_; }
+
+    // The window holds the text from Start() on, View().size() bytes of it.
+    std::string_view View() const { return buffer_; }
+    std::size_t Start() const { return start_; }
+    std::size_t End() const { return start_ + buffer_.size(); }
+    bool AtTextEnd() const { return End() >= total_; }
+
+    // Takes in at least more bytes, fewer at the text's end.
+    void Extend(std::size_t more) {
+        const std::size_t want = End() + more;
+        while (End() < want && next_ < list_.size()) {
+            const KeptStretches::Stretch& s = list_[next_];
+            const std::size_t take = std::min(s.Size - taken_, want - End());
+            buffer_.append(s.Data + taken_, take);
+            taken_ += take;
+            if (taken_ == s.Size) {
+                ++next_;
+                taken_ = 0;
+            }
+        }
+    }
+    // Takes in at least up to pos and more bytes after it.
+    void ExtendTo(std::size_t pos, std::size_t more) {
+        while (End() < pos + more && !AtTextEnd())
+            Extend(step_);
+    }
+    // Forgets the text before pos, once that is worth moving the rest for.
+    void DropBefore(std::size_t pos) {
+        const std::size_t drop = pos - start_;
+        if (drop >= step_ && drop * 2 >= buffer_.size()) {
+            buffer_.erase(0, drop);
+            start_ = pos;
+        }
+    }
+
+  private:
+    const std::vector<KeptStretches::Stretch>& list_;
+    std::size_t total_;
+    std::size_t step_;
+    std::string buffer_;
+    std::size_t start_ = 0;
+    std::size_t next_ = 0;   // the next stretch to take in
+    std::size_t taken_ = 0;  // how much of it is in
+};
+
+template <bool Fold>
+char* WriteWithoutCommentsAt(char* floor, char* dst, std::string_view text) {
+    InPlaceOutput<Fold> out{floor, dst};
+    WriteWithoutCommentsTo(out, text);
+    return out.Dst;
 }
 
 }  // namespace
@@ -341,6 +425,180 @@ bool SquashPiece(ByteOutput& out, std::string_view text, bool startsLine, Conver
     ReportProgress(host, 85);
     host.ProcessPendingEvents();
     return finish(true);
+}
+
+void KeptStretches::Append(const char* from, const char* to) {
+    if (from == to)
+        return;
+    const std::size_t n = static_cast<std::size_t>(to - from);
+    if (!list_.empty() && list_.back().Data + list_.back().Size == from)
+        list_.back().Size += n;
+    else
+        list_.push_back({from, n});
+    size_ += n;
+}
+
+void KeptStretches::AppendFolding(const char* from, const char* to) {
+    auto skipPairs = [to](const char* p) {
+        while (to - p >= 2 && p[0] == '\r' && p[1] == '\n')
+            p += 2;
+        return p;
+    };
+    // The pairs right after the pair that ends what is kept go.
+    if (size_ > 0 && list_.back().Data[list_.back().Size - 1] == '\n')
+        from = skipPairs(from);
+    while (from < to) {
+        // With every break a pair, two breaks meet other than as a pair only as "\n\r".
+        const char* pair = FindBreakPair(from, to);
+        if (pair == to) {
+            Append(from, to);
+            return;
+        }
+        Append(from, pair + 1);
+        from = skipPairs(pair + 1);
+    }
+}
+
+bool KeptStretches::EndsWith(const char* bytes, std::size_t k) const {
+    if (k > size_)
+        return false;
+    std::size_t i = list_.size();
+    std::size_t inStretch = 0;  // how many of stretch i - 1's last bytes were compared
+    for (std::size_t m = k; m-- > 0;) {
+        while (inStretch == (i > 0 ? list_[i - 1].Size : 0)) {
+            --i;
+            inStretch = 0;
+        }
+        const Stretch& s = list_[i - 1];
+        if (s.Data[s.Size - 1 - inStretch] != bytes[m])
+            return false;
+        ++inStretch;
+    }
+    return true;
+}
+
+void KeptStretches::DropLast(std::size_t k) {
+    size_ -= k;
+    while (k > 0) {
+        Stretch& s = list_.back();
+        const std::size_t n = std::min(k, s.Size);
+        s.Size -= n;
+        k -= n;
+        if (s.Size == 0)
+            list_.pop_back();
+    }
+}
+
+bool IsLinesOfPairs(std::string_view text) {
+    if (text.empty() || text.back() != '\n')
+        return false;
+    const char* const end = text.data() + text.size();
+    return std::memchr(text.data(), '\0', text.size()) == nullptr &&
+           FindLoneBreak(text.data(), end) == end;
+}
+
+bool KeepCleanedStretches(std::string_view text, bool removeComments, KeptStretches& kept,
+                          ConversionHost& host) {
+    if (!removeComments) {
+        kept.AppendFolding(text.data(), text.data() + text.size());
+        return true;
+    }
+    // The walk writes nothing in place: the pass and the block copy keep stretches and return
+    // where they were given.
+    char* const base = const_cast<char*>(text.data());
+    std::size_t size = text.size();
+    StretchOutput out{kept};
+    auto cut = [&out](char* dst, std::string_view piece, bool) {
+        WriteWithoutCommentsTo(out, piece);
+        return dst;
+    };
+    auto copyBlock = [&kept](char* dst, const char* from, std::size_t n) {
+        kept.AppendFolding(from, from + n);
+        return dst;
+    };
+    return ProcessOutsideBlocks(base, size, kCommentProtected, host, cut,
+                                TagStartsBy<2>{kStyleOrScript}, copyBlock);
+}
+
+SquashEnd SquashStretchesInto(ByteOutput& out, const KeptStretches& kept, ConversionHost& host,
+                              std::size_t windowStep) {
+    // The first collapse is done: here come its checkpoints and reports. A stop found there
+    // leaves the line engine an empty text, which the walk below does not enter.
+    const bool empty = !CollapseCheckpoints(host) || kept.Size() == 0;
+    if (!empty) {
+        // The walk of ProcessOutsideBlocks over the window: a tag is tested only once the
+        // window holds all it could be, or the text ends.
+        StretchWindow window(kept, windowStep);
+        const TagStartsBy<4> tags{kPreStyleOrScript};
+        constexpr std::size_t npos = std::string_view::npos;
+        auto findTag = [&](std::size_t pos, auto find, auto matches, std::size_t longest) {
+            while (true) {
+                const std::string_view w = window.View();
+                const std::size_t base = window.Start();
+                std::size_t resume = npos;
+                for (std::size_t at = find(w, pos - base); at != npos; at = find(w, at + 1)) {
+                    if (w.size() - at < longest && !window.AtTextEnd()) {
+                        resume = at;
+                        break;
+                    }
+                    if (matches(w, at))
+                        return base + at;
+                }
+                if (window.AtTextEnd())
+                    return npos;
+                if (resume == npos)
+                    resume = std::max(pos - base, w.size() > longest ? w.size() - longest : 0);
+                pos = base + resume;
+                window.Extend(window.Step());
+            }
+        };
+        std::size_t which = 0;
+        auto findBlock = [&](std::size_t pos) {
+            return findTag(
+                pos, [&](std::string_view w, std::size_t from) { return tags.Opening(w, from); },
+                [&](std::string_view w, std::size_t at) {
+                    for (which = 0; which < kWhitespaceProtected.size(); ++which)
+                        if (TagAt(w, at, kWhitespaceProtected[which].Open))
+                            return true;
+                    return false;
+                },
+                8);
+        };
+        auto findClose = [&](std::size_t pos) {
+            const std::string_view close = kWhitespaceProtected[which].Close;
+            return findTag(
+                pos, [&](std::string_view w, std::size_t from) { return tags.Closing(w, from); },
+                [&](std::string_view w, std::size_t at) { return TagAt(w, at, close); },
+                close.size());
+        };
+        // A piece is squeezed with the window reaching on past it where the text does.
+        auto squash = [&](std::size_t from, std::size_t to) {
+            window.ExtendTo(to, 80);
+            const std::string_view w = window.View();
+            SquashPiece(out, w.substr(from - window.Start(), to - from), from == 0, host,
+                        w.data() + w.size());
+        };
+        window.Extend(window.Step());
+        std::size_t cur = 0;
+        for (std::size_t at = findBlock(0); at != npos; at = findBlock(cur)) {
+            if (StopAtCheckpoint(host))
+                return SquashEnd::Stopped;
+            squash(cur, at);
+            cur = at;
+            const std::size_t close = findClose(cur);
+            if (close == npos)
+                break;
+            const std::size_t end = close + kWhitespaceProtected[which].Close.size();
+            const std::string_view w = window.View();
+            out.Append(w.substr(cur - window.Start(), end - cur));
+            cur = end;
+            window.DropBefore(cur);
+        }
+        // The last piece runs to the text's end.
+        window.ExtendTo(kept.Size(), 0);
+        squash(cur, kept.Size());
+    }
+    return CollapseCheckpoints(host) ? SquashEnd::Squashed : SquashEnd::Emptied;
 }
 
 bool RemoveCommentsInPlace(char* text, std::size_t& size, bool foldBreaks, ConversionHost& host) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "core/ByteStreams.h"
 #include "core/ConversionHost.h"
@@ -30,6 +31,44 @@ enum class SquashEnd {
 // the squeezing of spaces outside the protected blocks, and the checkpoints and reports of the
 // last collapse, whose folding is left to whoever reads out. text is only read.
 SquashEnd SquashInto(ByteOutput& out, const char* text, std::size_t size, ConversionHost& host);
+
+// What the comment removal and the first collapse keep of a text that is only read: the
+// stretches of it that stay, in order.
+class KeptStretches {
+  public:
+    struct Stretch {
+        const char* Data;
+        std::size_t Size;
+    };
+
+    void Append(const char* from, const char* to);
+    // Appends leaving out each CR LF pair that follows another: the collapse of blank rows on a
+    // text whose breaks are all CR LF pairs.
+    void AppendFolding(const char* from, const char* to);
+    std::size_t Size() const { return size_; }
+    bool EndsWith(const char* bytes, std::size_t k) const;
+    void DropLast(std::size_t k);
+    const std::vector<Stretch>& List() const { return list_; }
+
+  private:
+    std::vector<Stretch> list_;
+    std::size_t size_ = 0;
+};
+
+// True for a text of lines that each end in a CR LF pair, with no other break and no NUL: the
+// form the clean-up works on, so such a file can be cleaned where it lies.
+bool IsLinesOfPairs(std::string_view text);
+
+// For a text IsLinesOfPairs holds for: the comment removal (when removeComments, with its
+// checkpoints) and the first collapse of blank rows, as the stretches they keep. False after a
+// stop.
+bool KeepCleanedStretches(std::string_view text, bool removeComments, KeptStretches& kept,
+                          ConversionHost& host);
+
+// SquashInto for the text the stretches make, taken into a window windowStep bytes at a time.
+inline constexpr std::size_t kSquashWindowStep = std::size_t{64} << 10;
+SquashEnd SquashStretchesInto(ByteOutput& out, const KeptStretches& kept, ConversionHost& host,
+                              std::size_t windowStep = kSquashWindowStep);
 
 // Writes [from, to) at dst with every stretch of CR and LF folded as CollapseBlankRows does;
 // a stretch that starts at from is folded together with the one that ends the output before

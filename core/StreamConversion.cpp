@@ -481,7 +481,42 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
     };
     StatementWriter statements(script, output, &host);
 
-    if (options.DeleteComments || options.DeleteEmptyRows) {
+    // With empty rows removed, the squeezed text goes straight on to statements that make no
+    // checkpoints; the lines' checkpoints follow, in the same number and after the same
+    // checkpoints of the clean-up as when the lines are written one by one. False after a stop.
+    auto squashToStatements = [&](auto squashInto) {
+        StatementWriter quiet(script, output, nullptr);
+        BreakFoldingFeed folded(quiet);
+        const SquashEnd end = squashInto(folded);
+        if (end == SquashEnd::Stopped)
+            return false;
+        folded.Finish();
+        quiet.Finish();
+        // After a stop at the last collapse the line engine has no lines left to check.
+        const std::size_t lines = end == SquashEnd::Emptied ? 0 : quiet.Lines();
+        for (std::size_t k = 0; k < lines; ++k)
+            if (StopAtCheckpoint(host))
+                return false;
+        return true;
+    };
+    const std::string_view whole =
+        options.DeleteEmptyRows ? input.WholeBytes() : std::string_view();
+    if (!whole.empty() && IsLinesOfPairs(whole)) {
+        // A file of CR LF lines is cleaned where it lies: what the comment removal and the
+        // first collapse keep is noted as stretches of it, and only a window of that is
+        // copied at a time.
+        result.Utf16Mark = StartsWithUtf16Mark(whole.substr(0, 2));
+        KeptStretches kept;
+        const bool cleaned = KeepCleanedStretches(whole, options.DeleteComments, kept, host) &&
+                             (writeHead(), squashToStatements([&](ByteOutput& folded) {
+                                  return SquashStretchesInto(folded, kept, host);
+                              }));
+        input.Release();
+        if (!cleaned) {
+            result.Outcome = StreamOutcome::Stopped;
+            return result;
+        }
+    } else if (options.DeleteComments || options.DeleteEmptyRows) {
         // The clean-up looks ahead over the whole text: it is read whole, each line followed
         // by CR LF, and cleaned in place.
         KeptBytes text;
@@ -506,31 +541,15 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
             FoldBreaksInPlace(text.Data(), size);
         }
         writeHead();
-        if (!options.DeleteEmptyRows) {
-            if (!statements.Feed(text.Data(), text.Data() + size) || !statements.Finish()) {
-                result.Outcome = StreamOutcome::Stopped;
-                return result;
-            }
-        } else {
-            // The squeezed text goes straight on to statements that make no checkpoints; the
-            // lines' checkpoints follow, in the same number and after the same checkpoints
-            // of the clean-up as when the lines are written one by one.
-            StatementWriter quiet(script, output, nullptr);
-            BreakFoldingFeed folded(quiet);
-            const SquashEnd end = SquashInto(folded, text.Data(), size, host);
-            if (end == SquashEnd::Stopped) {
-                result.Outcome = StreamOutcome::Stopped;
-                return result;
-            }
-            folded.Finish();
-            quiet.Finish();
-            // After a stop at the last collapse the line engine has no lines left to check.
-            const std::size_t lines = end == SquashEnd::Emptied ? 0 : quiet.Lines();
-            for (std::size_t k = 0; k < lines; ++k)
-                if (StopAtCheckpoint(host)) {
-                    result.Outcome = StreamOutcome::Stopped;
-                    return result;
-                }
+        const bool written =
+            options.DeleteEmptyRows
+                ? squashToStatements([&](ByteOutput& folded) {
+                      return SquashInto(folded, text.Data(), size, host);
+                  })
+                : statements.Feed(text.Data(), text.Data() + size) && statements.Finish();
+        if (!written) {
+            result.Outcome = StreamOutcome::Stopped;
+            return result;
         }
     } else {
         writeHead();

@@ -219,6 +219,91 @@ TEST(JoinedTextCleanupTest, BreaksFoldAcrossTheBuffersTheTextGoesOnIn) {
     }
 }
 
+// A large file of CR LF lines is cleaned where it lies, taken in 64 KiB windows: tags and
+// blocks that run across a window's end are found as in one piece.
+TEST(JoinedTextCleanupTest, WindowsOverALargeTextMissNoTag) {
+    std::mt19937 rng(37);
+    for (int round = 0; round < 6; ++round) {
+        std::string text;
+        while (text.size() < (std::size_t{200} << 10))
+            text += RandomJoinedText(rng, 80, true);
+        const bool withTarget = round % 2 == 0;
+        const Conversion expected = Convert(text, {true, true}, withTarget, 0, false);
+        const Conversion actual = Convert(text, {true, true}, withTarget, 0, true);
+        ASSERT_EQ(actual.Bytes, expected.Bytes) << "round " << round;
+        ASSERT_EQ(actual.Events, expected.Events) << "round " << round;
+    }
+}
+
+// The same, the window taken in steps of a few bytes, so that every kind of tag runs across
+// a window's end: the walk over the stretches against the walk over the text in one piece.
+TEST(JoinedTextCleanupTest, TinyWindowsGiveWhatTheTextInOnePieceGives) {
+    std::mt19937 rng(39);
+    for (int round = 0; round < 1500; ++round) {
+        const std::string text = RandomJoinedText(rng, 80, true);
+        const bool withTarget = rng() % 4 != 0;
+        const std::size_t step = 1 + rng() % 40;
+        RecordingHost expectedHost(withTarget), actualHost(withTarget);
+        KeptBytes expected, actual;
+        std::string buffer = text;
+        std::size_t size = buffer.size();
+        ASSERT_TRUE(RemoveCommentsInPlace(buffer.data(), size, true, expectedHost));
+        const SquashEnd expectedEnd = SquashInto(expected, buffer.data(), size, expectedHost);
+        KeptStretches kept;
+        ASSERT_TRUE(KeepCleanedStretches(text, true, kept, actualHost));
+        const SquashEnd actualEnd = SquashStretchesInto(actual, kept, actualHost, step);
+        ASSERT_EQ(actual.View(), expected.View())
+            << ::testing::PrintToString(text) << " step " << step;
+        ASSERT_EQ(actualHost.Events, expectedHost.Events) << ::testing::PrintToString(text);
+        ASSERT_EQ(actualEnd, expectedEnd);
+    }
+}
+
+// What the comment removal keeps of a text that is only read: stretches, with the pairs that
+// follow a pair left out even where the stretches join.
+TEST(JoinedTextCleanupTest, KeptStretchesCollapseBlankRowsAsTheyGrow) {
+    std::mt19937 rng(38);
+    BasicConversionHost host;
+    const std::vector<std::string> tokens = {"\r\n", "\r\n", "a", "bc", "<!-", " "};
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::string> parts;
+        for (int n = static_cast<int>(rng() % 30); n > 0; --n)
+            parts.push_back(tokens[rng() % tokens.size()]);
+        std::string text;
+        std::vector<std::size_t> at;
+        for (const std::string& part : parts) {
+            at.push_back(text.size());
+            text += part;
+        }
+        at.push_back(text.size());
+        KeptStretches kept;
+        std::string appended;
+        for (std::size_t i = 0; i < parts.size();) {
+            const std::size_t j = std::min(parts.size(), i + 1 + rng() % 4);
+            kept.AppendFolding(text.data() + at[i], text.data() + at[j]);
+            appended += text.substr(at[i], at[j] - at[i]);
+            i = j + rng() % 2;  // a part left out now and then, as a cut comment is
+        }
+        std::string made;
+        for (const KeptStretches::Stretch& s : kept.List())
+            made.append(s.Data, s.Size);
+        const std::string expected = CollapseBlankRows(appended, host);
+        ASSERT_EQ(made, expected) << ::testing::PrintToString(text);
+        ASSERT_EQ(kept.Size(), made.size());
+        for (std::size_t k = 1; k <= std::min<std::size_t>(3, made.size()); ++k)
+            ASSERT_TRUE(kept.EndsWith(made.data() + made.size() - k, k));
+        if (!made.empty()) {
+            const std::size_t drop = 1 + rng() % made.size();
+            kept.DropLast(drop);
+            made.resize(made.size() - drop);
+            std::string after;
+            for (const KeptStretches::Stretch& s : kept.List())
+                after.append(s.Data, s.Size);
+            ASSERT_EQ(after, made);
+        }
+    }
+}
+
 TEST(ByteBlocksTest, SearchesAgreeWithAPlainLoopAtEveryOffset) {
     std::mt19937 rng(34);
     const char alphabet[] = {'<', '!', 's', 'S', '/', '\r', '\n', ' ', '\t', '>', 'a'};

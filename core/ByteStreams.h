@@ -23,6 +23,9 @@ class ByteSource {
     // All the bytes at once where they can be had in place, without reading them (a mapped
     // file, bytes already in memory); empty otherwise, and after a read. Valid until Release.
     virtual std::string_view WholeBytes() { return {}; }
+    // False when the whole bytes did not stay as they were while in use (a mapped file was
+    // shortened by another program): what was made of them is of no use.
+    virtual bool WholeBytesIntact() { return true; }
 };
 
 // Bytes given whole in memory, handed over in pieces of at most a given size.

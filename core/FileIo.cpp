@@ -5,6 +5,7 @@
 #include "core/Utf8Path.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 #else
 #include <fcntl.h>
 #include <io.h>
@@ -370,14 +372,69 @@ bool WriteLinesFile(const std::string& path, const LineList& lines, std::string*
     return writer.Commit(error);
 }
 
+#ifndef _WIN32
+namespace {
+
+// A mapped file that another program shortens while it is read would raise SIGBUS past its
+// new end and end the whole program. While a file is mapped, a handler lays zero pages over
+// the part that went and notes it; the conversion then reports the file as unreadable. One
+// file is mapped at a time; a SIGBUS anywhere else takes its usual course.
+std::atomic<char*> gGuardedBegin{nullptr};
+std::atomic<char*> gGuardedEnd{nullptr};
+std::atomic<bool> gGuardedLost{false};
+struct sigaction gPreviousBusAction {};
+
+void OnBusError(int signal, siginfo_t* info, void*) {
+    char* const begin = gGuardedBegin.load();
+    char* const end = gGuardedEnd.load();
+    char* const at = static_cast<char*>(info->si_addr);
+    if (begin && at >= begin && at < end) {
+        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        char* const from =
+            reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(at) & ~(page - 1));
+        if (::mmap(from, static_cast<std::size_t>(end - from), PROT_READ,
+                   MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED) {
+            gGuardedLost.store(true);
+            return;
+        }
+    }
+    // Not ours (or not mendable): the fault comes again under the action there was before.
+    ::sigaction(signal, &gPreviousBusAction, nullptr);
+}
+
+bool GuardMapping(void* bytes, std::size_t size) {
+    char* expected = nullptr;
+    if (!gGuardedBegin.compare_exchange_strong(expected, static_cast<char*>(bytes)))
+        return false;  // another file is mapped
+    gGuardedEnd.store(static_cast<char*>(bytes) + size);
+    gGuardedLost.store(false);
+    struct sigaction action {};
+    action.sa_sigaction = OnBusError;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, &gPreviousBusAction);
+    return true;
+}
+
+void UnguardMapping() {
+    ::sigaction(SIGBUS, &gPreviousBusAction, nullptr);
+    gGuardedEnd.store(nullptr);
+    gGuardedBegin.store(nullptr);
+}
+
+}  // namespace
+#endif
+
 FileByteSource::~FileByteSource() {
     Release();
 }
 
 void FileByteSource::Release() {
 #ifndef _WIN32
-    if (mapped_)
+    if (mapped_) {
         ::munmap(mapped_, static_cast<std::size_t>(size_));
+        UnguardMapping();
+    }
 #endif
     mapped_ = nullptr;
     if (fd_ < 0)
@@ -426,9 +483,14 @@ std::string_view FileByteSource::WholeBytes() {
 #ifdef MAP_POPULATE
         flags |= MAP_POPULATE;  // one call maps the cached pages instead of a fault per few
 #endif
-        void* bytes = ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, flags, fd_, 0);
+        const auto size = static_cast<std::size_t>(size_);
+        void* bytes = ::mmap(nullptr, size, PROT_READ, flags, fd_, 0);
+        if (bytes != MAP_FAILED && !GuardMapping(bytes, size)) {
+            ::munmap(bytes, size);
+            bytes = MAP_FAILED;
+        }
         if (bytes != MAP_FAILED) {
-            ::madvise(bytes, static_cast<std::size_t>(size_), MADV_SEQUENTIAL);
+            ::madvise(bytes, size, MADV_SEQUENTIAL);
             mapped_ = bytes;
         }
     }
@@ -436,6 +498,16 @@ std::string_view FileByteSource::WholeBytes() {
         return {static_cast<const char*>(mapped_), static_cast<std::size_t>(size_)};
 #endif
     return {};
+}
+
+bool FileByteSource::WholeBytesIntact() {
+#ifndef _WIN32
+    if (mapped_ && gGuardedLost.load()) {
+        error_ = EIO;
+        return false;
+    }
+#endif
+    return true;
 }
 
 std::ptrdiff_t FileByteSource::Read(char* at, std::size_t room) {

@@ -99,6 +99,7 @@ class FileByteSource : public ByteSource {
     void Release() override;
     // A large regular file is mapped (on POSIX systems) rather than read.
     std::string_view WholeBytes() override;
+    bool WholeBytesIntact() override;
     // The system's error number of the last failed read.
     int Error() const { return error_; }
 

@@ -501,7 +501,13 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
     };
     const std::string_view whole =
         options.DeleteEmptyRows ? input.WholeBytes() : std::string_view();
-    if (!whole.empty() && IsLinesOfPairs(whole)) {
+    const bool inPlace = !whole.empty() && IsLinesOfPairs(whole);
+    if (!whole.empty() && !input.WholeBytesIntact()) {
+        input.Release();
+        result.Outcome = StreamOutcome::ReadFailed;
+        return result;
+    }
+    if (inPlace) {
         // A file of CR LF lines is cleaned where it lies: what the comment removal and the
         // first collapse keep is noted as stretches of it, and only a window of that is
         // copied at a time.
@@ -511,7 +517,12 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
                              (writeHead(), squashToStatements([&](ByteOutput& folded) {
                                   return SquashStretchesInto(folded, kept, host);
                               }));
+        const bool intact = input.WholeBytesIntact();
         input.Release();
+        if (!intact) {
+            result.Outcome = StreamOutcome::ReadFailed;
+            return result;
+        }
         if (!cleaned) {
             result.Outcome = StreamOutcome::Stopped;
             return result;

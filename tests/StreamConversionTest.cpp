@@ -5,11 +5,21 @@
 
 #include <random>
 
+#include "TestFiles.h"
+#include "core/FileIo.h"
 #include "core/StreamConversion.h"
+#include "support/PosixOnly.h"
 #include "support/RecordingHost.h"
+#include "support/TempDir.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 using namespace velorith;
+using velorith::test::WriteBytes;
 using velorith::testing::RecordingHost;
+using velorith::testing::TempDir;
 
 namespace {
 
@@ -221,3 +231,38 @@ TEST(StreamConversion, TellsAUtf16MarkEvenWhenItsBytesComeInSeparateReads) {
 }
 
 }  // namespace
+
+// A large file of CR LF lines is mapped, not read. Shortened by another program while it is
+// converted, it is reported unreadable instead of taking the program down.
+TEST(StreamConversion, AMappedFileShortenedMeanwhileIsReportedUnreadable) {
+    VELORITH_POSIX_ONLY("mapped files and truncate");
+    TempDir dir;
+    const std::string path = dir.Path() + "/big.html";
+    std::string text;
+    while (text.size() < (std::size_t{3} << 20))
+        text += "  <p>a line of text</p>   <!-- note -->\r\n";
+    WriteBytes(path, text);
+    FileByteSource source;
+    ASSERT_EQ(source.Open(path), 0);
+    ASSERT_FALSE(source.WholeBytes().empty());
+#ifndef _WIN32
+    ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+#endif
+    RecordingHost host;
+    KeptBytes out;
+    const StreamResult result =
+        ConvertStream(source, out, ConversionMode::File, ScriptTemplate{}, {true, true}, host);
+    EXPECT_EQ(result.Outcome, StreamOutcome::ReadFailed);
+    EXPECT_EQ(source.Error(), EIO);
+
+    // The guard is gone with the mapping, and a file that stays as it is converts.
+    WriteBytes(path, text);
+    FileByteSource again;
+    ASSERT_EQ(again.Open(path), 0);
+    KeptBytes whole;
+    EXPECT_EQ(
+        ConvertStream(again, whole, ConversionMode::File, ScriptTemplate{}, {true, true}, host)
+            .Outcome,
+        StreamOutcome::Converted);
+    EXPECT_NE(whole.View().find("<p>a line of text</p> \r\n"), std::string_view::npos);
+}

@@ -44,6 +44,53 @@ const char* FindBytePair(const char* p, const char* end, char first, const char 
     return end;
 }
 
+// The first place in [p, end) where first is followed by a byte of seconds and then a byte of
+// thirds, or end when none (the three must lie whole in [p, end)). The second and third bytes
+// are compared with bit 0x20 set, so seconds and thirds given as lower-case letters match
+// either case (and "/" matches itself).
+template <std::size_t N, std::size_t M>
+const char* FindByteTriple(const char* p, const char* end, char first, const char (&seconds)[N],
+                           const char (&thirds)[M]) {
+#if defined(__SSE2__)
+    const __m128i wantFirst = _mm_set1_epi8(first);
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    __m128i wantSecond[N];
+    __m128i wantThird[M];
+    for (std::size_t k = 0; k < N; ++k)
+        wantSecond[k] = _mm_set1_epi8(seconds[k]);
+    for (std::size_t k = 0; k < M; ++k)
+        wantThird[k] = _mm_set1_epi8(thirds[k]);
+    while (end - p >= 18) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), caseBit);
+        const __m128i c =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)), caseBit);
+        __m128i second = _mm_cmpeq_epi8(b, wantSecond[0]);
+        for (std::size_t k = 1; k < N; ++k)
+            second = _mm_or_si128(second, _mm_cmpeq_epi8(b, wantSecond[k]));
+        __m128i third = _mm_cmpeq_epi8(c, wantThird[0]);
+        for (std::size_t k = 1; k < M; ++k)
+            third = _mm_or_si128(third, _mm_cmpeq_epi8(c, wantThird[k]));
+        const int mask = _mm_movemask_epi8(
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, wantFirst), second), third));
+        if (mask != 0)
+            return p + std::countr_zero(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    auto in = [](char c, const auto& set) {
+        for (char x : set)
+            if (static_cast<char>(c | 0x20) == x)
+                return true;
+        return false;
+    };
+    for (; end - p >= 3; ++p)
+        if (*p == first && in(p[1], seconds) && in(p[2], thirds))
+            return p;
+    return end;
+}
+
 // The first place in [p, end) where two line-break characters meet other than as one CR LF
 // pair ("\r\r", "\n\n" or "\n\r"), or end. Only around such a place can a stretch of breaks
 // change when runs of breaks are collapsed.

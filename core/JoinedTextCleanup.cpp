@@ -28,33 +28,40 @@ char* MoveText(char* dst, const char* from, std::size_t n) {
 }
 
 // The places worth testing for the tags of the blocks that the comment removal (style and
-// script) and the squeezing of spaces (pre as well) leave alone: a "<" followed by the tag's
-// first letter, or by "/" for a closing tag.
-template <std::size_t N>
+// script) and the squeezing of spaces (pre as well) leave alone: a "<" followed by the first
+// two letters of one of the tags, or by "/" and the first letter for a closing tag.
+template <std::size_t N, std::size_t M>
 struct TagStartsBy {
-    const char (&Letters)[N];
+    const char (&Firsts)[N];
+    const char (&Seconds)[M];
 
     std::size_t Opening(std::string_view text, std::size_t pos) const {
-        return Find(text, pos, Letters);
+        return Find(text, pos, Firsts, Seconds);
     }
     std::size_t Closing(std::string_view text, std::size_t pos) const {
         static constexpr char kSlash[] = {'/'};
-        return Find(text, pos, kSlash);
+        return Find(text, pos, kSlash, Firsts);
     }
 
   private:
-    template <std::size_t M>
-    static std::size_t Find(std::string_view text, std::size_t pos, const char (&seconds)[M]) {
+    template <std::size_t A, std::size_t B>
+    static std::size_t Find(std::string_view text, std::size_t pos, const char (&seconds)[A],
+                            const char (&thirds)[B]) {
         if (pos >= text.size())
             return std::string_view::npos;
         const char* const end = text.data() + text.size();
-        const char* hit = FindBytePair(text.data() + pos, end, '<', seconds);
+        const char* hit = FindByteTriple(text.data() + pos, end, '<', seconds, thirds);
         return hit == end ? std::string_view::npos : static_cast<std::size_t>(hit - text.data());
     }
 };
 
-constexpr char kStyleOrScript[] = {'s', 'S'};
-constexpr char kPreStyleOrScript[] = {'p', 'P', 's', 'S'};
+// "<style ", "<script "; "<pre>" as well.
+constexpr char kS[] = {'s'};
+constexpr char kTOrC[] = {'t', 'c'};
+constexpr char kPOrS[] = {'p', 's'};
+constexpr char kROrTOrC[] = {'r', 't', 'c'};
+using CommentTagStarts = TagStartsBy<1, 2>;
+using WhitespaceTagStarts = TagStartsBy<2, 3>;
 
 // Where the comment removal writes: in place in the text's own buffer (with the breaks folded
 // as they are written when Fold is set; floor: where the output starts).
@@ -517,7 +524,7 @@ bool KeepCleanedStretches(std::string_view text, bool removeComments, KeptStretc
         return dst;
     };
     return ProcessOutsideBlocks(base, size, kCommentProtected, host, cut,
-                                TagStartsBy<2>{kStyleOrScript}, copyBlock);
+                                CommentTagStarts{kS, kTOrC}, copyBlock);
 }
 
 SquashEnd SquashStretchesInto(ByteOutput& out, const KeptStretches& kept, ConversionHost& host,
@@ -529,7 +536,7 @@ SquashEnd SquashStretchesInto(ByteOutput& out, const KeptStretches& kept, Conver
         // The walk of ProcessOutsideBlocks over the window: a tag is tested only once the
         // window holds all it could be, or the text ends.
         StretchWindow window(kept, windowStep);
-        const TagStartsBy<4> tags{kPreStyleOrScript};
+        const WhitespaceTagStarts tags{kPOrS, kROrTOrC};
         constexpr std::size_t npos = std::string_view::npos;
         auto findTag = [&](std::size_t pos, auto find, auto matches, std::size_t longest) {
             while (true) {
@@ -612,7 +619,7 @@ bool RemoveCommentsInPlace(char* text, std::size_t& size, bool foldBreaks, Conve
         return foldBreaks ? CopyFoldingBreaks(text, dst, from, from + n) : MoveText(dst, from, n);
     };
     return ProcessOutsideBlocks(text, size, kCommentProtected, host, cut,
-                                TagStartsBy<2>{kStyleOrScript}, copyBlock);
+                                CommentTagStarts{kS, kTOrC}, copyBlock);
 }
 
 void FoldBreaksInPlace(char* text, std::size_t& size) {
@@ -636,7 +643,7 @@ SquashEnd SquashInto(ByteOutput& out, const char* text, std::size_t size, Conver
         [&out, &host, textEnd](char* dst, std::string_view piece, bool startsLine) {
             return SquashPiece(out, piece, startsLine, host, textEnd) ? dst : nullptr;
         },
-        TagStartsBy<4>{kPreStyleOrScript},
+        WhitespaceTagStarts{kPOrS, kROrTOrC},
         [&out](char* dst, const char* from, std::size_t n) {
             out.Append(from, from + n);
             return dst;

@@ -306,7 +306,8 @@ TEST(JoinedTextCleanupTest, KeptStretchesCollapseBlankRowsAsTheyGrow) {
 
 TEST(ByteBlocksTest, SearchesAgreeWithAPlainLoopAtEveryOffset) {
     std::mt19937 rng(34);
-    const char alphabet[] = {'<', '!', 's', 'S', '/', '\r', '\n', ' ', '\t', '>', 'a'};
+    const char alphabet[] = {'<', '!', 's', 'S', '/', '\r', '\n', ' ', '\t', '>',
+                             'a', 'p', 'R', 't', 'c', 'C',  'P',  'T', 'S'};
     for (int round = 0; round < 2000; ++round) {
         std::string text(rng() % 100, 'a');
         for (char& c : text)
@@ -316,10 +317,16 @@ TEST(ByteBlocksTest, SearchesAgreeWithAPlainLoopAtEveryOffset) {
         for (std::size_t from = 0; from <= text.size(); ++from) {
             const char* p = b + from;
             const char* pair = e;
+            const char* triple = e;
             const char* breaks = e;
             for (const char* q = p; q + 1 < e; ++q) {
                 if (pair == e && *q == '<' && (q[1] == 's' || q[1] == 'S'))
                     pair = q;
+                const auto lower = [](char c) { return static_cast<char>(c | 0x20); };
+                if (triple == e && q + 2 < e && *q == '<' &&
+                    (lower(q[1]) == 'p' || lower(q[1]) == 's') &&
+                    (lower(q[2]) == 'r' || lower(q[2]) == 't' || lower(q[2]) == 'c'))
+                    triple = q;
                 const bool x = *q == '\r' || *q == '\n';
                 const bool y = q[1] == '\r' || q[1] == '\n';
                 if (breaks == e && x && y && !(*q == '\r' && q[1] == '\n'))
@@ -328,6 +335,10 @@ TEST(ByteBlocksTest, SearchesAgreeWithAPlainLoopAtEveryOffset) {
             static constexpr char kLetters[] = {'s', 'S'};
             ASSERT_EQ(FindBytePair(p, e, '<', kLetters), pair) << ::testing::PrintToString(text);
             ASSERT_EQ(FindBreakPair(p, e), breaks) << ::testing::PrintToString(text);
+            static constexpr char kSeconds[] = {'p', 's'};
+            static constexpr char kThirds[] = {'r', 't', 'c'};
+            ASSERT_EQ(FindByteTriple(p, e, '<', kSeconds, kThirds), triple)
+                << ::testing::PrintToString(text);
         }
         ASSERT_EQ(CountByte(b, e, '\t'), static_cast<std::size_t>(std::count(b, e, '\t')));
         if (text.size() >= 64) {

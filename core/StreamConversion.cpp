@@ -72,6 +72,26 @@ class ByteFinder {
         return p;
     }
 
+    // Bit k set where p[k] is in the set, for the 64 bytes at p.
+    std::uint64_t Mask64(const char* p) const {
+        std::uint64_t mask = 0;
+#if defined(__SSE2__)
+        for (int b = 0; b < 4; ++b) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * b));
+            __m128i hits = _mm_cmpeq_epi8(block, wanted_[0]);
+            for (int k = 1; k < N; ++k)
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted_[k]));
+            mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)))
+                    << (16 * b);
+        }
+#else
+        for (int k = 0; k < 64; ++k)
+            if (set_.Has(p[k]))
+                mask |= std::uint64_t{1} << k;
+#endif
+        return mask;
+    }
+
   private:
     const ByteSet& set_;
 #if defined(__SSE2__)
@@ -88,6 +108,16 @@ class ShortText {
     explicit ShortText(std::string_view text) : text_(text) {
         if (text.size() <= kBlock)
             std::memcpy(block_, text.data(), text.size());
+    }
+    std::size_t Size() const { return text_.size(); }
+    // Writes the text at out, which has room for at least a block more than it; returns the
+    // end of the text.
+    char* WriteAt(char* out) const {
+        if (text_.size() <= kBlock)
+            std::memcpy(out, block_, kBlock);
+        else
+            std::memcpy(out, text_.data(), text_.size());
+        return out + text_.size();
     }
     void AppendTo(ByteOutput& output) const {
         if (text_.size() <= kBlock) {
@@ -127,6 +157,12 @@ class StatementWriter {
         breaks_.Add('\r');
         breaks_.Add('\n');
         byteMap_ = MapsSingleBytes();
+        // A byte of the text becomes at most this much: itself, a replacement, or the end of
+        // a statement and the start of the next.
+        std::size_t most = std::max<std::size_t>(1, after_.size() + script.StringBefore.size());
+        for (const ShortText& r : replacement_)
+            most = std::max(most, r.Size());
+        blockRoom_ = 66 * most + 2 * ShortText::kBlock;
     }
 
     // Takes the next piece of the text; false when a stop was found at a line's checkpoint.
@@ -218,6 +254,53 @@ class StatementWriter {
 
     template <typename Finder>
     bool FeedMapped(const Finder& find, const char* p, const char* end) {
+        // Sixty-four bytes at a time while the text goes on past them (the copies read up to
+        // fifteen bytes further): one search gives every special byte of the block, and room
+        // for all the block can become is taken at once.
+        while (end - p >= 80) {
+            std::uint64_t specials = find.Mask64(p);
+            char* const start = output_.Room(blockRoom_);
+            char* out = start;
+            unsigned pos = 0;
+            while (pos < 64) {
+                if (!inLine_) {
+                    ++lines_;
+                    if (host_ && StopAtCheckpoint(*host_)) {
+                        output_.Advance(static_cast<std::size_t>(out - start));
+                        return false;
+                    }
+                    out = shortBefore_.WriteAt(out);
+                    inLine_ = true;
+                }
+                const unsigned k =
+                    specials ? static_cast<unsigned>(std::countr_zero(specials)) : 64;
+                for (unsigned i = pos; i < k; i += 16)
+                    std::memcpy(out + (i - pos), p + i, 16);
+                out += k - pos;
+                if (k == 64) {
+                    pos = 64;
+                    break;
+                }
+                specials &= specials - 1;
+                const char c = p[k];
+                pos = k + 1;
+                if (c == '\r' || c == '\n') {
+                    out = shortAfter_.WriteAt(out);
+                    inLine_ = false;
+                    // An LF right after a CR is the same break (it may be the next block's
+                    // first byte).
+                    if (c == '\r' && p[k + 1] == '\n') {
+                        ++pos;
+                        if (k + 1 < 64)
+                            specials &= specials - 1;
+                    }
+                } else {
+                    out = replacement_[static_cast<unsigned char>(c)].WriteAt(out);
+                }
+            }
+            output_.Advance(static_cast<std::size_t>(out - start));
+            p += pos;
+        }
         while (p < end) {
             if (!inLine_) {
                 if (!StartLine())
@@ -290,6 +373,7 @@ class StatementWriter {
     bool pendingCr_ = false;
     bool carrying_ = false;
     std::size_t lines_ = 0;
+    std::size_t blockRoom_ = 0;  // room for what 64 bytes of text can become
     std::string carry_;
     std::string scratch_[2];
 };

@@ -500,8 +500,7 @@ bool IsLinesOfPairs(std::string_view text) {
     if (text.empty() || text.back() != '\n')
         return false;
     const char* const end = text.data() + text.size();
-    return std::memchr(text.data(), '\0', text.size()) == nullptr &&
-           FindLoneBreak(text.data(), end) == end;
+    return FindLoneBreak(text.data(), end) == end;
 }
 
 bool KeepCleanedStretches(std::string_view text, bool removeComments, KeptStretches& kept,

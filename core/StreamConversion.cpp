@@ -47,6 +47,8 @@ template <int N>
 class ByteFinder {
   public:
     explicit ByteFinder(const ByteSet& set) : set_(set) {
+        for (int k = 0; k < N; ++k)
+            bytes_[k] = set.Byte(k);
 #if defined(__SSE2__)
         for (int k = 0; k < N; ++k)
             wanted_[k] = _mm_set1_epi8(set.Byte(k));
@@ -74,26 +76,12 @@ class ByteFinder {
 
     // Bit k set where p[k] is in the set, for the 64 bytes at p.
     std::uint64_t Mask64(const char* p) const {
-        std::uint64_t mask = 0;
-#if defined(__SSE2__)
-        for (int b = 0; b < 4; ++b) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * b));
-            __m128i hits = _mm_cmpeq_epi8(block, wanted_[0]);
-            for (int k = 1; k < N; ++k)
-                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted_[k]));
-            mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)))
-                    << (16 * b);
-        }
-#else
-        for (int k = 0; k < 64; ++k)
-            if (set_.Has(p[k]))
-                mask |= std::uint64_t{1} << k;
-#endif
-        return mask;
+        return MaskOfBytes64(p, bytes_);
     }
 
   private:
     const ByteSet& set_;
+    char bytes_[N] = {};
 #if defined(__SSE2__)
     __m128i wanted_[N];
 #endif

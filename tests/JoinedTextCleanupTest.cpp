@@ -304,12 +304,17 @@ TEST(JoinedTextCleanupTest, KeptStretchesCollapseBlankRowsAsTheyGrow) {
     }
 }
 
+// Every search in both its forms (16 bytes at a time, and 32 where the machine has AVX2)
+// against a plain loop, from every offset of texts up to 160 bytes long.
 TEST(ByteBlocksTest, SearchesAgreeWithAPlainLoopAtEveryOffset) {
     std::mt19937 rng(34);
-    const char alphabet[] = {'<', '!', 's', 'S', '/', '\r', '\n', ' ', '\t', '>',
-                             'a', 'p', 'R', 't', 'c', 'C',  'P',  'T', 'S'};
-    for (int round = 0; round < 2000; ++round) {
-        std::string text(rng() % 100, 'a');
+    const char alphabet[] = {'<', '!', 's', 'S', '/', '\r', '\n', ' ', '\t', '>',  'a',
+                             'p', 'R', 't', 'c', 'C', 'P',  'T',  'S', '\0', '\r', '\n'};
+    static constexpr char kLetters[] = {'s', 'S'};
+    static constexpr char kSeconds[] = {'p', 's'};
+    static constexpr char kThirds[] = {'r', 't', 'c'};
+    for (int round = 0; round < 1500; ++round) {
+        std::string text(rng() % 160, 'a');
         for (char& c : text)
             c = alphabet[rng() % std::size(alphabet)];
         const char* const b = text.data();
@@ -319,37 +324,73 @@ TEST(ByteBlocksTest, SearchesAgreeWithAPlainLoopAtEveryOffset) {
             const char* pair = e;
             const char* triple = e;
             const char* breaks = e;
-            for (const char* q = p; q + 1 < e; ++q) {
-                if (pair == e && *q == '<' && (q[1] == 's' || q[1] == 'S'))
+            const char* lone = e;
+            const auto lower = [](char c) { return static_cast<char>(c | 0x20); };
+            for (const char* q = p; q < e; ++q) {
+                const char next = q + 1 < e ? q[1] : 'x';
+                if (lone == e && (*q == '\0' || (*q == '\r' && (q + 1 == e || next != '\n')) ||
+                                  (*q == '\n' && (q == p || q[-1] != '\r'))))
+                    lone = q;
+                if (q + 1 == e)
+                    break;
+                if (pair == e && *q == '<' && (next == 's' || next == 'S'))
                     pair = q;
-                const auto lower = [](char c) { return static_cast<char>(c | 0x20); };
                 if (triple == e && q + 2 < e && *q == '<' &&
-                    (lower(q[1]) == 'p' || lower(q[1]) == 's') &&
+                    (lower(next) == 'p' || lower(next) == 's') &&
                     (lower(q[2]) == 'r' || lower(q[2]) == 't' || lower(q[2]) == 'c'))
                     triple = q;
                 const bool x = *q == '\r' || *q == '\n';
-                const bool y = q[1] == '\r' || q[1] == '\n';
-                if (breaks == e && x && y && !(*q == '\r' && q[1] == '\n'))
+                const bool y = next == '\r' || next == '\n';
+                if (breaks == e && x && y && !(*q == '\r' && next == '\n'))
                     breaks = q;
             }
-            static constexpr char kLetters[] = {'s', 'S'};
-            ASSERT_EQ(FindBytePair(p, e, '<', kLetters), pair) << ::testing::PrintToString(text);
-            ASSERT_EQ(FindBreakPair(p, e), breaks) << ::testing::PrintToString(text);
-            static constexpr char kSeconds[] = {'p', 's'};
-            static constexpr char kThirds[] = {'r', 't', 'c'};
-            ASSERT_EQ(FindByteTriple(p, e, '<', kSeconds, kThirds), triple)
-                << ::testing::PrintToString(text);
+            const std::string where =
+                ::testing::PrintToString(text) + " from " + std::to_string(from);
+            ASSERT_EQ(FindBytePairNarrow(p, e, '<', kLetters), pair) << where;
+            ASSERT_EQ(FindBreakPairNarrow(p, e), breaks) << where;
+            ASSERT_EQ(FindByteTripleNarrow(p, e, '<', kSeconds, kThirds), triple) << where;
+            ASSERT_EQ(FindLoneBreak(p, e), lone) << where;
+            if (p < e && lone != p) {
+                ASSERT_EQ(FindLoneBreakAfterFirst(p + 1, e), lone) << where;
+            }
+#if VELORITH_WIDE_VECTORS
+            if (kWideVectors) {
+                ASSERT_EQ(FindBytePairWide(p, e, '<', kLetters), pair) << where;
+                ASSERT_EQ(FindBreakPairWide(p, e), breaks) << where;
+                ASSERT_EQ(FindByteTripleWide(p, e, '<', kSeconds, kThirds), triple) << where;
+                if (p < e && lone != p) {
+                    ASSERT_EQ(FindLoneBreakAfterFirstWide(p + 1, e), lone) << where;
+                }
+            }
+#endif
         }
         ASSERT_EQ(CountByte(b, e, '\t'), static_cast<std::size_t>(std::count(b, e, '\t')));
-        if (text.size() >= 64) {
-            const ByteClasses c = ClassifyBytes64(b);
-            for (int k = 0; k < 64; ++k) {
-                const auto bit = [&](std::uint64_t m) { return (m >> k) & 1; };
-                ASSERT_EQ(bit(c.Open), text[k] == '<');
-                ASSERT_EQ(bit(c.Close), text[k] == '>');
-                ASSERT_EQ(bit(c.Space), text[k] == ' ');
-                ASSERT_EQ(bit(c.Tab), text[k] == '\t');
-                ASSERT_EQ(bit(c.Break), text[k] == '\r' || text[k] == '\n');
+        for (std::size_t at = 0; at + 64 <= text.size(); at += 1 + rng() % 20) {
+            static constexpr char kSpecials[] = {'\r', '\n', '"', '\\'};
+            std::vector<ByteClasses> forms = {ClassifyBytes64Narrow(b + at)};
+            std::vector<std::uint64_t> masks = {MaskOfBytes64Narrow(b + at, kSpecials)};
+#if VELORITH_WIDE_VECTORS
+            if (kWideVectors) {
+                forms.push_back(ClassifyBytes64Wide(b + at));
+                masks.push_back(MaskOfBytes64Wide(b + at, kSpecials));
+            }
+#endif
+            for (const std::uint64_t mask : masks) {
+                for (int k = 0; k < 64; ++k) {
+                    const char c = b[at + k];
+                    ASSERT_EQ((mask >> k) & 1, c == '\r' || c == '\n' || c == '"' || c == '\\');
+                }
+            }
+            for (const ByteClasses& c : forms) {
+                for (int k = 0; k < 64; ++k) {
+                    const auto bit = [&](std::uint64_t m) { return (m >> k) & 1; };
+                    const char x = b[at + k];
+                    ASSERT_EQ(bit(c.Open), x == '<');
+                    ASSERT_EQ(bit(c.Close), x == '>');
+                    ASSERT_EQ(bit(c.Space), x == ' ');
+                    ASSERT_EQ(bit(c.Tab), x == '\t');
+                    ASSERT_EQ(bit(c.Break), x == '\r' || x == '\n');
+                }
             }
         }
     }

@@ -456,7 +456,8 @@ void KeptStretches::AppendFolding(const char* from, const char* to) {
         from = skipPairs(from);
     while (from < to) {
         // With every break a pair, two breaks meet other than as a pair only as "\n\r".
-        const char* pair = FindBreakPair(from, to);
+        static constexpr char kCr[] = {'\r'};
+        const char* pair = FindBytePair(from, to, '\n', kCr);
         if (pair == to) {
             Append(from, to);
             return;

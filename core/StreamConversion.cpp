@@ -366,14 +366,16 @@ class StatementWriter {
     std::string scratch_[2];
 };
 
-// Feeds text with every stretch of line breaks folded as the collapse of blank rows does. Most
-// stretches are already folded (the clean-up has collapsed them): only where two breaks meet
-// other than as a CR LF pair can one change, and the text between those goes in as one piece.
+// Feeds text whose breaks are all CR LF pairs with every stretch of them folded as the
+// collapse of blank rows does. Most stretches are already folded (the clean-up has collapsed
+// them): only where a pair follows a pair ("\n\r") does one change, and the text between
+// those goes in as one piece.
 bool FeedFoldingBreaks(StatementWriter& statements, const char* p, std::size_t size) {
+    static constexpr char kCr[] = {'\r'};
     const char* const end = p + size;
     const char* from = p;
     while (p < end) {
-        const char* pair = FindBreakPair(p, end);
+        const char* pair = FindBytePair(p, end, '\n', kCr);
         if (pair == end)
             break;
         // The stretch may begin with the CR of a CR LF pair just before.

@@ -206,6 +206,10 @@ class StatementWriter {
     // How many lines were begun: each is a checkpoint when there is a host.
     std::size_t Lines() const { return lines_; }
 
+    // For text whose breaks are all CR LF pairs: every empty line but a first one is left out
+    // (and not counted), as the collapse of blank rows leaves the text.
+    void SkipBlankRows() { skipBlank_ = true; }
+
   private:
     bool StartLine() {
         ++lines_;
@@ -252,6 +256,14 @@ class StatementWriter {
             unsigned pos = 0;
             while (pos < 64) {
                 if (!inLine_) {
+                    if (skipBlank_ && lines_ > 0 && p[pos] == '\r') {
+                        // A blank row goes with its CR LF (the LF may be the next block's).
+                        specials &= specials - 1;
+                        pos += 2;
+                        if (pos <= 64)
+                            specials &= specials - 1;
+                        continue;
+                    }
                     ++lines_;
                     if (host_ && StopAtCheckpoint(*host_)) {
                         output_.Advance(static_cast<std::size_t>(out - start));
@@ -291,6 +303,10 @@ class StatementWriter {
         }
         while (p < end) {
             if (!inLine_) {
+                if (skipBlank_ && lines_ > 0 && *p == '\r') {
+                    p = SkipPairedLf(p + 1, end);
+                    continue;
+                }
                 if (!StartLine())
                     return false;
                 inLine_ = true;
@@ -339,6 +355,8 @@ class StatementWriter {
     }
 
     bool WriteLine(std::string_view line) {
+        if (skipBlank_ && lines_ > 0 && line.empty())
+            return true;
         if (!StartLine())
             return false;
         std::string_view replaced;
@@ -360,91 +378,26 @@ class StatementWriter {
     bool inLine_ = false;
     bool pendingCr_ = false;
     bool carrying_ = false;
+    bool skipBlank_ = false;
     std::size_t lines_ = 0;
     std::size_t blockRoom_ = 0;  // room for what 64 bytes of text can become
     std::string carry_;
     std::string scratch_[2];
 };
 
-// Feeds text whose breaks are all CR LF pairs with every stretch of them folded as the
-// collapse of blank rows does. Most stretches are already folded (the clean-up has collapsed
-// them): only where a pair follows a pair ("\n\r") does one change, and the text between
-// those goes in as one piece.
-bool FeedFoldingBreaks(StatementWriter& statements, const char* p, std::size_t size) {
-    static constexpr char kCr[] = {'\r'};
-    const char* const end = p + size;
-    const char* from = p;
-    while (p < end) {
-        const char* pair = FindBytePair(p, end, '\n', kCr);
-        if (pair == end)
-            break;
-        // The stretch may begin with the CR of a CR LF pair just before.
-        const char* stretch = pair > p && pair[-1] == '\r' && *pair == '\n' ? pair - 1 : pair;
-        char folded[4];
-        std::size_t n = 0;
-        const char* after = FoldBreakStretch(stretch, end, folded, n);
-        // The fold keeps some of the stretch's characters in their order: the same length is
-        // the same stretch.
-        if (n == static_cast<std::size_t>(after - stretch)) {
-            p = after;
-            continue;
-        }
-        if (!statements.Feed(from, stretch) || !statements.Feed(folded, folded + n))
-            return false;
-        p = from = after;
-    }
-    return statements.Feed(from, end);
-}
-
-// Takes the cleaned text a buffer at a time and feeds it on with every stretch of line breaks
-// folded, a stretch that runs on from one buffer into the next included.
-class BreakFoldingFeed : public ByteOutput {
+// Hands the text it gathers on to statements a buffer at a time.
+class StatementFeed : public ByteOutput {
   public:
-    explicit BreakFoldingFeed(StatementWriter& statements)
+    explicit StatementFeed(StatementWriter& statements)
         : ByteOutput(true, std::size_t{64} << 10), statements_(statements) {}
-
-    // Hands on the rest, a stretch still held back included.
-    void Finish() {
-        Flush();
-        if (held_ > 0)
-            statements_.Feed(stretch_, stretch_ + held_);
-        held_ = 0;
-    }
 
   protected:
     void Drain(std::string_view bytes) override {
-        const char* p = bytes.data();
-        const char* const end = p + bytes.size();
-        if (held_ > 0) {
-            if (p < end && IsLineBreak(*p)) {
-                // Folding the parts of a stretch and then the whole gives what folding the
-                // whole gives.
-                std::size_t n = 0;
-                p = FoldBreakStretch(p, end, stretch_ + held_, n);
-                char joined[8];
-                std::memcpy(joined, stretch_, held_ + n);
-                FoldBreakStretch(joined, joined + held_ + n, stretch_, held_);
-                if (p == end)
-                    return;
-            }
-            statements_.Feed(stretch_, stretch_ + held_);
-            held_ = 0;
-        }
-        // A stretch at the end may go on in the next buffer.
-        const char* tail = end;
-        while (tail > p && IsLineBreak(tail[-1]))
-            --tail;
-        FeedFoldingBreaks(statements_, p, static_cast<std::size_t>(tail - p));
-        if (tail < end)
-            FoldBreakStretch(tail, end, stretch_, held_);
+        statements_.Feed(bytes.data(), bytes.data() + bytes.size());
     }
 
   private:
-    static bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
-
     StatementWriter& statements_;
-    char stretch_[8] = {};  // a folded stretch held back, at most four characters
-    std::size_t held_ = 0;
 };
 
 // Gathers the text it is fed with every line ending in one CR LF pair, a last line without a
@@ -560,11 +513,12 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
     // checkpoints of the clean-up as when the lines are written one by one. False after a stop.
     auto squashToStatements = [&](auto squashInto) {
         StatementWriter quiet(script, output, nullptr);
-        BreakFoldingFeed folded(quiet);
-        const SquashEnd end = squashInto(folded);
+        quiet.SkipBlankRows();  // the last collapse of blank rows
+        StatementFeed feed(quiet);
+        const SquashEnd end = squashInto(feed);
         if (end == SquashEnd::Stopped)
             return false;
-        folded.Finish();
+        feed.Flush();
         quiet.Finish();
         // After a stop at the last collapse the line engine has no lines left to check.
         const std::size_t lines = end == SquashEnd::Emptied ? 0 : quiet.Lines();
@@ -588,8 +542,8 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
         result.Utf16Mark = StartsWithUtf16Mark(whole.substr(0, 2));
         KeptStretches kept;
         const bool cleaned = KeepCleanedStretches(whole, options.DeleteComments, kept, host) &&
-                             (writeHead(), squashToStatements([&](ByteOutput& folded) {
-                                  return SquashStretchesInto(folded, kept, host);
+                             (writeHead(), squashToStatements([&](ByteOutput& squashed) {
+                                  return SquashStretchesInto(squashed, kept, host);
                               }));
         const bool intact = input.WholeBytesIntact();
         input.Release();
@@ -628,8 +582,8 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
         writeHead();
         const bool written =
             options.DeleteEmptyRows
-                ? squashToStatements([&](ByteOutput& folded) {
-                      return SquashInto(folded, text.Data(), size, host);
+                ? squashToStatements([&](ByteOutput& squashed) {
+                      return SquashInto(squashed, text.Data(), size, host);
                   })
                 : statements.Feed(text.Data(), text.Data() + size) && statements.Finish();
         if (!written) {

@@ -2,7 +2,9 @@
 // four control bytes, then a template file, the line "----HTML----" and the page; without the
 // marker (or with a template that does not read) the page is all of it and a fixed template
 // serves. The output must be what small literal versions of the rules give, and a stop must
-// never leave part of the converted lines.
+// never leave part of the converted lines. The streamed file conversion must give the same
+// bytes, for the page as it is and for its lines joined with CR LF (which it cleans where it
+// lies, in windows).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "core/ConversionEngine.h"
 #include "core/Lines.h"
+#include "core/StreamConversion.h"
 #include "core/TemplateFile.h"
 #include "fuzz/FuzzCheck.h"
 #include "tests/support/LiteralCleanup.h"
@@ -99,8 +102,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ConvertLines(input, output, mode, script, options, host);
     if (!host.StopRequested()) {
         Check(input.empty(), "the input is consumed");
-        Check(output == Expected(text, mode, script, options),
-              "the engine gives what the literal rules give");
+        const LineList expected = Expected(text, mode, script, options);
+        Check(output == expected, "the engine gives what the literal rules give");
+        const std::string joined = LinesToText(TextToLines(text));
+        for (const std::string_view page : {text, std::string_view(joined)}) {
+            MemoryByteSource source(page);
+            KeptBytes streamed;
+            StoppingHost streamHost(0);
+            ConvertStream(source, streamed, mode, script, options, streamHost,
+                          1 + (data[1] & 0x3F));
+            Check(streamed.View() == LinesToText(expected),
+                  "the streamed conversion gives the same bytes");
+        }
         return 0;
     }
     // A stop leaves none of the lines or all of them; one inside the blank-row pass leaves

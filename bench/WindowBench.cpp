@@ -82,6 +82,15 @@ int main(int argc, char* argv[]) {
     OverwritePrompts prompts;
     MainWindow window(programFolder, {desktop, dialogs, prompts});
     window.StartUp({QString::fromStdString(input)});
+    // VELORITH_BENCH_CLEANUP=1: both clean-up passes, in the window and in the CLI alike.
+    const bool cleanup = qEnvironmentVariableIntValue("VELORITH_BENCH_CLEANUP") == 1;
+    window.Settings().DeleteComments = cleanup;
+    window.Settings().DeleteEmptyRows = cleanup;
+    QStringList cliArguments = {"convert", "-t", "JavaScript", "--overwrite"};
+    if (cleanup)
+        cliArguments << "--remove-comments"
+                     << "--remove-empty-rows";
+    cliArguments << "-o" << QString::fromStdString(cliOutput) << QString::fromStdString(input);
     window.findChild<QLineEdit*>(QStringLiteral("outputFileField"))
         ->setText(QString::fromStdString(output));
     if (!QTest::qWaitForWindowExposed(&window))
@@ -96,17 +105,22 @@ int main(int argc, char* argv[]) {
     for (int run = 0; run < runs; ++run) {
         Clock::time_point firstPump{}, at95{};
         QTimer::singleShot(0, &window, [&] { firstPump = Clock::now(); });
-        const auto connection =
-            QObject::connect(window.findChild<PercentBar*>(QStringLiteral("statusProgressBar")),
-                             &QProgressBar::valueChanged, [&](int value) {
-                                 if (value >= 95 && at95 == Clock::time_point{})
-                                     at95 = Clock::now();
-                             });
+        // Only without clean-up: the squeezing of spaces moves the bar millions of times, and
+        // listening to that would slow the window down (its 95 comes before the lines then).
+        QMetaObject::Connection connection;
+        if (!cleanup)
+            connection =
+                QObject::connect(window.findChild<PercentBar*>(QStringLiteral("statusProgressBar")),
+                                 &PercentBar::Moved, [&](int value) {
+                                     if (value >= 95 && at95 == Clock::time_point{})
+                                         at95 = Clock::now();
+                                 });
         const auto start = Clock::now();
         const long before = window.PumpCount();
         window.StartConversion();
         const auto end = Clock::now();
-        QObject::disconnect(connection);
+        if (connection)
+            QObject::disconnect(connection);
         windowTimes.push_back(Seconds(end - start));
         replacePhases.push_back(Seconds(at95 - firstPump));
         outputPhases.push_back(Seconds(end - at95));
@@ -114,8 +128,7 @@ int main(int argc, char* argv[]) {
 
         QProcess process;
         const auto cliStart = Clock::now();
-        process.start(cli, {"convert", "-t", "JavaScript", "--overwrite", "-o",
-                            QString::fromStdString(cliOutput), QString::fromStdString(input)});
+        process.start(cli, cliArguments);
         process.waitForFinished(-1);
         cliTimes.push_back(Seconds(Clock::now() - cliStart));
         if (process.exitCode() != 0) {
@@ -181,8 +194,9 @@ int main(int argc, char* argv[]) {
     std::printf("velorith-cli:               %.3f s median\n", cliMedian);
     std::printf("window / CLI:               %.2fx (medians of %d interleaved runs each)\n",
                 windowMedian / cliMedian, runs);
-    std::printf("phases: replacements %.0f ms, output %.0f ms\n", 1000 * replacePhase,
-                1000 * outputPhase);
+    if (!cleanup)
+        std::printf("phases: replacements %.0f ms, output %.0f ms\n", 1000 * replacePhase,
+                    1000 * outputPhase);
     std::printf(
         "Escape to end of run:       %.1f ms mean, %.1f ms worst (%d runs, Escape during "
         "the replacements)\n",

@@ -1,5 +1,9 @@
 #include "ui/MainWindow.h"
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -44,6 +48,32 @@ namespace {
 constexpr QSize kClientSize(632, 434);
 constexpr qint64 kPumpIntervalMs = 20;
 
+// Milliseconds on a monotonic clock that is cheap to read at every checkpoint (millions a
+// second): the coarse clock where there is one (it moves in steps of a few milliseconds).
+qint64 CoarseMilliseconds() {
+#if defined(CLOCK_MONOTONIC_COARSE)
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+#else
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+#endif
+}
+
+// The step of that clock in milliseconds (0 when it is fine-grained), at most 10.
+qint64 CoarseClockStepMs() {
+#if defined(CLOCK_MONOTONIC_COARSE)
+    timespec step{};
+    if (::clock_getres(CLOCK_MONOTONIC_COARSE, &step) == 0 && step.tv_sec == 0)
+        return std::min<qint64>(10, (step.tv_nsec + 999999) / 1000000);
+    return 10;
+#else
+    return 0;
+#endif
+}
+
 }  // namespace
 
 MainWindow::MainWindow(std::string programFolder, Services services, QWidget* parent)
@@ -55,6 +85,7 @@ MainWindow::MainWindow(FileLocations locations, Services services, QWidget* pare
       services_(services),
       toolkitTexts_(std::make_unique<ToolkitTranslations>()) {
     setObjectName(QStringLiteral("mainWindow"));
+    pumpClockStepMs_ = CoarseClockStepMs();
     setWindowTitle(QString::fromLatin1(kProgramTitle));
     setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
@@ -526,17 +557,19 @@ void MainWindow::StopConversion() {
 
 void MainWindow::ClearStopRequest() {
     stopRequested_ = false;
-    pumpClock_.invalidate();
+    lastPumpMs_ = -1;
 }
 
 void MainWindow::ProcessPendingEvents() {
-    // The engine calls this for every line; handling events that often would cost more than
-    // the conversion, and 20 ms keep the window responsive and the stop quick.
-    if (pumpClock_.isValid() && pumpClock_.elapsed() < kPumpIntervalMs)
+    // The engine calls this for every line and every tag; handling events that often would
+    // cost more than the conversion, and 20 ms keep the window responsive and the stop quick.
+    // The clock's step is taken off, so that no more than 20 ms pass between pumps.
+    const qint64 now = CoarseMilliseconds();
+    if (lastPumpMs_ >= 0 && now - lastPumpMs_ < kPumpIntervalMs - pumpClockStepMs_)
         return;
     ++pumpCount_;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    pumpClock_.start();
+    lastPumpMs_ = CoarseMilliseconds();
 }
 
 void MainWindow::StartConversion() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
@@ -208,7 +207,8 @@ class MainWindow : public QMainWindow,
     int fileFilterIndex_ = 0;  // the filter pair selected when a file dialog was last confirmed
     ProgressTarget* progress_ = nullptr;
     ProgressDialog* progressDialog_ = nullptr;
-    QElapsedTimer pumpClock_;
+    qint64 lastPumpMs_ = -1;      // when the events were last handled; -1 at an operation's start
+    qint64 pumpClockStepMs_ = 0;  // the step of the clock that times the pumps
     long pumpCount_ = 0;
 
     WindowCommands* commands_ = nullptr;

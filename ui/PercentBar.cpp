@@ -1,6 +1,8 @@
 #include "ui/PercentBar.h"
 
 #include <QLabel>
+#include <QMetaMethod>
+#include <QMetaObject>
 
 namespace velorith {
 
@@ -20,8 +22,27 @@ PercentBar::PercentBar(bool withLabel, QWidget* parent) : QProgressBar(parent) {
 
 void PercentBar::SetPosition(int position) {
     const int clamped = position < 0 ? 0 : (position > 100 ? 100 : position);
-    if (clamped != value())
-        setValue(clamped);
+    if (clamped == position_)
+        return;
+    position_ = clamped;
+    if (movedReceivers_ > 0)
+        emit Moved(clamped);
+    // The engine may move the bar a million times in a second (the squeezing of spaces runs it
+    // from 15 to 85 in every stretch between protected blocks), and a progress bar works out
+    // its text and paints itself at each move. The widget takes the position at the next pass
+    // of the event loop instead, where the window paints anyway, once.
+    if (deferred_)
+        return;
+    deferred_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            deferred_ = false;
+            setValue(position_);
+            if (labelStale_)
+                RefreshOwnLabel();
+        },
+        Qt::QueuedConnection);
 }
 
 void PercentBar::RefreshPercentLabels() {
@@ -34,12 +55,36 @@ void PercentBar::RefreshPercentLabels() {
 void PercentBar::RefreshOwnLabel() {
     if (!label_)
         return;
+    if (deferred_) {
+        labelStale_ = true;
+        return;
+    }
+    labelStale_ = false;
     const int position = value();
+    if (position == labelShows_)
+        return;
+    labelShows_ = position;
     QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText, position > 50 ? Qt::white : Qt::black);
     label_->setPalette(palette);
     label_->setText(QString::number(position) + QLatin1Char('%'));
     PlaceLabel();
+}
+
+// Qt holds its connection lock here, so the receivers of Moved are counted, not asked for.
+void PercentBar::connectNotify(const QMetaMethod& signal) {
+    QProgressBar::connectNotify(signal);
+    if (signal == QMetaMethod::fromSignal(&PercentBar::Moved))
+        ++movedReceivers_;
+}
+
+void PercentBar::disconnectNotify(const QMetaMethod& signal) {
+    QProgressBar::disconnectNotify(signal);
+    // An invalid signal: everything was disconnected at once.
+    if (!signal.isValid())
+        movedReceivers_ = 0;
+    else if (signal == QMetaMethod::fromSignal(&PercentBar::Moved) && movedReceivers_ > 0)
+        --movedReceivers_;
 }
 
 void PercentBar::resizeEvent(QResizeEvent* event) {

@@ -205,8 +205,10 @@ void DialogsTest::progressPercentLabelsTurnWhiteAbove50() {
     QCOMPARE(dialog.FileBar()->PercentLabel()->text(), QString("0%"));
     dialog.FileBar()->SetPosition(50);
     dialog.OverallBar()->SetPosition(51);
-    // The engine refreshes through the per-file bar; both labels follow.
+    // The engine refreshes through the per-file bar; both labels follow, at the next pass of
+    // the event loop.
     dialog.FileBar()->RefreshPercentLabels();
+    QCoreApplication::processEvents();
     QCOMPARE(dialog.FileBar()->PercentLabel()->text(), QString("50%"));
     QCOMPARE(dialog.FileBar()->PercentLabel()->palette().color(QPalette::WindowText),
              QColor(Qt::black));

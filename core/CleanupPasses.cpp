@@ -11,9 +11,6 @@ namespace velorith {
 
 namespace {
 
-constexpr std::string_view kCommentOpen = "<!--";
-constexpr std::string_view kCommentClose = "-->";
-
 // Copies [from, to) to dst (which may lie before from in the same buffer), dropping TABs when
 // asked; returns the end of what was written.
 template <bool DropTabs>
@@ -202,47 +199,20 @@ void ReportProgressStep(ConversionHost& host, int step) {
 }  // namespace
 
 char* WriteWithoutComments(char* dst, std::string_view text) {
-    char* const start = dst;
-    const std::size_t n = text.size();
-    std::size_t p = 0;  // the part of text not yet looked at starts here
-    while (true) {
-        // A cut joins the text before a comment to the text after it, so a new "<!--" may
-        // span the join: up to three of its characters already sit at the end of the output.
-        std::size_t q = std::string_view::npos;  // just after the "<!--" in text
-        const std::size_t kept = static_cast<std::size_t>(dst - start);
-        for (std::size_t k = std::min<std::size_t>(kept, 3); k >= 1; --k) {
-            const std::size_t need = kCommentOpen.size() - k;
-            if (n - p < need)
-                continue;
-            if (std::memcmp(dst - k, kCommentOpen.data(), k) == 0 &&
-                text.substr(p, need) == kCommentOpen.substr(k)) {
-                dst -= k;
-                q = p + need;
-                break;
-            }
+    // In place, the output never longer than what was read.
+    struct Output {
+        char* Start;
+        char* Dst;
+
+        std::size_t Size() const { return static_cast<std::size_t>(Dst - Start); }
+        bool EndsWith(const char* bytes, std::size_t k) const {
+            return std::memcmp(Dst - k, bytes, k) == 0;
         }
-        if (q == std::string_view::npos) {
-            const std::size_t a = FindTextAt(text, kCommentOpen, p);
-            if (a == std::string_view::npos)
-                return CopyText<false>(dst, text.data() + p, text.data() + n);
-            dst = CopyText<false>(dst, text.data() + p, text.data() + a);
-            q = a + kCommentOpen.size();
-        }
-        // "-->" is searched from the comment's own first character, so the dashes of "<!--"
-        // may begin it: "<!-->" is a whole comment.
-        std::size_t end;
-        if (q < n && text[q] == '>') {
-            end = q + 1;
-        } else if (q + 1 < n && text[q] == '-' && text[q + 1] == '>') {
-            end = q + 2;
-        } else {
-            const std::size_t c = FindTextAt(text, kCommentClose, q);
-            if (c == std::string_view::npos)
-                return dst;  // unclosed: the rest goes
-            end = c + kCommentClose.size();
-        }
-        p = end;
-    }
+        void DropLast(std::size_t k) { Dst -= k; }
+        void Copy(const char* from, const char* to) { Dst = CopyText<false>(Dst, from, to); }
+    } out{dst, dst};
+    WriteWithoutCommentsTo(out, text);
+    return out.Dst;
 }
 
 std::string RemoveComments(std::string_view text) {
@@ -264,11 +234,10 @@ bool CollapseCheckpoints(ConversionHost& host) {
     return true;
 }
 
-void CollapseBlankRows(char* text, std::size_t& size, ConversionHost& host, bool collapse) {
+void CollapseBlankRows(char* text, std::size_t& size, ConversionHost& host) {
     // The three collapses are done in one pass up front; the checkpoints and reports between
     // them keep their order, and a stop still yields the empty text.
-    if (collapse)
-        size = CollapseBreakRuns(text, size);
+    size = CollapseBreakRuns(text, size);
     if (!CollapseCheckpoints(host))
         size = 0;
 }

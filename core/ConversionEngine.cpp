@@ -50,8 +50,8 @@ void ApplyReplacePairs(std::string& line, const ScriptTemplate& script) {
         line = std::string(result);
 }
 
-bool CleanUpText(char* text, std::size_t& size, const CleanupOptions& options, ConversionHost& host,
-                 bool lastCollapseByReader) {
+bool CleanUpText(char* text, std::size_t& size, const CleanupOptions& options,
+                 ConversionHost& host) {
     if (options.DeleteComments) {
         const bool finished = ProcessOutsideBlocks(text, size, kCommentProtected, host,
                                                    [](char* dst, std::string_view piece, bool) {
@@ -70,7 +70,7 @@ bool CleanUpText(char* text, std::size_t& size, const CleanupOptions& options, C
                                  });
         if (!finished)
             return false;
-        CollapseBlankRows(text, size, host, !lastCollapseByReader);
+        CollapseBlankRows(text, size, host);
     }
     return true;
 }

@@ -40,10 +40,8 @@ bool ApplyReplacePairs(std::string_view line, const ScriptTemplate& script,
 // stop was found at one of its own checkpoints (the lines are then left empty).
 bool CleanUpLines(LineList& lines, const CleanupOptions& options, ConversionHost& host);
 // The same on a joined text (CR LF after every line), cleaned in place: size becomes its new
-// length. Returns false when a stop was found at one of its own checkpoints. With
-// lastCollapseByReader the last collapse of blank rows is left to whoever reads the text
-// (FoldBreakStretch); its checkpoints are still made here.
-bool CleanUpText(char* text, std::size_t& size, const CleanupOptions& options, ConversionHost& host,
-                 bool lastCollapseByReader = false);
+// length. Returns false when a stop was found at one of its own checkpoints.
+bool CleanUpText(char* text, std::size_t& size, const CleanupOptions& options,
+                 ConversionHost& host);
 
 }  // namespace velorith

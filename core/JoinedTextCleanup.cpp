@@ -14,8 +14,6 @@ namespace velorith {
 
 namespace {
 
-constexpr std::string_view kCommentClose = "-->";
-
 bool IsBreak(char c) {
     return c == '\r' || c == '\n';
 }
@@ -80,61 +78,6 @@ struct InPlaceOutput {
                    : MoveText(Dst, from, static_cast<std::size_t>(to - from));
     }
 };
-
-// WriteWithoutComments writing to out.
-template <typename Output>
-void WriteWithoutCommentsTo(Output& out, std::string_view text) {
-    const std::size_t start = out.Size();
-    const char* const data = text.data();
-    const std::size_t n = text.size();
-    std::size_t p = 0;
-    while (true) {
-        // A cut joins the text before a comment to the text after it, so a new "<!--" may
-        // span the join: up to three of its characters already sit at the end of the output.
-        std::size_t q = std::string_view::npos;
-        const std::size_t kept = out.Size() > start ? out.Size() - start : 0;
-        for (std::size_t k = kept < 3 ? kept : 3; k >= 1; --k) {
-            const std::size_t need = 4 - k;
-            if (n - p < need)
-                continue;
-            if (out.EndsWith("<!--", k) && std::memcmp(data + p, "<!--" + k, need) == 0) {
-                out.DropLast(k);
-                q = p + need;
-                break;
-            }
-        }
-        if (q == std::string_view::npos) {
-            static constexpr char kBang[] = {'!'};
-            const char* a = data + p;
-            while (true) {
-                a = FindBytePair(a, data + n, '<', kBang);
-                if (data + n - a < 4 || (a[2] == '-' && a[3] == '-'))
-                    break;
-                ++a;
-            }
-            if (data + n - a < 4) {
-                out.Copy(data + p, data + n);
-                return;
-            }
-            out.Copy(data + p, a);
-            q = static_cast<std::size_t>(a - data) + 4;
-        }
-        // "-->" is searched from the comment's own first character, so the dashes of "<!--"
-        // may begin it: "<!-->" is a whole comment.
-        std::size_t end;
-        if (q < n && data[q] == '>') {
-            end = q + 1;
-        } else if (q + 1 < n && data[q] == '-' && data[q + 1] == '>') {
-            end = q + 2;
-        } else {
-            const std::size_t c = FindTextAt(text, kCommentClose, q);
-            if (c == std::string_view::npos)
-                return;  // unclosed: the rest goes
-            end = c + kCommentClose.size();
-        }
-        p = end;
-    }
-}
 
 // Where the comment removal writes when the text is only read: the stretches kept.
 struct StretchOutput {

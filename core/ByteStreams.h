@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace velorith {
 
@@ -70,6 +71,16 @@ class ByteOutput {
     void Append(const char* from, const char* to) {
         Append(std::string_view(from, static_cast<std::size_t>(to - from)));
     }
+    // Appends bytes; a draining output hands a large piece on as it is rather than copy it
+    // into its buffer.
+    void AppendLarge(std::string_view bytes) {
+        if (drains_ && bytes.size() >= kLargePiece) {
+            Flush();
+            Drain(bytes);
+        } else {
+            Append(bytes);
+        }
+    }
     // Room for at least bytes more at the returned place; Advance then counts what was put
     // there (it may be less than asked: the rest is written over later).
     char* Room(std::size_t bytes) {
@@ -100,8 +111,16 @@ class ByteOutput {
 
   protected:
     virtual void Drain(std::string_view) {}
+    // For a Drain that hands its full buffer away instead of copying it: puts data (of the
+    // given capacity) in the buffer's place and gives back the buffer and its capacity.
+    void ExchangeBuffer(std::unique_ptr<char[]>& data, std::size_t& capacity) {
+        std::swap(buffer_, data);
+        std::swap(capacity_, capacity);
+    }
 
   private:
+    static constexpr std::size_t kLargePiece = std::size_t{64} << 10;
+
     void MakeRoom(std::size_t bytes) {
         // A draining buffer grows up to its full size first, then is handed on when full.
         if (drains_ && capacity_ >= target_)

@@ -4,10 +4,12 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 #include "core/ByteBlocks.h"
 #include "core/CleanupPasses.h"
 #include "core/JoinedTextCleanup.h"
+#include "core/PipedOutput.h"
 #include "core/TextScan.h"
 
 #if defined(__SSE2__)
@@ -510,15 +512,31 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
 
     // With empty rows removed, the squeezed text goes straight on to statements that make no
     // checkpoints; the lines' checkpoints follow, in the same number and after the same
-    // checkpoints of the clean-up as when the lines are written one by one. False after a stop.
-    auto squashToStatements = [&](auto squashInto) {
+    // checkpoints of the clean-up as when the lines are written one by one. A long text's
+    // statements are written by a thread of their own while the squeezing goes on (nothing
+    // else touches output meanwhile). False after a stop.
+    auto squashToStatements = [&](std::size_t size, auto squashInto) {
         StatementWriter quiet(script, output, nullptr);
         quiet.SkipBlankRows();  // the last collapse of blank rows
-        StatementFeed feed(quiet);
-        const SquashEnd end = squashInto(feed);
+        auto squash = [&](ByteOutput& feed, auto close) {
+            const SquashEnd end = squashInto(feed);
+            if (end != SquashEnd::Stopped)
+                feed.Flush();
+            close();
+            return end;
+        };
+        SquashEnd end;
+        if (size >= kPipedStatementsFrom) {
+            PipedOutput feed([&quiet](std::string_view bytes) {
+                quiet.Feed(bytes.data(), bytes.data() + bytes.size());
+            });
+            end = squash(feed, [&feed] { feed.Close(); });
+        } else {
+            StatementFeed feed(quiet);
+            end = squash(feed, [] {});
+        }
         if (end == SquashEnd::Stopped)
             return false;
-        feed.Flush();
         quiet.Finish();
         // After a stop at the last collapse the line engine has no lines left to check.
         const std::size_t lines = end == SquashEnd::Emptied ? 0 : quiet.Lines();
@@ -541,10 +559,11 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
         // copied at a time.
         result.Utf16Mark = StartsWithUtf16Mark(whole.substr(0, 2));
         KeptStretches kept;
-        const bool cleaned = KeepCleanedStretches(whole, options.DeleteComments, kept, host) &&
-                             (writeHead(), squashToStatements([&](ByteOutput& squashed) {
-                                  return SquashStretchesInto(squashed, kept, host);
-                              }));
+        const bool cleaned =
+            KeepCleanedStretches(whole, options.DeleteComments, kept, host) &&
+            (writeHead(), squashToStatements(kept.Size(), [&](ByteOutput& squashed) {
+                 return SquashStretchesInto(squashed, kept, host);
+             }));
         const bool intact = input.WholeBytesIntact();
         input.Release();
         if (!intact) {
@@ -582,9 +601,10 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
         writeHead();
         const bool written =
             options.DeleteEmptyRows
-                ? squashToStatements([&](ByteOutput& squashed) {
-                      return SquashInto(squashed, text.Data(), size, host);
-                  })
+                ? squashToStatements(size,
+                                     [&](ByteOutput& squashed) {
+                                         return SquashInto(squashed, text.Data(), size, host);
+                                     })
                 : statements.Feed(text.Data(), text.Data() + size) && statements.Finish();
         if (!written) {
             result.Outcome = StreamOutcome::Stopped;
@@ -592,11 +612,25 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
         }
     } else {
         writeHead();
-        if (!ReadPieces(input, chunkSize, result,
-                        [&](const char* p, const char* end) { return statements.Feed(p, end); }))
-            return result;
-        if (!statements.Finish()) {
-            result.Outcome = StreamOutcome::Stopped;
+        // A long file's statements are handed to the system on a thread of their own while
+        // the next ones are written.
+        const std::int64_t hint = input.SizeHint();
+        std::optional<PipedOutput> piped;
+        if (hint >= static_cast<std::int64_t>(kPipedStatementsFrom))
+            piped.emplace([&output](std::string_view bytes) { output.AppendLarge(bytes); });
+        StatementWriter writer(script, piped ? *piped : output, &host);
+        const bool written =
+            ReadPieces(input, chunkSize, result,
+                       [&](const char* p, const char* end) { return writer.Feed(p, end); }) &&
+            writer.Finish();
+        if (piped) {
+            if (written)
+                piped->Flush();
+            piped->Close();
+        }
+        if (!written) {
+            if (result.Outcome == StreamOutcome::Converted)
+                result.Outcome = StreamOutcome::Stopped;
             return result;
         }
     }

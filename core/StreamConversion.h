@@ -14,6 +14,10 @@ namespace velorith {
 // writing its lines with CR LF; with clean-up the text is held whole (it needs look-ahead).
 
 inline constexpr std::size_t kStreamChunkSize = std::size_t{256} << 10;
+// From this size on, a second thread takes part: with both clean-up passes it writes the
+// statements while the text is squeezed; without clean-up it hands them to the output while
+// the next ones are written.
+inline constexpr std::size_t kPipedStatementsFrom = std::size_t{1} << 20;
 
 enum class StreamOutcome { Converted, Stopped, ReadFailed };
 

@@ -203,6 +203,36 @@ TEST(JoinedTextCleanupTest, StreamedCleanUpMatchesTheLineEngine) {
     }
 }
 
+// A long text's statements are written on a thread of their own while the text is squeezed:
+// still the same bytes and events, read whole (CR LF lines) or in pieces (LF breaks), and
+// when stopped while the squeezing runs or at the lines' checkpoints after it.
+TEST(JoinedTextCleanupTest, LongTextsGiveWhatTheLineEngineGives) {
+    std::mt19937 rng(40);
+    for (int round = 0; round < 4; ++round) {
+        std::string text;
+        while (text.size() < kPipedStatementsFrom + (std::size_t{100} << 10))
+            text += RandomJoinedText(rng, 80, true);
+        if (round % 2 == 1)
+            std::erase(text, '\r');
+        const bool withTarget = round < 2;
+        const Conversion expected = Convert(text, {true, true}, withTarget, 0, false);
+        const Conversion actual = Convert(text, {true, true}, withTarget, 0, true);
+        ASSERT_EQ(actual.Bytes, expected.Bytes) << "round " << round;
+        ASSERT_EQ(actual.Events, expected.Events) << "round " << round;
+
+        const int pumps = static_cast<int>(
+            std::count(expected.Events.begin(), expected.Events.end(), std::string("P")));
+        for (const int stopAt : {pumps / 20, pumps / 3, pumps - 2}) {
+            const Conversion stoppedExpected =
+                Convert(text, {true, true}, withTarget, stopAt, false);
+            const Conversion stoppedActual = Convert(text, {true, true}, withTarget, stopAt, true);
+            ASSERT_TRUE(stoppedActual.Stopped);
+            ASSERT_EQ(stoppedActual.Events, stoppedExpected.Events)
+                << "round " << round << " stop at " << stopAt;
+        }
+    }
+}
+
 // The squeezed text goes on in buffers of 64 KiB: stretches of breaks that run across their
 // ends fold as a whole.
 TEST(JoinedTextCleanupTest, BreaksFoldAcrossTheBuffersTheTextGoesOnIn) {

@@ -3,6 +3,7 @@
 // hostile alphabet read in pieces of every small size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "TestFiles.h"
@@ -156,6 +157,58 @@ INSTANTIATE_TEST_SUITE_P(Corpora, StreamDifferentialTest,
                                            Corpus{"Rows", 13, {false, true}},
                                            Corpus{"Both", 14, {true, true}}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A draining output that keeps what it hands on, with a small buffer of its own.
+class DrainedBytes : public ByteOutput {
+  public:
+    DrainedBytes() : ByteOutput(true, 4096) {}
+    std::string All() {
+        Flush();
+        return all_;
+    }
+
+  protected:
+    void Drain(std::string_view bytes) override { all_.append(bytes); }
+
+  private:
+    std::string all_;
+};
+
+// The statements of a long input are handed on by a thread of their own, into an output that
+// keeps everything or one that drains: the same bytes and events, also after a stop.
+TEST(StreamConversionTest, LongInputsGiveWhatTheLineEngineGives) {
+    std::mt19937 rng(15);
+    for (int round = 0; round < 8; ++round) {
+        const ScriptTemplate t = RandomTemplate(rng);
+        std::string input;
+        while (input.size() < kPipedStatementsFrom + 5000) {
+            std::string part = RandomInput(rng);
+            // A NUL would end the text: one round keeps its first one.
+            if (round != 3)
+                std::erase(part, '\0');
+            input += part;
+        }
+        const std::size_t chunk = round % 2 == 0 ? kStreamChunkSize : 1 + rng() % 5000;
+        const ConversionRun expected = ByLines(input, t, ConversionMode::File, {}, 0);
+        const ConversionRun kept = ByStream(input, t, ConversionMode::File, {}, 0, chunk);
+        ASSERT_EQ(kept.Bytes, expected.Bytes) << "round " << round;
+        ASSERT_EQ(kept.Events, expected.Events) << "round " << round;
+
+        RecordingHost host;
+        MemoryByteSource source(input);
+        DrainedBytes drained;
+        ConvertStream(source, drained, ConversionMode::File, t, {}, host, chunk);
+        ASSERT_EQ(drained.All(), expected.Bytes) << "round " << round;
+
+        const int pumps = static_cast<int>(
+            std::count(expected.Events.begin(), expected.Events.end(), std::string("P")));
+        const int stopAt = 1 + static_cast<int>(rng() % static_cast<unsigned>(pumps));
+        const ConversionRun stoppedExpected = ByLines(input, t, ConversionMode::File, {}, stopAt);
+        const ConversionRun stopped = ByStream(input, t, ConversionMode::File, {}, stopAt, chunk);
+        ASSERT_EQ(stopped.Stopped, stoppedExpected.Stopped);
+        ASSERT_EQ(stopped.Events, stoppedExpected.Events) << "round " << round;
+    }
+}
 
 // Breaks and find texts cut at every place by the pieces the input is read in.
 TEST(StreamConversionTest, BreaksAndFindsAcrossPieces) {

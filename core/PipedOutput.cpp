@@ -1,0 +1,95 @@
+#include "core/PipedOutput.h"
+
+#include <utility>
+
+namespace velorith {
+
+PipedOutput::PipedOutput(Consumer consume, std::size_t capacity, std::size_t buffers)
+    : ByteOutput(true, capacity),
+      consume_(std::move(consume)),
+      capacity_(capacity),
+      most_(buffers < 2 ? 2 : buffers) {
+    Reserve(capacity);
+    thread_ = std::thread(&PipedOutput::Run, this);
+}
+
+PipedOutput::~PipedOutput() {
+    Join();
+}
+
+void PipedOutput::Close() {
+    Join();
+    if (failure_)
+        std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+void PipedOutput::Join() {
+    if (!thread_.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        closing_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void PipedOutput::Drain(std::string_view bytes) {
+    Buffer next;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        // After the consumer failed, or once closed, the bytes go nowhere.
+        if (failure_ || closing_)
+            return;
+        if (free_.empty() && made_ < most_) {
+            ++made_;
+            next.Data.reset(new char[capacity_]);
+            next.Capacity = capacity_;
+        } else {
+            changed_.wait(lock, [this] { return !free_.empty() || failure_; });
+            if (failure_)
+                return;
+            next = std::move(free_.back());
+            free_.pop_back();
+        }
+    }
+    ExchangeBuffer(next.Data, next.Capacity);
+    next.Used = bytes.size();
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        queued_.push_back(std::move(next));
+    }
+    changed_.notify_all();
+}
+
+void PipedOutput::Run() {
+    while (true) {
+        Buffer buffer;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] { return !queued_.empty() || closing_; });
+            if (queued_.empty())
+                return;
+            buffer = std::move(queued_.front());
+            queued_.pop_front();
+        }
+        try {
+            consume_(std::string_view(buffer.Data.get(), buffer.Used));
+        } catch (...) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                failure_ = std::current_exception();
+                queued_.clear();
+            }
+            changed_.notify_all();
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            free_.push_back(std::move(buffer));
+        }
+        changed_.notify_all();
+    }
+}
+
+}  // namespace velorith

@@ -176,10 +176,13 @@ int main(int argc, char* argv[]) {
     double worstStop = 0;
     double sumStop = 0;
     for (int run = 0; run < runs; ++run) {
-        // Spread over the replacement phase.
-        const double stop = stopAfter(replacePhase * (run + 0.5) / runs);
+        // Spread over the first four fifths of the replacement phase: a long file's conversion
+        // keeps both cores busy, so the thread that presses the key may wake a little late.
+        const double stop = stopAfter(replacePhase * 0.8 * (run + 0.5) / runs);
         if (stop < 0) {
-            std::fprintf(stderr, "the run ended before the Escape key\n");
+            std::fprintf(stderr,
+                         "the run ended before the Escape key (replacement phase %.0f ms)\n",
+                         1000 * replacePhase);
             return 1;
         }
         worstStop = std::max(worstStop, stop);

@@ -1,16 +1,24 @@
 #include "core/PipedOutput.h"
 
+#include <system_error>
 #include <utility>
 
 namespace velorith {
 
-PipedOutput::PipedOutput(Consumer consume, std::size_t capacity, std::size_t buffers)
+PipedOutput::PipedOutput(Consumer consume, std::size_t capacity, std::size_t buffers, bool threaded)
     : ByteOutput(true, capacity),
       consume_(std::move(consume)),
       capacity_(capacity),
       most_(buffers < 2 ? 2 : buffers) {
     Reserve(capacity);
-    thread_ = std::thread(&PipedOutput::Run, this);
+    if (!threaded)
+        return;
+    try {
+        thread_ = std::thread(&PipedOutput::Run, this);
+        threaded_ = true;
+    } catch (const std::system_error&) {
+        // Out of threads: the conversion still runs, on one.
+    }
 }
 
 PipedOutput::~PipedOutput() {
@@ -24,8 +32,10 @@ void PipedOutput::Close() {
 }
 
 void PipedOutput::Join() {
-    if (!thread_.joinable())
+    if (!thread_.joinable()) {
+        closing_ = true;
         return;
+    }
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         closing_ = true;
@@ -35,6 +45,16 @@ void PipedOutput::Join() {
 }
 
 void PipedOutput::Drain(std::string_view bytes) {
+    if (!threaded_) {
+        if (failure_ || closing_)
+            return;
+        try {
+            consume_(bytes);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+        return;
+    }
     Buffer next;
     {
         std::unique_lock<std::mutex> lock(mutex_);

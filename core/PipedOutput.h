@@ -23,8 +23,10 @@ class PipedOutput : public ByteOutput {
   public:
     using Consumer = std::function<void(std::string_view)>;
 
+    // Without threaded (or when the system gives no thread), each buffer is consumed as it is
+    // handed on, on the producer's thread.
     explicit PipedOutput(Consumer consume, std::size_t capacity = std::size_t{256} << 10,
-                         std::size_t buffers = 4);
+                         std::size_t buffers = 4, bool threaded = true);
     ~PipedOutput() override;
 
     // Waits until the consumer has had every buffer handed on so far (Flush hands on the last
@@ -53,6 +55,7 @@ class PipedOutput : public ByteOutput {
     std::deque<Buffer> queued_;  // handed on, in order
     std::vector<Buffer> free_;   // consumed, to be filled again
     bool closing_ = false;
+    bool threaded_ = false;
     std::exception_ptr failure_;
     std::thread thread_;
 };

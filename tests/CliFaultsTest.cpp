@@ -337,3 +337,31 @@ TEST_F(CliFaultsTest, AnOutputThatIsNoRegularFileIsRefused) {
 }
 
 }  // namespace
+
+// A long conversion hands part of its work to a second thread. Where the system gives none,
+// it runs on one thread and writes the same file, plain and with both clean-up passes.
+TEST_F(CliFaultsTest, ALongConversionRunsOnOneThreadWhenNoNewThreadIsGiven) {
+    std::string html;
+    for (int i = 0; html.size() < (std::size_t{3} << 19); ++i)
+        html += "  <p class=\"x\">line  " + std::to_string(i) + "</p>  <!-- note -->\r\n\r\n";
+    const std::string input = dir_.Write("long.html", html);
+    const std::vector<std::vector<std::string>> modes = {
+        {}, {"--remove-comments", "--remove-empty-rows"}};
+    for (const auto& mode : modes) {
+        auto args = [&](const std::string& output) {
+            std::vector<std::string> args = Args({"--overwrite", "-o", output});
+            args.insert(args.end(), mode.begin(), mode.end());
+            args.push_back(input);
+            return args;
+        };
+        const auto usual = RunCommand(VELORITH_CLI_PATH, args(dir_ / "usual.js"));
+        std::vector<std::string> alone = {"LD_PRELOAD=" VELORITH_NO_THREADS_SHIM,
+                                          VELORITH_CLI_PATH};
+        const std::vector<std::string> rest = args(dir_ / "alone.js");
+        alone.insert(alone.end(), rest.begin(), rest.end());
+        const auto result = RunCommand("env", alone);
+        ASSERT_EQ(usual.ExitStatus, 0) << usual.Err;
+        ASSERT_EQ(result.ExitStatus, 0) << result.Err;
+        EXPECT_EQ(dir_.Read("alone.js"), dir_.Read("usual.js")) << mode.size();
+    }
+}

@@ -43,9 +43,11 @@ TEST(PipedOutputTest, TheConsumerGetsEveryByteInOrder) {
         std::size_t Capacity;
         std::size_t Buffers;
         bool SlowConsumer;
+        bool Threaded;
     };
-    const Case cases[] = {
-        {64, 2, false}, {64, 2, true}, {100, 3, false}, {1000, 4, true}, {4096, 8, false}};
+    const Case cases[] = {{64, 2, false, true},   {64, 2, true, true},    {100, 3, false, true},
+                          {1000, 4, true, true},  {4096, 8, false, true}, {64, 2, false, false},
+                          {1000, 4, false, false}};
     std::mt19937 rng(41);
     for (const Case& c : cases) {
         std::string received;
@@ -57,11 +59,12 @@ TEST(PipedOutputTest, TheConsumerGetsEveryByteInOrder) {
                 if (c.SlowConsumer && handed % 5 == 0)
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
             },
-            c.Capacity, c.Buffers);
+            c.Capacity, c.Buffers, c.Threaded);
         const std::string written = WriteRandomly(out, rng, 3000);
         out.Flush();
         out.Close();
-        ASSERT_EQ(received, written) << "capacity " << c.Capacity << " buffers " << c.Buffers;
+        ASSERT_EQ(received, written)
+            << "capacity " << c.Capacity << " buffers " << c.Buffers << " threaded " << c.Threaded;
         EXPECT_GT(handed, 1);
     }
 }
@@ -76,18 +79,20 @@ TEST(PipedOutputTest, WhatIsNotFlushedBeforeCloseIsNotHandedOn) {
 }
 
 TEST(PipedOutputTest, AFailingConsumerIsReportedAtCloseAndTheProducerGoesOn) {
-    int handed = 0;
-    PipedOutput out(
-        [&](std::string_view) {
-            if (++handed == 3)
-                throw std::runtime_error("disk gone");
-        },
-        64, 2);
-    std::mt19937 rng(42);
-    WriteRandomly(out, rng, 2000);  // long past the failure: must not wait for ever
-    out.Flush();
-    EXPECT_THROW(out.Close(), std::runtime_error);
-    EXPECT_EQ(handed, 3);
+    for (const bool threaded : {true, false}) {
+        int handed = 0;
+        PipedOutput out(
+            [&](std::string_view) {
+                if (++handed == 3)
+                    throw std::runtime_error("disk gone");
+            },
+            64, 2, threaded);
+        std::mt19937 rng(42);
+        WriteRandomly(out, rng, 2000);  // long past the failure: must not wait for ever
+        out.Flush();
+        EXPECT_THROW(out.Close(), std::runtime_error) << "threaded " << threaded;
+        EXPECT_EQ(handed, 3) << "threaded " << threaded;
+    }
 }
 
 TEST(PipedOutputTest, DroppedWithoutCloseItEndsItsThread) {

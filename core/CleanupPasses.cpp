@@ -199,18 +199,7 @@ void ReportProgressStep(ConversionHost& host, int step) {
 }  // namespace
 
 char* WriteWithoutComments(char* dst, std::string_view text) {
-    // In place, the output never longer than what was read.
-    struct Output {
-        char* Start;
-        char* Dst;
-
-        std::size_t Size() const { return static_cast<std::size_t>(Dst - Start); }
-        bool EndsWith(const char* bytes, std::size_t k) const {
-            return std::memcmp(Dst - k, bytes, k) == 0;
-        }
-        void DropLast(std::size_t k) { Dst -= k; }
-        void Copy(const char* from, const char* to) { Dst = CopyText<false>(Dst, from, to); }
-    } out{dst, dst};
+    InPlaceCommentOutput out{dst, dst};
     WriteWithoutCommentsTo(out, text);
     return out.Dst;
 }

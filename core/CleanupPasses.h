@@ -105,6 +105,25 @@ void WriteWithoutCommentsTo(Output& out, std::string_view text) {
     }
 }
 
+// Where WriteWithoutComments writes: in place, never after what is read (Floor: where the
+// output starts). A form that writes otherwise derives from it and gives its own Copy.
+struct InPlaceCommentOutput {
+    char* Floor;
+    char* Dst;
+
+    std::size_t Size() const { return static_cast<std::size_t>(Dst - Floor); }
+    bool EndsWith(const char* bytes, std::size_t k) const {
+        return std::memcmp(Dst - k, bytes, k) == 0;
+    }
+    void DropLast(std::size_t k) { Dst -= k; }
+    void Copy(const char* from, const char* to) {
+        const auto n = static_cast<std::size_t>(to - from);
+        if (Dst != from)
+            std::memmove(Dst, from, n);
+        Dst += n;
+    }
+};
+
 // Moves the host's bar to position (when it has one) and lets its labels follow.
 void ReportProgress(ConversionHost& host, int position);
 

@@ -18,13 +18,6 @@ bool IsBreak(char c) {
     return c == '\r' || c == '\n';
 }
 
-// Copies [from, from + n) to dst, which never lies after from in the same buffer.
-char* MoveText(char* dst, const char* from, std::size_t n) {
-    if (dst != from)
-        std::memmove(dst, from, n);
-    return dst + n;
-}
-
 // The places worth testing for the tags of the blocks that the comment removal (style and
 // script) and the squeezing of spaces (pre as well) leave alone: a "<" followed by the first
 // two letters of one of the tags, or by "/" and the first letter for a closing tag.
@@ -61,22 +54,9 @@ constexpr char kROrTOrC[] = {'r', 't', 'c'};
 using CommentTagStarts = TagStartsBy<1, 2>;
 using WhitespaceTagStarts = TagStartsBy<2, 3>;
 
-// Where the comment removal writes: in place in the text's own buffer (with the breaks folded
-// as they are written when Fold is set; floor: where the output starts).
-template <bool Fold>
-struct InPlaceOutput {
-    char* Floor;
-    char* Dst;
-
-    std::size_t Size() const { return static_cast<std::size_t>(Dst - Floor); }
-    bool EndsWith(const char* bytes, std::size_t k) const {
-        return std::memcmp(Dst - k, bytes, k) == 0;
-    }
-    void DropLast(std::size_t k) { Dst -= k; }
-    void Copy(const char* from, const char* to) {
-        Dst = Fold ? CopyFoldingBreaks(Floor, Dst, from, to)
-                   : MoveText(Dst, from, static_cast<std::size_t>(to - from));
-    }
+// Where the comment removal writes when it folds the breaks as it goes.
+struct FoldingOutput : InPlaceCommentOutput {
+    void Copy(const char* from, const char* to) { Dst = CopyFoldingBreaks(Floor, Dst, from, to); }
 };
 
 // Where the comment removal writes when the text is only read: the stretches kept.
@@ -143,9 +123,9 @@ class StretchWindow {
     std::size_t taken_ = 0;  // how much of it is in
 };
 
-template <bool Fold>
-char* WriteWithoutCommentsAt(char* floor, char* dst, std::string_view text) {
-    InPlaceOutput<Fold> out{floor, dst};
+// WriteWithoutComments with the breaks folded as they are written.
+char* WriteWithoutCommentsFolding(char* floor, char* dst, std::string_view text) {
+    FoldingOutput out{{floor, dst}};
     WriteWithoutCommentsTo(out, text);
     return out.Dst;
 }
@@ -172,10 +152,10 @@ char* CopyFoldingBreaks(char* const floor, char* dst, const char* from, const ch
     while (from < to) {
         const char* pair = FindBreakPair(from, to);
         if (pair == to)
-            return MoveText(dst, from, static_cast<std::size_t>(to - from));
+            return MoveBytes(dst, from, static_cast<std::size_t>(to - from));
         // The stretch may begin with the CR of a CR LF pair just before.
         const char* s = pair > from && pair[-1] == '\r' && *pair == '\n' ? pair - 1 : pair;
-        dst = MoveText(dst, from, static_cast<std::size_t>(s - from));
+        dst = MoveBytes(dst, from, static_cast<std::size_t>(s - from));
         char folded[4];
         std::size_t n = 0;
         from = FoldBreakStretch(s, to, folded, n);
@@ -555,11 +535,11 @@ bool RemoveCommentsInPlace(char* text, std::size_t& size, bool foldBreaks, Conve
     // With foldBreaks the first collapse of blank rows is made as the comments are cut; its
     // checkpoints and reports are made by SquashInto, where they belong.
     auto cut = [text, foldBreaks](char* dst, std::string_view piece, bool) {
-        return foldBreaks ? WriteWithoutCommentsAt<true>(text, dst, piece)
-                          : WriteWithoutCommentsAt<false>(text, dst, piece);
+        return foldBreaks ? WriteWithoutCommentsFolding(text, dst, piece)
+                          : WriteWithoutComments(dst, piece);
     };
     auto copyBlock = [text, foldBreaks](char* dst, const char* from, std::size_t n) {
-        return foldBreaks ? CopyFoldingBreaks(text, dst, from, from + n) : MoveText(dst, from, n);
+        return foldBreaks ? CopyFoldingBreaks(text, dst, from, from + n) : MoveBytes(dst, from, n);
     };
     return ProcessOutsideBlocks(text, size, kCommentProtected, host, cut,
                                 CommentTagStarts{kS, kTOrC}, copyBlock);

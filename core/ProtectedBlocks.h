@@ -62,18 +62,18 @@ std::size_t FindTagNoCase(std::string_view text, std::string_view tag, std::size
     return std::string_view::npos;
 }
 
-inline std::size_t FindTagNoCase(std::string_view text, std::string_view tag, std::size_t pos) {
-    return FindTagNoCase(text, tag, pos, [](std::string_view t, std::size_t from) {
-        return FindByteAt(t, '<', from);
-    });
+// Copies [from, from + n) to dst, which may lie before from in the same buffer; returns the
+// end of what was written.
+inline char* MoveBytes(char* dst, const char* from, std::size_t n) {
+    if (dst != from)
+        std::memmove(dst, from, n);
+    return dst + n;
 }
 
-// Copies a protected block unchanged (dst may lie before from in the same buffer).
+// Copies a protected block unchanged.
 struct MoveBlock {
     char* operator()(char* dst, const char* from, std::size_t n) const {
-        if (dst != from)
-            std::memmove(dst, from, n);
-        return dst + n;
+        return MoveBytes(dst, from, n);
     }
 };
 

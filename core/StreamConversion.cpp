@@ -110,12 +110,8 @@ class ShortText {
         return out + text_.size();
     }
     void AppendTo(ByteOutput& output) const {
-        if (text_.size() <= kBlock) {
-            std::memcpy(output.Room(kBlock), block_, kBlock);
-            output.Advance(text_.size());
-        } else {
-            output.Append(text_);
-        }
+        char* const at = output.Room(text_.size() + kBlock);
+        output.Advance(static_cast<std::size_t>(WriteAt(at) - at));
     }
 
   private:
@@ -508,7 +504,6 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
         output.Append(kGeneratedComment);
         output.Append("\r\n");
     };
-    StatementWriter statements(script, output, &host);
 
     // With empty rows removed, the squeezed text goes straight on to statements that make no
     // checkpoints; the lines' checkpoints follow, in the same number and after the same
@@ -605,7 +600,11 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
                                      [&](ByteOutput& squashed) {
                                          return SquashInto(squashed, text.Data(), size, host);
                                      })
-                : statements.Feed(text.Data(), text.Data() + size) && statements.Finish();
+                : [&] {
+                      StatementWriter statements(script, output, &host);
+                      return statements.Feed(text.Data(), text.Data() + size) &&
+                             statements.Finish();
+                  }();
         if (!written) {
             result.Outcome = StreamOutcome::Stopped;
             return result;

@@ -109,8 +109,8 @@ bool AcceptLanguageFile(const LineList& lines, UiStrings& texts, LanguageState& 
     };
     for (int n = 1; n <= 102; ++n)
         takeText(n);
-    for (int n = UiStrings::kFirstExtraKey; n <= UiStrings::kLastExtraKey; ++n)
-        takeText(n);
+    for (const UiStrings::ExtraText& extra : UiStrings::ExtraTexts())
+        takeText(extra.Key);
     state.Locale = std::string(TrimControl(keys.Value("locale")));
     return true;
 }

@@ -108,23 +108,23 @@ constexpr std::array<std::string_view, UiStrings::kLastShownKey> kEnglishDefault
     "File format does not appear to be a valid Velorith Template!",           // 099
 };
 
-constexpr std::array<std::string_view, UiStrings::kLastExtraKey - UiStrings::kFirstExtraKey + 1>
-    kExtraDefaults{
-        "These files could not be converted:",                                  // 201
-        "... and $ more.",                                                      // 202
-        "The output file \"$\" could not be written:",                          // 203
-        "The template file \"$\" could not be written.",                        // 204
-        "Text Files.",                                                          // 205
-        "does not exist",                                                       // 206
-        "is a folder",                                                          // 207
-        "the output folder does not exist",                                     // 208
-        "cannot be read:",                                                      // 209
-        "cannot be written:",                                                   // 210
-        "is not a regular file",                                                // 211
-        "These files hold a NUL byte; only the text before it was converted:",  // 212
-        "NUL byte at offset $; the text ends there",                            // 213
-        "the file starts with a UTF-16 byte-order mark: save it as UTF-8",      // 214
-    };
+// Each further text under its key; keys are grouped in blocks by subject, with room between.
+constexpr UiStrings::ExtraText kExtraDefaults[]{
+    {201, "These files could not be converted:"},
+    {202, "... and $ more."},
+    {203, "The output file \"$\" could not be written:"},
+    {204, "The template file \"$\" could not be written."},
+    {205, "Text Files."},
+    {206, "does not exist"},
+    {207, "is a folder"},
+    {208, "the output folder does not exist"},
+    {209, "cannot be read:"},
+    {210, "cannot be written:"},
+    {211, "is not a regular file"},
+    {212, "These files hold a NUL byte; only the text before it was converted:"},
+    {213, "NUL byte at offset $; the text ends there"},
+    {214, "the file starts with a UTF-16 byte-order mark: save it as UTF-8"},
+};
 
 const std::string kEmpty;
 
@@ -133,8 +133,18 @@ const std::string kEmpty;
 void UiStrings::ResetUiStrings() {
     for (int key = 1; key <= kLastShownKey; ++key)
         texts_[key] = std::string(kEnglishDefaults[key - 1]);
-    for (int key = kFirstExtraKey; key <= kLastExtraKey; ++key)
-        texts_[key] = std::string(kExtraDefaults[key - kFirstExtraKey]);
+    for (const ExtraText& extra : kExtraDefaults)
+        texts_[extra.Key] = std::string(extra.English);
+}
+
+std::span<const UiStrings::ExtraText> UiStrings::ExtraTexts() {
+    return kExtraDefaults;
+}
+
+bool UiStrings::IsKey(int key) {
+    if (key >= kFirstKey && key <= kLastKey)
+        return true;
+    return !EnglishDefault(key).empty();
 }
 
 int UiStrings::KeyNumber(std::string_view key) {
@@ -147,8 +157,12 @@ int UiStrings::KeyNumber(std::string_view key) {
 }
 
 std::string_view UiStrings::EnglishDefault(int key) {
-    if (key >= kFirstExtraKey && key <= kLastExtraKey)
-        return kExtraDefaults[key - kFirstExtraKey];
+    if (key >= kFirstExtraKey && key <= kLastExtraKey) {
+        for (const ExtraText& extra : kExtraDefaults)
+            if (extra.Key == key)
+                return extra.English;
+        return {};
+    }
     return key >= 1 && key <= kLastShownKey ? kEnglishDefaults[key - 1] : std::string_view{};
 }
 

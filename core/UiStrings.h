@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,14 @@ class UiStrings {
     static constexpr int kLastShownKey = 99;
     // Texts the classic table has no key for (messages, summaries); a language file without
     // them leaves them English.
+    // Room for them; which keys in it are used is ExtraTexts().
     static constexpr int kFirstExtraKey = 201;
-    static constexpr int kLastExtraKey = 214;
+    static constexpr int kLastExtraKey = 299;
+
+    struct ExtraText {
+        int Key;
+        std::string_view English;
+    };
 
     UiStrings() { ResetUiStrings(); }
 
@@ -42,10 +49,9 @@ class UiStrings {
     static int KeyNumber(std::string_view key);
     // The English default of a shown key (1 to 99, or a further key), empty for others.
     static std::string_view EnglishDefault(int key);
-    static bool IsKey(int key) {
-        return (key >= kFirstKey && key <= kLastKey) ||
-               (key >= kFirstExtraKey && key <= kLastExtraKey);
-    }
+    static bool IsKey(int key);
+    // The further keys in use, in ascending order, with their English defaults.
+    static std::span<const ExtraText> ExtraTexts();
 
   private:
     std::array<std::string, kLastExtraKey + 1> texts_{};  // unused numbers stay empty

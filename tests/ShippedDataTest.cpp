@@ -77,11 +77,10 @@ TEST(ShippedLanguagesTest, TranslateEveryShownTextAndNameTheTranslator) {
         }
         EXPECT_LT(sameAsEnglish, 10) << name;  // "Options", "[optional]" and the like
         // The program's further texts are translated too.
-        for (int key = UiStrings::kFirstExtraKey; key <= UiStrings::kLastExtraKey; ++key) {
-            EXPECT_NE(texts.Text(key), UiStrings::EnglishDefault(key)) << name << " " << key;
-            EXPECT_EQ(CountDollars(texts.Text(key)),
-                      CountDollars(std::string(UiStrings::EnglishDefault(key))))
-                << name << " " << key;
+        for (const UiStrings::ExtraText& extra : UiStrings::ExtraTexts()) {
+            EXPECT_NE(texts.Text(extra.Key), extra.English) << name << " " << extra.Key;
+            EXPECT_EQ(CountDollars(texts.Text(extra.Key)), CountDollars(std::string(extra.English)))
+                << name << " " << extra.Key;
         }
         EXPECT_FALSE(state.Locale.empty()) << name;
     }

@@ -41,14 +41,21 @@ TEST(UiStringsTest, FurtherKeysHaveEnglishDefaultsAndAreReset) {
     EXPECT_EQ(texts.Text("201"), "These files could not be converted:");
     EXPECT_EQ(texts.Text(TextKey::TemplateNotWritten),
               "The template file \"$\" could not be written.");
-    for (int key = UiStrings::kFirstExtraKey; key <= UiStrings::kLastExtraKey; ++key)
-        EXPECT_FALSE(texts.Text(key).empty()) << key;
+    int previous = 0;
+    for (const UiStrings::ExtraText& extra : UiStrings::ExtraTexts()) {
+        EXPECT_FALSE(texts.Text(extra.Key).empty()) << extra.Key;
+        EXPECT_GT(extra.Key, previous);
+        EXPECT_GE(extra.Key, UiStrings::kFirstExtraKey);
+        EXPECT_LE(extra.Key, UiStrings::kLastExtraKey);
+        previous = extra.Key;
+    }
     ASSERT_TRUE(texts.SetText("201", "Nicht konvertiert:"));
     texts.ResetUiStrings();
     EXPECT_EQ(texts.Text("201"), "These files could not be converted:");
-    // Between the classic table and the further keys, and after the last, nothing is stored.
-    for (const std::string& key :
-         {std::string("150"), std::string("200"), std::to_string(UiStrings::kLastExtraKey + 1)})
+    // Between the classic table and the further keys, in a gap between blocks, and after the
+    // last, nothing is stored.
+    for (const std::string& key : {std::string("150"), std::string("200"), std::string("298"),
+                                   std::to_string(UiStrings::kLastExtraKey + 1)})
         EXPECT_FALSE(texts.SetText(key, "x")) << key;
 }
 

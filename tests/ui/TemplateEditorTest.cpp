@@ -86,6 +86,7 @@ class TemplateEditorTest : public QObject {
     void newRefusesATakenOrUnusableName();
     void newAcceptsANameThatDiffersOnlyInCaseWhereTheDiskDoes();
     void saveWithAnEmptyListAsksForAName();
+    void exitYesWithAnEmptyListAsksForAName();
     void saveCreatesTheMissingFolder();
     void saveWritesTheFileTheEntryWasListedFrom();
     void saveAsAddsIniAndAsksBeforeReplacing();
@@ -257,6 +258,18 @@ void TemplateEditorTest::saveWithAnEmptyListAsksForAName() {
     QCOMPARE(f.Templates.TemplateNames, std::vector<std::string>{"Script"});
     QCOMPARE(f.Templates.CurrentTemplateIndex, 0);
     QVERIFY(!f.Button("saveButton")->isEnabled());
+}
+
+void TemplateEditorTest::exitYesWithAnEmptyListAsksForAName() {
+    EditorFixture f({});
+    f.Ext()->setText(QStringLiteral("js"));
+    f.Prompts.Answers = {QuestionAnswer::Yes};
+    f.Editor->ExitEditor();
+    // The name dialog was cancelled: nothing written, the editor stays with its changes.
+    QCOMPARE(f.Dialogs.Requests.size(), std::size_t(1));
+    QVERIFY(!std::filesystem::exists(f.Folder() + ".ini"));
+    QCOMPARE(f.Editor->result(), 0);
+    QVERIFY(f.Editor->Modified());
 }
 
 void TemplateEditorTest::saveCreatesTheMissingFolder() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ScriptTemplate.h"
@@ -29,6 +30,24 @@ struct TemplateListState {
 // folder gives an empty list.
 std::vector<std::string> ListTemplateFiles(const std::string& folder,
                                            std::vector<std::string>* fileNames = nullptr);
+
+// False for a name that cannot name a file in the templates folder: empty or blank, "." or
+// "..", or holding a slash or a backslash (a path out of the folder, here or on Windows).
+bool IsUsableTemplateName(std::string_view name);
+
+// What RestoreShippedTemplates did.
+struct RestoredTemplates {
+    int Restored = 0;
+    std::vector<std::string> Failed;  // shipped files that could not be copied
+};
+
+// Copies back every shipped template (a valid template file of shippedFolder) that the templates
+// folder lacks: one whose file name is taken there (tested on the disk, so a case-insensitive
+// file system counts "php.ini" for "PHP.ini") or whose name is in listedNames is left alone.
+// Copies are durable and never replace a file. Both folders end with "/".
+RestoredTemplates RestoreShippedTemplates(const std::string& shippedFolder,
+                                          const std::string& templatesFolder,
+                                          const std::vector<std::string>& listedNames);
 
 // What the main window does for the template selector; the selector itself only mirrors the
 // state kept by TemplateSelector.

@@ -121,6 +121,14 @@ enum class TextKey : int {
     TextEndedFilesSummary = 212,  // "212" heads the list of such files after a batch
     TextEndsAtNul = 213,          // "213" the offset of the NUL takes the place of $
     Utf16Page = 214,              // "214" follows 213 when the file starts with a UTF-16 mark
+    // The template editor's name checks and its restoring of the shipped templates.
+    TemplateNameTaken = 215,           // "215" New: the name is listed or its file exists
+    TemplateNameUnusable = 216,        // "216" empty, "." or "..", or holding a separator
+    TemplateOutsideFolder = 217,       // "217" Save as: the templates folder takes the place of $
+    RestoreShippedTemplates = 218,     // "218" the editor's button
+    ShippedTemplatesRestored = 219,    // "219" the number restored takes the place of $
+    NoShippedTemplateMissing = 220,    // "220"
+    ShippedTemplateNotRestored = 221,  // "221" the file that could not be copied
 };
 
 }  // namespace velorith

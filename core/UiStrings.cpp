@@ -124,6 +124,13 @@ constexpr UiStrings::ExtraText kExtraDefaults[]{
     {212, "These files hold a NUL byte; only the text before it was converted:"},
     {213, "NUL byte at offset $; the text ends there"},
     {214, "the file starts with a UTF-16 byte-order mark: save it as UTF-8"},
+    {215, "A template named \"$\" already exists. Choose another name."},
+    {216, "A template name must not be empty, \".\" or \"..\", and must not hold \"/\" or \"\\\"."},
+    {217, "Templates are kept in the folder \"$\". Save the template there."},
+    {218, "Restore shipped templates"},
+    {219, "Shipped templates restored: $."},
+    {220, "No shipped template was missing; nothing was restored."},
+    {221, "The shipped template \"$\" could not be restored."},
 };
 
 const std::string kEmpty;

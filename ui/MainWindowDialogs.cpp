@@ -14,10 +14,13 @@ std::string MainWindow::TemplatesFolder() const {
 void MainWindow::RunTemplatesEditor() {
     TemplateEditorDialog editor(TemplatesFolder(), templates_, texts_,
                                 {services_.Prompts, services_.Dialogs, services_.Desktop}, this);
+    // The portable layout's templates folder is the shipped one: there is no second copy.
+    if (locations_.Layout == FileLayout::Installed)
+        editor.SetShippedTemplatesFolder(locations_.ShippedDataFolder + kTemplatesFolder);
+    // Every way of closing has asked about unsaved changes before, so what the editor saved
+    // is what the window loads now.
     editor.exec();
     selector_->RefreshTemplatesAfterEditor();
-    // A close by the title bar asks about unsaved changes only now, as the dialog goes.
-    editor.AskToSaveAfterClose();
 }
 
 void MainWindow::RunOptionsCommand() {

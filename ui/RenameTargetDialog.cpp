@@ -35,8 +35,8 @@ RenameTargetDialog::RenameTargetDialog(const RenameQuestion& question, QWidget* 
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     for (QPushButton* button : {rename_, cancel_}) {
         button->setMinimumWidth(129);
-        // Enter works on a focused button only: with no default button, Enter in the edit
-        // box does nothing.
+        // Enter on a focused button clicks that one; Enter in the edit box is taken in
+        // keyPressEvent as the first button.
         button->setAutoDefault(true);
         button->setDefault(false);
     }
@@ -62,10 +62,12 @@ void RenameTargetDialog::showEvent(QShowEvent* event) {
 void RenameTargetDialog::keyPressEvent(QKeyEvent* event) {
     if (HandleDialogTabKey(this, event))
         return;
-    // Enter that reaches the dialog came from the edit box (a focused button takes it first).
+    // Enter that reaches the dialog came from the edit box (a focused button takes it first):
+    // it confirms the name, as the first button does.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         event->accept();
+        rename_->click();
         return;
     }
     QDialog::keyPressEvent(event);

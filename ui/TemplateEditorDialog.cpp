@@ -14,9 +14,11 @@
 #include <filesystem>
 
 #include "config/KeyLines.h"
+#include "core/AsciiText.h"
 #include "core/FileIo.h"
 #include "core/PathParts.h"
 #include "core/TemplateFile.h"
+#include "core/Utf8Path.h"
 #include "ui/DialogFocusRing.h"
 #include "ui/FileDialogs.h"
 #include "ui/Platform.h"
@@ -129,6 +131,8 @@ void TemplateEditorDialog::BuildControls() {
     save_ = button("saveButton", &TemplateEditorDialog::SaveTemplate);
     saveAs_ = button("saveAsButton", &TemplateEditorDialog::SaveTemplateAs);
     delete_ = button("deleteButton", &TemplateEditorDialog::DeleteTemplate);
+    restore_ = button("restoreTemplatesButton", &TemplateEditorDialog::RestoreTemplates);
+    restore_->setVisible(false);
     exit_ = button("exitButton", &TemplateEditorDialog::ExitEditor);
 
     // The template list and the extension above the groups.
@@ -179,7 +183,7 @@ void TemplateEditorDialog::BuildControls() {
         fields->addWidget(group);
 
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {new_, save_, saveAs_, delete_, exit_})
+    for (QPushButton* b : {new_, save_, saveAs_, delete_, restore_, exit_})
         buttons->addWidget(b);
     buttons->addStretch(1);
 
@@ -195,7 +199,7 @@ void TemplateEditorDialog::BuildControls() {
                                   addToBlock_,  addTop_,        addBottom_};
     ring.insert(ring.end(), find_.begin(), find_.end());
     ring.insert(ring.end(), repl_.begin(), repl_.end());
-    ring.insert(ring.end(), {new_, save_, saveAs_, delete_, exit_});
+    ring.insert(ring.end(), {new_, save_, saveAs_, delete_, restore_, exit_});
     ring_ = new DialogFocusRing(this, std::move(ring));
 }
 
@@ -227,6 +231,13 @@ void TemplateEditorDialog::ApplyTexts() {
     saveAs_->setText(text(TextKey::SaveAs));
     delete_->setText(text(TextKey::Delete));
     exit_->setText(text(TextKey::Exit));
+    restore_->setText(text(TextKey::RestoreShippedTemplates));
+    restore_->setAccessibleName(text(TextKey::RestoreShippedTemplates));
+}
+
+void TemplateEditorDialog::SetShippedTemplatesFolder(std::string folder) {
+    shippedFolder_ = std::move(folder);
+    restore_->setVisible(!shippedFolder_.empty());
 }
 
 void TemplateEditorDialog::showEvent(QShowEvent* event) {
@@ -320,6 +331,7 @@ bool TemplateEditorDialog::EnsureTemplatesFolder() {
 }
 
 bool TemplateEditorDialog::WriteFields(const std::string& path) {
+    EnsureTemplatesFolder();
     if (!SaveTemplateFile(path, Fields())) {
         services_.Prompts.ShowErrorMessage(PutNameInText(texts_.Text(TextKey::TemplateNotWritten),
                                                          path, NameWithoutPlaceholder::After));
@@ -336,9 +348,13 @@ bool TemplateEditorDialog::AskSaveChanges() {
                       NameWithoutPlaceholder::QuotedQuestion);
     switch (services_.Prompts.AskQuestion(question, QuestionButtons::YesNoCancel)) {
         case QuestionAnswer::Yes:
-            WriteFields(EntryPath(current));
-            SetModified(false);
-            return true;
+            // With no entry there is no name to write to: ask for one.
+            if (current < 0 || current >= list_->count()) {
+                SaveTemplateAs();
+                return !modified_;
+            }
+            // A failed write is reported and keeps the changes: going on would lose them.
+            return WriteFields(EntryPath(current));
         case QuestionAnswer::No:
             SetModified(false);
             return true;
@@ -363,6 +379,50 @@ void TemplateEditorDialog::AppendEntry(const std::string& name, const std::strin
     if (templates_.TemplateFileNames.size() == templates_.TemplateNames.size())
         templates_.TemplateFileNames.push_back(fileName);
     templates_.TemplateNames.push_back(name);
+}
+
+int TemplateEditorDialog::FindEntryForFile(const std::string& path) const {
+    for (int i = 0; i < list_->count(); ++i) {
+        const std::string entry = EntryPath(i);
+        std::error_code error;
+        if (entry == path ||
+            std::filesystem::equivalent(PathFromUtf8(entry), PathFromUtf8(path), error))
+            return i;
+    }
+    return -1;
+}
+
+void TemplateEditorDialog::RelistTemplates() {
+    const int current = list_->currentIndex();
+    const std::string currentName = current >= 0 ? ToStdString(list_->currentText()) : "";
+    std::vector<std::string> files;
+    std::vector<std::string> names = ListTemplateFiles(folder_, &files);
+    // Entries not saved yet have no file to be listed from.
+    const bool parallel = templates_.TemplateFileNames.size() == templates_.TemplateNames.size();
+    for (std::size_t i = 0; i < templates_.TemplateNames.size(); ++i) {
+        const std::string& name = templates_.TemplateNames[i];
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            continue;
+        names.push_back(name);
+        files.push_back(parallel ? templates_.TemplateFileNames[i] : name + ".ini");
+    }
+    templates_.TemplateNames = std::move(names);
+    templates_.TemplateFileNames = std::move(files);
+    filling_ = true;
+    list_->clear();
+    for (const std::string& name : templates_.TemplateNames)
+        list_->addItem(ToQString(name));
+    filling_ = false;
+    const auto& listed = templates_.TemplateNames;
+    if (current >= 0) {
+        const auto it = std::find(listed.begin(), listed.end(), currentName);
+        MakeCurrent(it != listed.end() ? static_cast<int>(it - listed.begin()) : -1);
+    } else if (!modified_ && !listed.empty() && ReadEntry(0)) {
+        MakeCurrent(0);
+    } else {
+        // Fields typed with no entry stay nameless rather than taking a restored one's name.
+        MakeCurrent(-1);
+    }
 }
 
 void TemplateEditorDialog::RemoveEntry(int index) {
@@ -397,19 +457,37 @@ void TemplateEditorDialog::NewTemplate() {
     question.RenameText = "OK";
     question.CancelText = texts_.Text(TextKey::Cancel);
     std::string typed;
-    if (!services_.Prompts.AskRenameDialog(question, typed))
-        return;
+    std::string name;
+    // A name that cannot be used, or that is taken, is refused and asked again.
+    for (;;) {
+        if (!services_.Prompts.AskRenameDialog(question, typed))
+            return;
+        name = std::string(TrimControl(typed));
+        const bool listed = list_->findText(ToQString(name)) >= 0;
+        // Tested on the disk, so that a case-insensitive file system catches "php" for "PHP".
+        if (!IsUsableTemplateName(name))
+            services_.Prompts.ShowErrorMessage(texts_.Text(TextKey::TemplateNameUnusable));
+        else if (listed || IsExistingEntry(folder_ + name + ".ini"))
+            services_.Prompts.ShowErrorMessage(PutNameInText(
+                texts_.Text(TextKey::TemplateNameTaken), name, NameWithoutPlaceholder::Before));
+        else
+            break;
+        question.BaseName = typed;
+    }
     ClearTextFields();
-    const std::string name(TrimControl(typed));
     AppendEntry(name, name + ".ini");
     MakeCurrent(list_->count() - 1);
     SetModified(true);
 }
 
 void TemplateEditorDialog::SaveTemplate() {
-    EnsureTemplatesFolder();
-    const std::string name(TrimControl(ToStdString(list_->currentText())));
-    WriteFields(folder_ + name + ".ini");
+    // With no entry there is no name: ".ini" alone would be a nameless template.
+    if (list_->currentIndex() < 0) {
+        SaveTemplateAs();
+        return;
+    }
+    // The file the entry was listed from: "Perl.INI" is not replaced by a second "Perl.ini".
+    WriteFields(EntryPath(list_->currentIndex()));
 }
 
 void TemplateEditorDialog::SaveTemplateAs() {
@@ -419,14 +497,45 @@ void TemplateEditorDialog::SaveTemplateAs() {
     request.StartFolder = folder_;
     request.FileName = ToStdString(list_->currentText());
     request.Filter = kTemplateFilter;
-    request.ConfirmOverwrite = true;
+    // Asked below instead, once the name has its ".ini": the dialog would test the bare name.
+    request.ConfirmOverwrite = false;
     const FileDialogAnswer answer = services_.Dialogs.ShowFileDialog(request);
     if (!answer.Accepted || answer.Paths.empty())
         return;
-    const std::string& path = answer.Paths.front();
-    WriteFields(path);
-    AppendEntry(std::string(BaseNamePart(path)), std::string(FileNamePart(path)));
-    MakeCurrent(list_->count() - 1);
+    const std::string& chosen = answer.Paths.front();
+    // Only files in the templates folder are listed; one saved elsewhere would be lost to it.
+    std::error_code error;
+    if (!std::filesystem::equivalent(PathFromUtf8(std::string(FolderPart(chosen))),
+                                     PathFromUtf8(folder_), error)) {
+        services_.Prompts.ShowErrorMessage(PutNameInText(
+            texts_.Text(TextKey::TemplateOutsideFolder), folder_, NameWithoutPlaceholder::After));
+        return;
+    }
+    std::string fileName(FileNamePart(chosen));
+    if (LowerAsciiText(ExtensionPart(fileName)) != ".ini")
+        fileName += ".ini";
+    const std::string name(BaseNamePart(fileName));
+    if (!IsUsableTemplateName(name)) {
+        services_.Prompts.ShowErrorMessage(texts_.Text(TextKey::TemplateNameUnusable));
+        return;
+    }
+    const std::string path = folder_ + fileName;
+    // The replaced file is swapped atomically for the new one, but only when the user says so.
+    if (IsExistingEntry(path)) {
+        const std::string question = PutNameInText(texts_.Text(TextKey::TargetExistsMessage), path,
+                                                   NameWithoutPlaceholder::Before);
+        if (services_.Prompts.AskQuestion(question, QuestionButtons::YesNo) != QuestionAnswer::Yes)
+            return;
+    }
+    if (!WriteFields(path))
+        return;
+    // A name already listed (or the same file under another letter case) keeps its one entry.
+    int index = FindEntryForFile(path);
+    if (index < 0) {
+        AppendEntry(name, fileName);
+        index = list_->count() - 1;
+    }
+    MakeCurrent(index);
 }
 
 void TemplateEditorDialog::DeleteTemplate() {
@@ -457,15 +566,29 @@ void TemplateEditorDialog::ExitEditor() {
         accept();
 }
 
-void TemplateEditorDialog::AskToSaveAfterClose() {
-    if (!modified_)
+void TemplateEditorDialog::reject() {
+    if (!modified_ || AskSaveChanges())
+        QDialog::reject();
+}
+
+void TemplateEditorDialog::RestoreTemplates() {
+    if (shippedFolder_.empty())
         return;
-    const std::string question =
-        PutNameInText(texts_.Text(TextKey::SaveChangesQuestion),
-                      EntryFileName(list_->currentIndex()), NameWithoutPlaceholder::QuotedQuestion);
-    if (services_.Prompts.AskQuestion(question, QuestionButtons::YesNo) == QuestionAnswer::Yes)
-        WriteFields(EntryPath(list_->currentIndex()));
-    SetModified(false);
+    const RestoredTemplates result =
+        RestoreShippedTemplates(shippedFolder_, folder_, templates_.TemplateNames);
+    for (const std::string& failed : result.Failed)
+        services_.Prompts.ShowErrorMessage(
+            PutNameInText(texts_.Text(TextKey::ShippedTemplateNotRestored), failed,
+                          NameWithoutPlaceholder::After));
+    if (result.Restored == 0) {
+        if (result.Failed.empty())
+            services_.Prompts.ShowNotice(texts_.Text(TextKey::NoShippedTemplateMissing));
+        return;
+    }
+    RelistTemplates();
+    services_.Prompts.ShowNotice(PutNameInText(texts_.Text(TextKey::ShippedTemplatesRestored),
+                                               std::to_string(result.Restored),
+                                               NameWithoutPlaceholder::After));
 }
 
 bool TemplateEditorDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -39,9 +39,9 @@ class TemplateEditorDialog : public QDialog {
     TemplateEditorDialog(std::string templatesFolder, TemplateListState& templates,
                          const UiStrings& texts, Services services, QWidget* parent = nullptr);
 
-    // After the window has rebuilt its template list: when the dialog was closed by other means
-    // than Exit with changes not saved, asks (Yes/No) whether to write them.
-    void AskToSaveAfterClose();
+    // Where the pristine shipped templates are kept, for "Restore shipped templates"; empty
+    // (the default) hides the button: the portable layout has no second copy of them.
+    void SetShippedTemplatesFolder(std::string folder);
 
     bool Modified() const { return modified_; }
     // The fields as a template, and filling them, for the writer and the reader.
@@ -53,8 +53,12 @@ class TemplateEditorDialog : public QDialog {
     void SaveTemplateAs();
     void DeleteTemplate();
     void ExitEditor();
+    void RestoreTemplates();
     // The user picked the entry at index in the template list.
     void SwitchTemplate(int index);
+
+    // Escape and the title bar's close button ask about unsaved changes first, as Exit does.
+    void reject() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -79,9 +83,15 @@ class TemplateEditorDialog : public QDialog {
     bool AskSaveChanges();
     void MakeCurrent(int index);
     void AppendEntry(const std::string& name, const std::string& fileName);
+    // The entry whose file is path (the same file on the disk, or the same path for an entry
+    // not saved yet); -1 when none.
+    int FindEntryForFile(const std::string& path) const;
+    // Lists the folder again, keeping entries not saved yet and the current one.
+    void RelistTemplates();
     void RemoveEntry(int index);
 
     std::string folder_;
+    std::string shippedFolder_;
     TemplateListState& templates_;
     const UiStrings& texts_;
     Services services_;
@@ -103,6 +113,7 @@ class TemplateEditorDialog : public QDialog {
     QPushButton* save_ = nullptr;
     QPushButton* saveAs_ = nullptr;
     QPushButton* delete_ = nullptr;
+    QPushButton* restore_ = nullptr;
     QPushButton* exit_ = nullptr;
     QLabel* fileExtLabel_ = nullptr;
     QLabel* findLabel_ = nullptr;

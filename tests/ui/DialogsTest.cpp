@@ -64,7 +64,8 @@ class DialogsTest : public QObject {
     void targetExistsAnswers();
     void targetExistsSingleFormHidesTheAllButtons();
     void renameIsConfirmedWithTheEditedName();
-    void renameEnterInTheEditBoxDoesNothing();
+    void renameEnterInTheEditBoxConfirms_data();
+    void renameEnterInTheEditBoxConfirms();
     void renameCancelled();
     void progressPercentLabelsTurnWhiteAbove50();
     void progressCancelEscapeAndCloseBoxOnlyAskToStop();
@@ -171,24 +172,37 @@ void DialogsTest::renameIsConfirmedWithTheEditedName() {
     QCOMPARE(path, std::string("/site/new.js"));
 }
 
-void DialogsTest::renameEnterInTheEditBoxDoesNothing() {
+void DialogsTest::renameEnterInTheEditBoxConfirms_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+void DialogsTest::renameEnterInTheEditBoxConfirms() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
     UiStrings texts;
     QtPrompts prompts;
-    WhenShown([](QWidget* dialog) {
-        Press(Qt::Key_Return);
-        QVERIFY(dialog->isVisible());
+    WhenShown([key, modifiers](QWidget* dialog) {
         // The ring: edit box, Rename, Cancel, and round again.
         Press(Qt::Key_Tab);
         Press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("cancelButton"));
         Press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("nameEdit"));
-        Press(Qt::Key_Backtab, Qt::ShiftModifier);
-        Press(Qt::Key_Enter, Qt::KeypadModifier);
+        qobject_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), "fresh");
+        Press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        // Left open, the dialog would wait for ever: close it so the test fails instead.
+        const bool closed = !dialog->isVisible();
+        if (!closed)
+            qobject_cast<QDialog*>(dialog)->reject();
+        QVERIFY(closed);
     });
     std::string path = "/site/page.js";
-    QVERIFY(!AskNewName(path, texts, prompts));
-    QCOMPARE(path, std::string("/site/page.js"));
+    QVERIFY(AskNewName(path, texts, prompts));
+    QCOMPARE(path, std::string("/site/fresh.js"));
 }
 
 void DialogsTest::renameCancelled() {

@@ -14,6 +14,7 @@
 #include "UiTestSupport.h"
 #include "core/TemplateFile.h"
 #include "core/TemplateList.h"
+#include "ui/Mnemonics.h"
 #include "ui/TemplateEditorDialog.h"
 
 using namespace velorith;
@@ -81,18 +82,29 @@ class TemplateEditorTest : public QObject {
     void editSwitchYesWritesThePreviousTemplate();
     void exitNoWritesNothing();
     void newExitNoLeavesNoFileAndNoEntryAfterTheRefresh();
-    void emptyNameSavesDotIni();
-    void saveWithAnEmptyListWritesDotIni();
+    void newRefusesATakenOrUnusableName_data();
+    void newRefusesATakenOrUnusableName();
+    void newAcceptsANameThatDiffersOnlyInCaseWhereTheDiskDoes();
+    void saveWithAnEmptyListAsksForAName();
+    void exitYesWithAnEmptyListAsksForAName();
     void saveCreatesTheMissingFolder();
-    void saveAsAListedNameAppendsASecondEntry();
+    void saveWritesTheFileTheEntryWasListedFrom();
+    void saveAsAddsIniAndAsksBeforeReplacing();
+    void saveAsRefuses_data();
+    void saveAsRefuses();
     void deleteFirstLoadsTheNewFirst();
     void deleteOnlyEntryKeepsTheFields();
     void enterOnAddToFilesThenExitAsks();
     void tabRingHasTwentyFourControlsAndSkipsDisabledSave();
     void upAndDownWrapInTheList();
     void questionWithoutPlaceholderQuotesTheName();
-    void closeBoxAsksYesNoAfterTheRefresh();
+    void closingAsksBeforeTheDialogGoes_data();
+    void closingAsksBeforeTheDialogGoes();
+    void yesWithAFailedWriteKeepsTheEditorOpen();
     void failedWriteIsReported();
+    void restoreCopiesOnlyTheMissingShippedTemplates();
+    void restoreButtonIsInTheRingBeforeExit();
+    void restoreButtonIsHiddenInThePortableLayout();
 };
 
 void TemplateEditorTest::opensOnTheCurrentTemplateClean() {
@@ -178,39 +190,86 @@ void TemplateEditorTest::newExitNoLeavesNoFileAndNoEntryAfterTheRefresh() {
     QCOMPARE(window.TemplateList().RememberedTemplateName, names.front());
 }
 
-void TemplateEditorTest::emptyNameSavesDotIni() {
-    EditorFixture f({"Alpha"});
-    f.Prompts.RenameAnswers.clear();
-    // An empty typed name is an answer, not a cancel: the scripted dialog cancels on "".
-    struct Blank : ScriptedPrompts {
-        bool AskRenameDialog(const RenameQuestion&, std::string& text) override {
-            text = "   ";
-            return true;
-        }
-    };
-    Blank blank;
-    TemplateEditorDialog editor(f.Folder(), f.Templates, f.Texts, {blank, f.Dialogs, f.Desktop});
-    editor.NewTemplate();
-    auto* list = Find<QComboBox>(editor, "templateList");
-    QCOMPARE(list->count(), 2);
-    QCOMPARE(list->currentText(), QString());
-    QCOMPARE(Find<QLineEdit>(editor, "fileExtBox")->text(), QString());
-    Find<QLineEdit>(editor, "fileExtBox")->setText(QStringLiteral("x"));
-    editor.SaveTemplate();
-    QVERIFY(std::filesystem::exists(f.Folder() + ".ini"));
-    QVERIFY(!editor.Modified());
+void TemplateEditorTest::newRefusesATakenOrUnusableName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("error");
+    const QString taken =
+        QStringLiteral("A template named \"%1\" already exists. Choose another name.");
+    const QString unusable = QStringLiteral(
+        "A template name must not be empty, \".\" or \"..\", and must not hold \"/\" or \"\\\".");
+    QTest::newRow("listed, typed with spaces") << "  Alpha " << taken.arg("Alpha");
+    QTest::newRow("file on the disk, not listed") << "Stale" << taken.arg("Stale");
+    QTest::newRow("blank") << "   " << unusable;
+    QTest::newRow("dot") << "." << unusable;
+    QTest::newRow("dot dot") << ".." << unusable;
+    QTest::newRow("slash") << "../Escaped" << unusable;
+    QTest::newRow("backslash") << "sub\\name" << unusable;
 }
 
-void TemplateEditorTest::saveWithAnEmptyListWritesDotIni() {
+void TemplateEditorTest::newRefusesATakenOrUnusableName() {
+    QFETCH(QString, typed);
+    QFETCH(QString, error);
+    EditorFixture f({"Alpha", "Beta"});
+    // A file that exists but is no template is not listed; its name is taken all the same.
+    WriteBytes(f.Folder() + "Stale.ini", "not a template\r\n");
+    const std::string alpha = ReadBytes(f.Folder() + "Alpha.ini");
+    f.Prompts.RenameAnswers = {typed.toStdString()};
+    f.Editor->NewTemplate();
+    QCOMPARE(f.Prompts.Errors, std::vector<std::string>{error.toStdString()});
+    // Asked again with what was typed; the empty script then cancels.
+    QCOMPARE(f.Prompts.RenameQuestions.size(), std::size_t(2));
+    QCOMPARE(f.Prompts.RenameQuestions[1].BaseName, typed.toStdString());
+    QCOMPARE(f.Templates.TemplateNames, (std::vector<std::string>{"Alpha", "Beta"}));
+    QCOMPARE(f.List()->count(), 2);
+    QCOMPARE(f.Ext()->text(), QStringLiteral("Alpha"));
+    QVERIFY(!f.Editor->Modified());
+    // Save after the refusal still writes the template that was current, unchanged.
+    f.Editor->SaveTemplate();
+    QCOMPARE(ReadBytes(f.Folder() + "Alpha.ini"), alpha);
+    QVERIFY(f.Desktop.Trashed.empty());
+    QVERIFY(!std::filesystem::exists(f.Folder() + "../Escaped.ini"));
+}
+
+void TemplateEditorTest::newAcceptsANameThatDiffersOnlyInCaseWhereTheDiskDoes() {
+    EditorFixture f({"Alpha"});
+    const bool foldsCase = std::filesystem::exists(f.Folder() + "ALPHA.ini");
+    f.Prompts.RenameAnswers = {"ALPHA"};
+    f.Editor->NewTemplate();
+    // The disk decides: a case-insensitive one has the file already.
+    QCOMPARE(f.Prompts.Errors.empty(), !foldsCase);
+    QCOMPARE(f.List()->count(), foldsCase ? 1 : 2);
+}
+
+void TemplateEditorTest::saveWithAnEmptyListAsksForAName() {
     EditorFixture f({});
     QCOMPARE(f.List()->count(), 0);
     f.Ext()->setText(QStringLiteral("js"));
     QVERIFY(f.Button("saveButton")->isEnabled());
+    // Cancelled: nothing is written, ".ini" least of all.
+    QTest::mouseClick(f.Button("saveButton"), Qt::LeftButton);
+    QCOMPARE(f.Dialogs.Requests.size(), std::size_t(1));
+    QVERIFY(!std::filesystem::exists(f.Folder() + ".ini"));
+    QVERIFY(f.Editor->Modified());
+    f.Dialogs.Answers.push_back({true, {f.Folder() + "Script"}, 0});
     QTest::mouseClick(f.Button("saveButton"), Qt::LeftButton);
     ScriptTemplate saved;
-    QVERIFY(LoadTemplateFile(f.Folder() + ".ini", saved));
+    QVERIFY(LoadTemplateFile(f.Folder() + "Script.ini", saved));
     QCOMPARE(saved.FileExt, std::string("js"));
+    QCOMPARE(f.Templates.TemplateNames, std::vector<std::string>{"Script"});
+    QCOMPARE(f.Templates.CurrentTemplateIndex, 0);
     QVERIFY(!f.Button("saveButton")->isEnabled());
+}
+
+void TemplateEditorTest::exitYesWithAnEmptyListAsksForAName() {
+    EditorFixture f({});
+    f.Ext()->setText(QStringLiteral("js"));
+    f.Prompts.Answers = {QuestionAnswer::Yes};
+    f.Editor->ExitEditor();
+    // The name dialog was cancelled: nothing written, the editor stays with its changes.
+    QCOMPARE(f.Dialogs.Requests.size(), std::size_t(1));
+    QVERIFY(!std::filesystem::exists(f.Folder() + ".ini"));
+    QCOMPARE(f.Editor->result(), 0);
+    QVERIFY(f.Editor->Modified());
 }
 
 void TemplateEditorTest::saveCreatesTheMissingFolder() {
@@ -222,22 +281,89 @@ void TemplateEditorTest::saveCreatesTheMissingFolder() {
     QVERIFY(f.Prompts.Errors.empty());
 }
 
-void TemplateEditorTest::saveAsAListedNameAppendsASecondEntry() {
+void TemplateEditorTest::saveWritesTheFileTheEntryWasListedFrom() {
+    EditorFixture f({});
+    WriteBytes(f.Folder() + "Perl.INI", TemplateText("pl"));
+    f.Templates.TemplateNames = ListTemplateFiles(f.Folder(), &f.Templates.TemplateFileNames);
+    f.Templates.CurrentTemplateIndex = 0;
+    TemplateEditorDialog editor(f.Folder(), f.Templates, f.Texts,
+                                {f.Prompts, f.Dialogs, f.Desktop});
+    Find<QLineEdit>(editor, "fileExtBox")->setText(QStringLiteral("perl"));
+    editor.SaveTemplate();
+    ScriptTemplate saved;
+    QVERIFY(LoadTemplateFile(f.Folder() + "Perl.INI", saved));
+    QCOMPARE(saved.FileExt, std::string("perl"));
+    // No second file, which the list would show as a second "Perl".
+    QCOMPARE(ListTemplateFiles(f.Folder()), std::vector<std::string>{"Perl"});
+}
+
+void TemplateEditorTest::saveAsAddsIniAndAsksBeforeReplacing() {
     EditorFixture f({"Alpha", "Beta"});
-    f.Dialogs.Answers.push_back({true, {f.Folder() + "Alpha.ini"}, 0});
-    f.Dialogs.Answers.push_back({true, {f.Folder() + "plain"}, 0});
+    const std::string alpha = ReadBytes(f.Folder() + "Alpha.ini");
+    f.Ext()->setText(QStringLiteral("edited"));
+    // The existing file, typed without ".ini": asked, and No keeps it.
+    f.Dialogs.Answers.push_back({true, {f.Folder() + "Alpha"}, 0});
+    f.Prompts.Answers = {QuestionAnswer::No};
     f.Editor->SaveTemplateAs();
     const FileDialogRequest& request = f.Dialogs.Requests.at(0);
     QCOMPARE(request.Filter, std::string("Script Template|*.ini"));
     QCOMPARE(request.StartFolder, f.Folder());
     QCOMPARE(request.FileName, std::string("Alpha"));
-    QVERIFY(request.ConfirmOverwrite);
-    QCOMPARE(f.Templates.TemplateNames, (std::vector<std::string>{"Alpha", "Beta", "Alpha"}));
-    QCOMPARE(f.Templates.CurrentTemplateIndex, 2);
-    // A name typed without an extension is written as it stands.
+    QCOMPARE(f.Prompts.Questions,
+             std::vector<std::string>{"File with filename \"" + f.Folder() +
+                                      "Alpha.ini\" already exists! Do you want to overwrite it?"});
+    QCOMPARE(f.Prompts.QuestionForms, std::vector<QuestionButtons>{QuestionButtons::YesNo});
+    QCOMPARE(ReadBytes(f.Folder() + "Alpha.ini"), alpha);
+    QVERIFY(!std::filesystem::exists(f.Folder() + "Alpha"));
+    QVERIFY(f.Editor->Modified());
+    // Yes replaces it, and the list keeps its one entry.
+    f.Dialogs.Answers.push_back({true, {f.Folder() + "Alpha.ini"}, 0});
+    f.Prompts.Answers = {QuestionAnswer::Yes};
     f.Editor->SaveTemplateAs();
-    QVERIFY(std::filesystem::exists(f.Folder() + "plain"));
-    QCOMPARE(f.List()->currentText(), QStringLiteral("plain"));
+    ScriptTemplate saved;
+    QVERIFY(LoadTemplateFile(f.Folder() + "Alpha.ini", saved));
+    QCOMPARE(saved.FileExt, std::string("edited"));
+    QCOMPARE(f.Templates.TemplateNames, (std::vector<std::string>{"Alpha", "Beta"}));
+    QCOMPARE(f.List()->count(), 2);
+    QCOMPARE(f.Templates.CurrentTemplateIndex, 0);
+    // A new name typed without an extension gets ".ini", so the folder lists it after closing.
+    f.Dialogs.Answers.push_back({true, {f.Folder() + "MyJS2"}, 0});
+    f.Editor->SaveTemplateAs();
+    QVERIFY(!std::filesystem::exists(f.Folder() + "MyJS2"));
+    QVERIFY(std::filesystem::exists(f.Folder() + "MyJS2.ini"));
+    QCOMPARE(f.List()->currentText(), QStringLiteral("MyJS2"));
+    QCOMPARE(ListTemplateFiles(f.Folder()), (std::vector<std::string>{"Alpha", "Beta", "MyJS2"}));
+}
+
+void TemplateEditorTest::saveAsRefuses_data() {
+    QTest::addColumn<QString>("chosen");  // under the templates folder unless absolute
+    QTest::addColumn<QString>("error");
+    const QString unusable = QStringLiteral(
+        "A template name must not be empty, \".\" or \"..\", and must not hold \"/\" or \"\\\".");
+    QTest::newRow("only the extension") << ".ini" << unusable;
+    QTest::newRow("dot") << "..ini" << unusable;
+    QTest::newRow("dot dot") << "...ini" << unusable;
+    QTest::newRow("another folder") << "/"
+                                    << "Templates are kept in the folder \"%1\". Save the "
+                                       "template there.";
+}
+
+void TemplateEditorTest::saveAsRefuses() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, error);
+    EditorFixture f({"Alpha"});
+    const std::string elsewhere = f.Folder() + "../Elsewhere.ini";
+    const std::string path = chosen == "/" ? elsewhere : f.Folder() + chosen.toStdString();
+    f.Ext()->setText(QStringLiteral("edited"));
+    f.Dialogs.Answers.push_back({true, {path}, 0});
+    f.Editor->SaveTemplateAs();
+    if (error.contains(QLatin1String("%1")))
+        error = error.arg(Q(f.Folder()));
+    QCOMPARE(f.Prompts.Errors, std::vector<std::string>{error.toStdString()});
+    QVERIFY(!std::filesystem::exists(path));
+    QVERIFY(!std::filesystem::exists(f.Folder() + ".ini"));
+    QCOMPARE(f.List()->count(), 1);
+    QVERIFY(f.Editor->Modified());
 }
 
 void TemplateEditorTest::deleteFirstLoadsTheNewFirst() {
@@ -328,36 +454,162 @@ void TemplateEditorTest::questionWithoutPlaceholderQuotesTheName() {
     QCOMPARE(f.Prompts.Questions, std::vector<std::string>{"Speichern \"Alpha.ini\"?"});
 }
 
-void TemplateEditorTest::closeBoxAsksYesNoAfterTheRefresh() {
+Q_DECLARE_METATYPE(velorith::QuestionAnswer)
+
+void TemplateEditorTest::closingAsksBeforeTheDialogGoes_data() {
+    QTest::addColumn<bool>("escape");  // else the title bar's close button
+    QTest::addColumn<QuestionAnswer>("answer");
+    QTest::newRow("Escape, Yes") << true << QuestionAnswer::Yes;
+    QTest::newRow("close box, Yes") << false << QuestionAnswer::Yes;
+    QTest::newRow("Escape, No") << true << QuestionAnswer::No;
+    QTest::newRow("Escape, Cancel") << true << QuestionAnswer::Cancel;
+    QTest::newRow("close box, Cancel") << false << QuestionAnswer::Cancel;
+}
+
+void TemplateEditorTest::closingAsksBeforeTheDialogGoes() {
+    QFETCH(bool, escape);
+    QFETCH(QuestionAnswer, answer);
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
     const std::string first = window.TemplateList().TemplateNames.front();
-    fixture.Prompts.Answers = {QuestionAnswer::Yes};
-    QTimer::singleShot(0, [&fixture] {
+    const std::string before = ReadBytes(window.TemplatesFolder() + first + ".ini");
+    const std::string scriptBefore = window.Script().FileExt;
+    fixture.Prompts.Answers = {answer};
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
         auto* editor = qobject_cast<TemplateEditorDialog*>(QApplication::activeModalWidget());
         QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowActive(editor));
         Find<QLineEdit>(*editor, "fileExtBox")->setText(QStringLiteral("closed"));
-        editor->close();
-        QVERIFY(fixture.Prompts.Questions.empty());
+        if (escape)
+            QTest::keyClick(editor, Qt::Key_Escape);
+        else
+            editor->close();
+        // Asked while the editor was still there.
+        QCOMPARE(fixture.Prompts.QuestionForms,
+                 std::vector<QuestionButtons>{QuestionButtons::YesNoCancel});
+        stayedOpen = editor->isVisible();
+        if (stayedOpen) {
+            QVERIFY(editor->Modified());
+            QCOMPARE(Find<QLineEdit>(*editor, "fileExtBox")->text(), QStringLiteral("closed"));
+            fixture.Prompts.Answers = {QuestionAnswer::No};
+            editor->ExitEditor();
+        }
     });
     window.RunTemplatesEditor();
-    QCOMPARE(fixture.Prompts.QuestionForms, std::vector<QuestionButtons>{QuestionButtons::YesNo});
-    ScriptTemplate saved;
-    QVERIFY(LoadTemplateFile(window.TemplatesFolder() + first + ".ini", saved));
-    QCOMPARE(saved.FileExt, std::string("closed"));
-    // Written after the window took up its template again.
-    QVERIFY(window.Script().FileExt != "closed");
+    QCOMPARE(stayedOpen, answer == QuestionAnswer::Cancel);
+    if (answer == QuestionAnswer::Yes) {
+        ScriptTemplate saved;
+        QVERIFY(LoadTemplateFile(window.TemplatesFolder() + first + ".ini", saved));
+        QCOMPARE(saved.FileExt, std::string("closed"));
+        // The window took up what was saved: conversions use it.
+        QCOMPARE(window.Script().FileExt, std::string("closed"));
+    } else {
+        QCOMPARE(ReadBytes(window.TemplatesFolder() + first + ".ini"), before);
+        QCOMPARE(window.Script().FileExt, scriptBefore);
+    }
+}
+
+void TemplateEditorTest::yesWithAFailedWriteKeepsTheEditorOpen() {
+    EditorFixture f({"Alpha"});
+    f.Editor->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.Editor.get()));
+    // The file's place is taken by a folder, so the write fails.
+    std::filesystem::remove(f.Folder() + "Alpha.ini");
+    std::filesystem::create_directories(f.Folder() + "Alpha.ini");
+    f.Ext()->setText(QStringLiteral("edited"));
+    f.Prompts.Answers = {QuestionAnswer::Yes};
+    QTest::keyClick(f.Editor.get(), Qt::Key_Escape);
+    QCOMPARE(f.Prompts.Errors.size(), std::size_t(1));
+    QVERIFY(f.Editor->isVisible());
+    QVERIFY(f.Editor->Modified());
+    QCOMPARE(f.Ext()->text(), QStringLiteral("edited"));
 }
 
 void TemplateEditorTest::failedWriteIsReported() {
     EditorFixture f({"Alpha"});
-    std::filesystem::create_directories(f.Folder() + "Alpha.ini.d");
-    f.Dialogs.Answers.push_back({true, {f.Folder() + "Alpha.ini.d"}, 0});
+    // A folder in the place of the file: replacing it is allowed, and then fails.
+    std::filesystem::create_directories(f.Folder() + "Blocked.ini");
+    f.Dialogs.Answers.push_back({true, {f.Folder() + "Blocked.ini"}, 0});
+    f.Prompts.Answers = {QuestionAnswer::Yes};
     f.Ext()->setText(QStringLiteral("x"));
     f.Editor->SaveTemplateAs();
     QCOMPARE(f.Prompts.Errors.size(), std::size_t(1));
     QVERIFY(Contains(f.Prompts.Errors[0], "could not be written"));
     QVERIFY(f.Editor->Modified());
+    QCOMPARE(f.List()->count(), 1);
+}
+
+void TemplateEditorTest::restoreCopiesOnlyTheMissingShippedTemplates() {
+    EditorFixture f({"Alpha", "beta"});
+    TempFolder shipped;
+    WriteBytes(shipped / "Templates/Alpha.ini", TemplateText("shipped"));
+    WriteBytes(shipped / "Templates/Beta.ini", TemplateText("Beta"));
+    WriteBytes(shipped / "Templates/Gamma.ini", TemplateText("Gamma"));
+    WriteBytes(shipped / "Templates/Broken.ini", "no template\r\n");
+    WriteBytes(shipped / "Templates/readme.txt", TemplateText("txt"));
+    QVERIFY(f.Button("restoreTemplatesButton")->isHidden());
+    f.Editor->SetShippedTemplatesFolder(shipped / "Templates/");
+    QVERIFY(!f.Button("restoreTemplatesButton")->isHidden());
+    const std::string alpha = ReadBytes(f.Folder() + "Alpha.ini");
+    // Typed edits survive the relisting.
+    f.Ext()->setText(QStringLiteral("edited"));
+    QTest::mouseClick(f.Button("restoreTemplatesButton"), Qt::LeftButton);
+    // On a case-insensitive disk "beta.ini" is the shipped "Beta.ini" already.
+    const bool foldsCase = std::filesystem::exists(f.Folder() + "BETA.ini");
+    QCOMPARE(f.Prompts.Notices,
+             std::vector<std::string>{foldsCase ? "Shipped templates restored: 1."
+                                                : "Shipped templates restored: 2."});
+    QCOMPARE(ReadBytes(f.Folder() + "Alpha.ini"), alpha);
+    QCOMPARE(ReadBytes(f.Folder() + "Gamma.ini"), TemplateText("Gamma"));
+    QVERIFY(!std::filesystem::exists(f.Folder() + "Broken.ini"));
+    QVERIFY(!std::filesystem::exists(f.Folder() + "readme.txt"));
+    const std::vector<std::string> expected =
+        foldsCase ? std::vector<std::string>{"Alpha", "Gamma", "beta"}
+                  : std::vector<std::string>{"Alpha", "Beta", "Gamma", "beta"};
+    QCOMPARE(f.Templates.TemplateNames, expected);
+    QCOMPARE(f.List()->count(), int(expected.size()));
+    QCOMPARE(f.List()->currentText(), QStringLiteral("Alpha"));
+    QCOMPARE(f.Templates.CurrentTemplateIndex, 0);
+    QCOMPARE(f.Ext()->text(), QStringLiteral("edited"));
+    QVERIFY(f.Editor->Modified());
+    // Nothing is missing any more.
+    QTest::mouseClick(f.Button("restoreTemplatesButton"), Qt::LeftButton);
+    QCOMPARE(f.Prompts.Notices.back(),
+             std::string("No shipped template was missing; nothing was restored."));
+    QVERIFY(f.Prompts.Errors.empty());
+}
+
+void TemplateEditorTest::restoreButtonIsInTheRingBeforeExit() {
+    EditorFixture f({"Alpha"});
+    TempFolder shipped;
+    f.Editor->SetShippedTemplatesFolder(shipped.Path());
+    f.Editor->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.Editor.get()));
+    QPushButton* restore = f.Button("restoreTemplatesButton");
+    QCOMPARE(restore->accessibleName(), QStringLiteral("Restore shipped templates"));
+    AssignDialogMnemonics(f.Editor.get());
+    QVERIFY(!MnemonicOf(restore->text()).isNull());
+    f.Button("deleteButton")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), restore);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.Button("exitButton"));
+}
+
+void TemplateEditorTest::restoreButtonIsHiddenInThePortableLayout() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    QCOMPARE(window.Locations().Layout, FileLayout::Portable);
+    bool hidden = false;
+    QTimer::singleShot(0, [&hidden] {
+        auto* editor = qobject_cast<TemplateEditorDialog*>(QApplication::activeModalWidget());
+        QVERIFY(editor);
+        hidden = Find<QPushButton>(*editor, "restoreTemplatesButton")->isHidden();
+        editor->ExitEditor();
+    });
+    window.RunTemplatesEditor();
+    QVERIFY(hidden);
 }
 
 QTEST_MAIN(TemplateEditorTest)

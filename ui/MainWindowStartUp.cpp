@@ -108,7 +108,10 @@ void MainWindow::StartUp(const QStringList& arguments) {
     // 22. The arrow pointer (the editors' character set has no meaning to Qt's fonts).
     unsetCursor();
 
-    // 23. to 24. The page: the saved one, or the one the command-line files call for.
+    // 23. to 24. The page: the saved one when it is to be remembered, else the first; files on
+    // the command line call for their own.
+    if (!settings_.SetMode)
+        settings_.Mode = kSingleFilePage;
     if (!commandLineFiles.empty())
         settings_.Mode = commandLineFiles.size() >= 2 ? kFilesListPage : kSingleFilePage;
     ShowPage(settings_.Mode);

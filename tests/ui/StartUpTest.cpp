@@ -39,6 +39,8 @@ class StartUpTest : public QObject {
     void emptyTemplatesFolderLeavesTheSelectorEmpty();
     void missingTipsDisableShowNextTip();
     void settingsAreWrittenOnClose();
+    void rememberedPageOnlyWhenSetModeIsOn_data();
+    void rememberedPageOnlyWhenSetModeIsOn();
     void secondInstanceClosesThroughTheClosePath();
     void guardIsHeldAndAStaleLockDoesNotBlock();
     void secondProgramStartEndsAndAStaleLockDoesNotBlock();
@@ -182,6 +184,33 @@ void StartUpTest::settingsAreWrittenOnClose() {
     QVERIFY(Contains(saved, "ScriptName=PHP\r\n"));
     QVERIFY(Contains(saved, "Email1=me@example.org\r\n"));
     QVERIFY(Contains(saved, "NumberTips=2\r\n"));
+}
+
+void StartUpTest::rememberedPageOnlyWhenSetModeIsOn_data() {
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("page");
+    QTest::newRow("remembered") << "SetMode=1\r\nMode=3\r\n" << 0 << 3;
+    QTest::newRow("not remembered") << "SetMode=0\r\nMode=3\r\n" << 0 << 0;
+    QTest::newRow("not remembered, Text Block") << "SetMode=0\r\nMode=2\r\n" << 0 << 0;
+    QTest::newRow("not remembered, one file") << "SetMode=0\r\nMode=3\r\n" << 1 << 0;
+    QTest::newRow("not remembered, two files") << "SetMode=0\r\nMode=3\r\n" << 2 << 1;
+}
+
+void StartUpTest::rememberedPageOnlyWhenSetModeIsOn() {
+    QFETCH(QString, settings);
+    QFETCH(int, files);
+    QFETCH(int, page);
+    WindowFixture fixture({.Settings = "[Velorith]\r\n" + settings.toStdString()});
+    QStringList arguments;
+    for (int i = 0; i < files; ++i) {
+        const std::string path = fixture.Path("page" + std::to_string(i) + ".html");
+        WriteHtml(path, {"x"});
+        arguments << Q(path);
+    }
+    MainWindow& window = fixture.Start(arguments);
+    QCOMPARE(window.ShownPage(), page);
+    QCOMPARE(Find<QTabWidget>(window, "pages")->currentIndex(), page);
 }
 
 void StartUpTest::secondInstanceClosesThroughTheClosePath() {

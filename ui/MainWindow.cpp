@@ -568,7 +568,9 @@ void MainWindow::ProcessPendingEvents() {
     if (lastPumpMs_ >= 0 && now - lastPumpMs_ < kPumpIntervalMs - pumpClockStepMs_)
         return;
     ++pumpCount_;
+    ++pumpDepth_;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    --pumpDepth_;
     lastPumpMs_ = CoarseMilliseconds();
 }
 

@@ -73,6 +73,12 @@ class MainWindow : public QMainWindow,
     // command-line files handed over. arguments are the program's arguments without argv[0].
     void StartUp(const QStringList& arguments);
 
+    // Paths another start of the program handed over: the window comes to the front, and the
+    // files open as at start-up once no conversion, scan or modal dialog is running.
+    void ReceiveHandOver(std::vector<std::string> paths);
+    // The handed-over paths still waiting for the window to be idle.
+    std::size_t PendingHandOvers() const { return pendingHandOvers_.size(); }
+
     // Records the page, shows its tab and activates it.
     void ShowPage(int page);
     // Marks the page as shown and sets every command's enabled state for it.
@@ -153,6 +159,13 @@ class MainWindow : public QMainWindow,
     void OnPageChanged(int index);
     void OnCopyNoticeTimer();
     void HandleDroppedPaths(const std::vector<std::string>& paths);
+    // The HTML files of a command line to their page: one into the "Single File" fields, more
+    // onto the files list.
+    void HandFilesToPage(const std::vector<std::string>& files);
+    void OpenHandedOverFiles();
+    // A conversion, scan, modal dialog or menu is running below or over the event loop.
+    bool BusyForHandOver() const;
+    void BringToFront();
 
     // Commands.
     void ShowHelpTopics();
@@ -210,6 +223,8 @@ class MainWindow : public QMainWindow,
     qint64 lastPumpMs_ = -1;      // when the events were last handled; -1 at an operation's start
     qint64 pumpClockStepMs_ = 0;  // the step of the clock that times the pumps
     long pumpCount_ = 0;
+    int pumpDepth_ = 0;  // ProcessPendingEvents calls in progress
+    std::vector<std::vector<std::string>> pendingHandOvers_;
 
     WindowCommands* commands_ = nullptr;
     QComboBox* templateBox_ = nullptr;

@@ -25,11 +25,13 @@ void MainWindow::RunTemplatesEditor() {
 
 void MainWindow::RunOptionsCommand() {
     OptionsDialog options(settings_, languages_, texts_, this);
-    connect(&options, &OptionsDialog::ClearRequested, email_, &EmailPage::ClearHistory);
     if (options.exec() != QDialog::Accepted)
         return;
     options.StoreInto(settings_);
     LoadLanguage(locations_.LanguageFolders, settings_.Language, texts_, languages_, *this);
+    // "Clear" takes effect only now: the address box and the history that is saved go together.
+    if (options.ClearChosen())
+        email_->ClearHistory();
     if (email_->HistoryCount() == 0 && !settings_.EmailHistory.empty())
         settings_.EmailHistory.clear();
 }

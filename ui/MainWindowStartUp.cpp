@@ -1,7 +1,11 @@
 // Start-up, the close path, and the views the template list and the tips work through.
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QPointer>
+#include <QTimer>
 
 #include "batch/FilesList.h"
 #include "core/PathParts.h"
@@ -18,22 +22,46 @@
 
 namespace velorith {
 
+namespace {
+
+// How often a hand-over that found the window busy looks again.
+constexpr int kHandOverRetryMs = 200;
+
+std::vector<std::string> HtmlFilesOf(const std::vector<std::string>& paths) {
+    std::vector<std::string> html;
+    for (const std::string& path : paths)
+        if (IsHtmlFile(path))
+            html.push_back(path);
+    return html;
+}
+
+}  // namespace
+
 void MainWindow::StartUp(const QStringList& arguments) {
     // 1. The window exists; its arguments are collected.
     const QStringList commandLine = arguments;
 
-    // 2. The single-instance guard. A second instance closes itself through the ordinary
-    // close path once its message loop runs.
-    if (!services_.Desktop.AcquireSingleInstanceGuard())
+    // 2. The single-instance guard. The program hands a second start's files over before it
+    // builds a window; a window that still finds the guard taken does the same and closes
+    // without saving, since the settings belong to the running instance.
+    if (!services_.Desktop.AcquireSingleInstanceGuard()) {
+        closed_ = true;
+        services_.Desktop.HandOverToRunningInstance(
+            AbsolutePaths(commandLine, QDir::currentPath()));
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    } else {
+        QPointer<MainWindow> self(this);
+        services_.Desktop.ListenForHandOvers([self](std::vector<std::string> paths) {
+            if (self)
+                self->ReceiveHandOver(std::move(paths));
+        });
+    }
 
     // 3. The HTML files among the arguments, in order.
-    std::vector<std::string> commandLineFiles;
-    for (const QString& argument : commandLine) {
-        const std::string path = ToStdString(argument);
-        if (IsHtmlFile(path))
-            commandLineFiles.push_back(path);
-    }
+    std::vector<std::string> argumentPaths;
+    for (const QString& argument : commandLine)
+        argumentPaths.push_back(ToStdString(argument));
+    const std::vector<std::string> commandLineFiles = HtmlFilesOf(argumentPaths);
 
     // 4. Typing inserts.
     insertMode_ = true;
@@ -108,7 +136,10 @@ void MainWindow::StartUp(const QStringList& arguments) {
     // 22. The arrow pointer (the editors' character set has no meaning to Qt's fonts).
     unsetCursor();
 
-    // 23. to 24. The page: the saved one, or the one the command-line files call for.
+    // 23. to 24. The page: the saved one when it is to be remembered, else the first; files on
+    // the command line call for their own.
+    if (!settings_.SetMode)
+        settings_.Mode = kSingleFilePage;
     if (!commandLineFiles.empty())
         settings_.Mode = commandLineFiles.size() >= 2 ? kFilesListPage : kSingleFilePage;
     ShowPage(settings_.Mode);
@@ -126,11 +157,7 @@ void MainWindow::StartUp(const QStringList& arguments) {
     RunTipStep(tips_, tipsFile, settings_.NumberTips, *singleFile_);
 
     // 28. Hand over the command-line files.
-    if (commandLineFiles.size() == 1) {
-        singleFile_->FillSingleFile(commandLineFiles.front());
-    } else if (commandLineFiles.size() >= 2) {
-        filesPage_->AddPaths(commandLineFiles);
-    }
+    HandFilesToPage(commandLineFiles);
 
     // 29. The files are discarded with this function; panel 0 is empty on pages 0 and 2.
     if (shownPage_ == kSingleFilePage || shownPage_ == kTextBlockPage)
@@ -138,6 +165,61 @@ void MainWindow::StartUp(const QStringList& arguments) {
 
     // 30. The page's first field gets the focus.
     Page(shownPage_)->FocusFirstField();
+}
+
+void MainWindow::HandFilesToPage(const std::vector<std::string>& files) {
+    if (files.size() == 1)
+        singleFile_->FillSingleFile(files.front());
+    else if (files.size() >= 2)
+        filesPage_->AddPaths(files);
+}
+
+void MainWindow::ReceiveHandOver(std::vector<std::string> paths) {
+    // Called from whatever loop runs now (a conversion's pump, a modal dialog's), so the files
+    // wait in the queue until the window is idle.
+    pendingHandOvers_.push_back(std::move(paths));
+    if (!closed_)
+        BringToFront();
+    QTimer::singleShot(0, this, &MainWindow::OpenHandedOverFiles);
+}
+
+bool MainWindow::BusyForHandOver() const {
+    return commands_->Busy() || pumpDepth_ > 0 || progressDialog_ != nullptr ||
+           QApplication::activeModalWidget() != nullptr ||
+           QApplication::activePopupWidget() != nullptr;
+}
+
+void MainWindow::OpenHandedOverFiles() {
+    if (closed_) {
+        pendingHandOvers_.clear();
+        return;
+    }
+    if (pendingHandOvers_.empty())
+        return;
+    if (BusyForHandOver()) {
+        QTimer::singleShot(kHandOverRetryMs, this, &MainWindow::OpenHandedOverFiles);
+        return;
+    }
+    while (!pendingHandOvers_.empty()) {
+        const std::vector<std::string> files = HtmlFilesOf(pendingHandOvers_.front());
+        pendingHandOvers_.erase(pendingHandOvers_.begin());
+        if (files.empty())
+            continue;
+        // As at start-up: the page the files call for, the files, panel 0, the first field.
+        ShowPage(files.size() >= 2 ? kFilesListPage : kSingleFilePage);
+        HandFilesToPage(files);
+        if (shownPage_ == kSingleFilePage)
+            SetStatusText(0, {});
+        Page(shownPage_)->FocusFirstField();
+    }
+    BringToFront();
+}
+
+void MainWindow::BringToFront() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -107,7 +107,7 @@ OptionsDialog::OptionsDialog(const ProgramSettings& settings, const LanguageStat
     column->addLayout(buttons);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(clear_, &QPushButton::clicked, this, &OptionsDialog::ClearRequested);
+    connect(clear_, &QPushButton::clicked, this, &OptionsDialog::ChooseClear);
     connect(byDefault_, &QPushButton::clicked, this, &OptionsDialog::SetByDefault);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -126,6 +126,15 @@ void OptionsDialog::SetByDefault() {
     // The four program switches only; processing and language stay.
     for (std::size_t i = 0; i < 4; ++i)
         checks_[i]->setChecked(true);
+}
+
+void OptionsDialog::ChooseClear() {
+    // Greyed out, the button shows that the list goes with OK; the focus moves on to OK.
+    clearChosen_ = true;
+    const bool hadFocus = clear_->hasFocus();
+    clear_->setEnabled(false);
+    if (hadFocus)
+        ok_->setFocus(Qt::OtherFocusReason);
 }
 
 std::string OptionsDialog::ChosenLanguage() const {

@@ -19,7 +19,7 @@ namespace velorith {
 class DialogFocusRing;
 
 // The modal "Options": six switches of the settings, the interface language, and a button that
-// empties the e-mail address box at once. Nothing else is stored until OK.
+// marks the e-mail address list for emptying. Nothing is stored or emptied until OK.
 class OptionsDialog : public QDialog {
     Q_OBJECT
   public:
@@ -30,10 +30,8 @@ class OptionsDialog : public QDialog {
     void StoreInto(ProgramSettings& settings) const;
     // The language the selected entry stands for.
     std::string ChosenLanguage() const;
-
-  signals:
-    // "Clear" was pressed: the address box is to be emptied now.
-    void ClearRequested();
+    // "Clear" was pressed: with OK, the address list and its history are emptied.
+    bool ClearChosen() const { return clearChosen_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -41,6 +39,7 @@ class OptionsDialog : public QDialog {
 
   private:
     void SetByDefault();
+    void ChooseClear();
 
     // In the order of the settings: SetMode, MemoryInDir, MemoryOutDir, AutoCopyToClipboard,
     // DeleteEmptyRows, DeleteComments.
@@ -51,6 +50,7 @@ class OptionsDialog : public QDialog {
     QPushButton* byDefault_ = nullptr;
     QPushButton* cancel_ = nullptr;
     DialogFocusRing* ring_ = nullptr;
+    bool clearChosen_ = false;
 };
 
 }  // namespace velorith

@@ -1,5 +1,6 @@
 // The program: one window, built, started up and run until it closes.
 #include <QApplication>
+#include <QDir>
 #include <cstdio>
 #include <cstring>
 
@@ -27,11 +28,22 @@ int main(int argc, char* argv[]) {
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
+    // A second start hands its files to the running window and ends; it builds no window and
+    // writes no file, since the settings belong to the running instance.
+    velorith::QtPlatform desktop;
+    if (!desktop.AcquireSingleInstanceGuard()) {
+        const std::string failure = desktop.HandOverToRunningInstance(
+            velorith::AbsolutePaths(arguments, QDir::currentPath()));
+        if (failure.empty())
+            return 0;
+        std::fprintf(stderr, "velorith: %s\n", failure.c_str());
+        return 1;
+    }
+
     velorith::FileLocations locations = velorith::FindFileLocations(
         velorith::ProgramFolder(argv[0]), velorith::ProcessEnvironment());
     const std::vector<std::string> problems = velorith::PrepareUserFolders(locations);
 
-    velorith::QtPlatform desktop;
     velorith::QtFileDialogs dialogs;
     velorith::QtPrompts prompts;
     velorith::MainWindow window(std::move(locations), {desktop, dialogs, prompts});

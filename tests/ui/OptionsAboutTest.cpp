@@ -67,6 +67,7 @@ class OptionsAboutTest : public QObject {
     void cancelKeepsEverySwitch();
     void clearThenCancelKeepsTheHistory();
     void clearThenOkEmptiesTheHistory();
+    void okWithoutClearKeepsTheHistory();
     void byDefaultLeavesProcessingAlone();
     void languageTitleIsCutAtTheDash_data();
     void languageTitleIsCutAtTheDash();
@@ -95,31 +96,58 @@ void OptionsAboutTest::cancelKeepsEverySwitch() {
 }
 
 void OptionsAboutTest::clearThenCancelKeepsTheHistory() {
+    // Clear takes effect only with OK: after Cancel the box keeps its list, and the history is
+    // saved as it was.
     WindowFixture fixture(
         {.Settings = "[Velorith]\r\nEmail1=a@b.example\r\nEmail2=c@d.example\r\n"});
     MainWindow& window = fixture.Start();
     auto* box = Find<QComboBox>(window, "addressBox");
-    const std::size_t history = window.Settings().EmailHistory.size();
     WithOptions([box](OptionsDialog& dialog) {
         Click(dialog, "clearButton");
-        QCOMPARE(box->count(), 0);
+        QCOMPARE(box->count(), 2);
+        QVERIFY(!Find<QPushButton>(dialog, "clearButton")->isEnabled());
         Click(dialog, "cancelButton");
     });
     window.RunOptionsCommand();
-    QCOMPARE(box->count(), 0);
-    QCOMPARE(window.Settings().EmailHistory.size(), history);
+    QCOMPARE(box->count(), 2);
+    QCOMPARE(box->itemText(0), QString("a@b.example"));
+    QCOMPARE(window.Settings().EmailHistory,
+             (std::vector<std::string>{"a@b.example", "c@d.example"}));
+    // The next Options opens with Clear available again.
+    WithOptions([](OptionsDialog& dialog) {
+        QVERIFY(Find<QPushButton>(dialog, "clearButton")->isEnabled());
+        Click(dialog, "cancelButton");
+    });
+    window.RunOptionsCommand();
+    window.close();
+    QVERIFY(Contains(fixture.SettingsText(), "Email2=c@d.example\r\n"));
 }
 
 void OptionsAboutTest::clearThenOkEmptiesTheHistory() {
-    WindowFixture fixture;
+    WindowFixture fixture(
+        {.Settings = "[Velorith]\r\nEmail1=a@b.example\r\nEmail2=c@d.example\r\n"});
     MainWindow& window = fixture.Start();
-    window.Settings().EmailHistory = {"a@b.example"};
+    auto* box = Find<QComboBox>(window, "addressBox");
+    box->setEditText("typed@example.org");
     WithOptions([](OptionsDialog& dialog) {
         Click(dialog, "clearButton");
         Click(dialog, "okButton");
     });
     window.RunOptionsCommand();
+    QCOMPARE(box->count(), 0);
+    QCOMPARE(box->currentText(), QString());
     QVERIFY(window.Settings().EmailHistory.empty());
+    window.close();
+    QVERIFY(!Contains(fixture.SettingsText(), "Email"));
+}
+
+void OptionsAboutTest::okWithoutClearKeepsTheHistory() {
+    WindowFixture fixture({.Settings = "[Velorith]\r\nEmail1=a@b.example\r\n"});
+    MainWindow& window = fixture.Start();
+    WithOptions([](OptionsDialog& dialog) { Click(dialog, "okButton"); });
+    window.RunOptionsCommand();
+    QCOMPARE(Find<QComboBox>(window, "addressBox")->count(), 1);
+    QCOMPARE(window.Settings().EmailHistory, std::vector<std::string>{"a@b.example"});
 }
 
 void OptionsAboutTest::byDefaultLeavesProcessingAlone() {

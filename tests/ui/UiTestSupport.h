@@ -25,10 +25,25 @@ inline bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// A desktop that opens nothing: it records what the window asked for.
+// A desktop that opens nothing: it records what the window asked for. With Instance set, the
+// guard and the hand-over go to that real platform.
 class FakePlatform : public Platform {
   public:
-    bool AcquireSingleInstanceGuard() override { return GuardFree; }
+    bool AcquireSingleInstanceGuard() override {
+        return Instance ? Instance->AcquireSingleInstanceGuard() : GuardFree;
+    }
+    bool ListenForHandOvers(HandOverReceiver receiver) override {
+        if (Instance)
+            return Instance->ListenForHandOvers(std::move(receiver));
+        Receiver = std::move(receiver);
+        return true;
+    }
+    std::string HandOverToRunningInstance(const std::vector<std::string>& paths) override {
+        if (Instance)
+            return Instance->HandOverToRunningInstance(paths);
+        HandedOver.push_back(paths);
+        return {};
+    }
     std::string DocumentsFolder() override { return Documents; }
     int StockFontCharset() override { return 1; }
     bool MoveToTrash(const std::string& path) override {
@@ -42,7 +57,10 @@ class FakePlatform : public Platform {
     QIcon SmallFileIcon(const std::string&) override { return {}; }
     std::string InstallerLanguage() const override { return Installer; }
 
+    Platform* Instance = nullptr;
     bool GuardFree = true;
+    HandOverReceiver Receiver;  // what the window listens with
+    std::vector<std::vector<std::string>> HandedOver;
     std::string Documents = "/";
     std::string Installer;
     std::vector<std::string> Trashed;

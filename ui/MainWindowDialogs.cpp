@@ -2,6 +2,7 @@
 #include "ui/AboutDialog.h"
 #include "ui/EmailPage.h"
 #include "ui/MainWindow.h"
+#include "ui/ManualHelp.h"
 #include "ui/OptionsDialog.h"
 #include "ui/TemplateEditorDialog.h"
 
@@ -14,6 +15,7 @@ std::string MainWindow::TemplatesFolder() const {
 void MainWindow::RunTemplatesEditor() {
     TemplateEditorDialog editor(TemplatesFolder(), templates_, texts_,
                                 {services_.Prompts, services_.Dialogs, services_.Desktop}, this);
+    AddManualHelpKey(editor, Manual(), ManualSection::TemplateEditor);
     editor.exec();
     selector_->RefreshTemplatesAfterEditor();
     // A close by the title bar asks about unsaved changes only now, as the dialog goes.
@@ -22,6 +24,7 @@ void MainWindow::RunTemplatesEditor() {
 
 void MainWindow::RunOptionsCommand() {
     OptionsDialog options(settings_, languages_, texts_, this);
+    AddManualHelpKey(options, Manual(), ManualSection::Options);
     connect(&options, &OptionsDialog::ClearRequested, email_, &EmailPage::ClearHistory);
     if (options.exec() != QDialog::Accepted)
         return;

@@ -1,8 +1,11 @@
 #include "ui/ManualHelp.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 
 #include "core/FileIo.h"
 #include "core/UiStrings.h"
@@ -60,6 +63,33 @@ void ManualHelp::Open(ManualSection section) const {
                                            NameWithoutPlaceholder::After));
 }
 
+namespace {
+
+// The title bar's context-help button asks the application for What's This mode; the dialogs
+// have no What's This texts, so while the dialog is in front the button opens the manual.
+class ContextHelpToManual : public QObject {
+  public:
+    ContextHelpToManual(QWidget& dialog, std::function<void()> open)
+        : QObject(&dialog), dialog_(dialog), open_(std::move(open)) {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnterWhatsThisMode &&
+            QApplication::activeWindow() == &dialog_) {
+            open_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QWidget& dialog_;
+    std::function<void()> open_;
+};
+
+}  // namespace
+
 void AddManualHelpKey(QWidget& dialog, const ManualHelp& help, ManualSection section) {
     auto* action = new QAction(&dialog);
     action->setObjectName(QStringLiteral("manualHelpAction"));
@@ -67,6 +97,7 @@ void AddManualHelpKey(QWidget& dialog, const ManualHelp& help, ManualSection sec
     action->setShortcutContext(Qt::WindowShortcut);
     dialog.addAction(action);
     QObject::connect(action, &QAction::triggered, &dialog, [help, section] { help.Open(section); });
+    new ContextHelpToManual(dialog, [help, section] { help.Open(section); });
 }
 
 }  // namespace velorith

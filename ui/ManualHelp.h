@@ -46,8 +46,8 @@ struct ManualHelp {
     void Open(ManualSection section) const;
 };
 
-// Gives a dialog an F1 key that opens the manual at its section; help must outlive the dialog
-// only in what it refers to (it is copied).
+// Gives a dialog an F1 key, and its title bar's context-help button, that open the manual at
+// section. help is copied; what it refers to must outlive the dialog.
 void AddManualHelpKey(QWidget& dialog, const ManualHelp& help, ManualSection section);
 
 }  // namespace velorith

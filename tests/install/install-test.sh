@@ -183,7 +183,14 @@ run_gui_until_terminated() {
   shift
   local -a user_prefix
   set_user_prefix
-  "${user_prefix[@]}" QT_QPA_PLATFORM=offscreen "$@" "$program" 2>"$scratch/gui.err" &
+  # A runtime folder of its own for the instance guard: the default one of the user is shared
+  # with every other run of this test on the machine, and a second instance closes at once.
+  local runtime=$scratch/runtime
+  mkdir -p "$runtime"
+  chmod 700 "$runtime"
+  [ "$(id -u)" -ne 0 ] || chown nobody "$runtime"
+  "${user_prefix[@]}" QT_QPA_PLATFORM=offscreen "XDG_RUNTIME_DIR=$runtime" "$@" "$program" \
+    2>"$scratch/gui.err" &
   local pid=$!
   sleep 3
   if ! kill -0 "$pid" 2>/dev/null; then

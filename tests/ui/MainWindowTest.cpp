@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 #include <functional>
 #include <set>
 
@@ -439,30 +440,43 @@ void MainWindowTest::helpKeyOpensTheManualAtThePage() {
 
 void MainWindowTest::helpKeyInADialogOpensItsSection_data() {
     QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("titleBarButton");
     QTest::addColumn<QString>("anchor");
-    QTest::newRow("Options") << "Options"
-                             << "options";
-    QTest::newRow("Script Templates Editor") << "TemplatesEditor"
-                                             << "template-editor";
+    QTest::newRow("Options, F1") << "Options" << false << "options";
+    QTest::newRow("Options, title bar ?") << "Options" << true << "options";
+    QTest::newRow("Script Templates Editor, F1") << "TemplatesEditor" << false << "template-editor";
+    QTest::newRow("Script Templates Editor, title bar ?")
+        << "TemplatesEditor" << true << "template-editor";
 }
 
 void MainWindowTest::helpKeyInADialogOpensItsSection() {
     QFETCH(QString, command);
+    QFETCH(bool, titleBarButton);
     QFETCH(QString, anchor);
     WindowFixture fixture;
     WriteBytes(fixture.Path("manual/index.html"), "<html></html>");
     MainWindow& window = fixture.Start();
     bool seen = false;
-    QTimer::singleShot(0, &window, [&seen] {
+    bool whatsThisMode = false;
+    QTimer::singleShot(0, &window, [&] {
         QWidget* dialog = nullptr;
         QTRY_VERIFY(dialog = QApplication::activeModalWidget());
         QTRY_VERIFY(dialog->isActiveWindow());
         seen = true;
-        QTest::keyClick(dialog, Qt::Key_F1);
+        if (titleBarButton) {
+            // What the desktop sends when the title bar's context-help button is clicked.
+            QEvent enter(QEvent::EnterWhatsThisMode);
+            QApplication::sendEvent(qApp, &enter);
+            whatsThisMode = QWhatsThis::inWhatsThisMode();
+            QWhatsThis::leaveWhatsThisMode();
+        } else {
+            QTest::keyClick(dialog, Qt::Key_F1);
+        }
         dialog->close();
     });
     Command(window, command.toStdString())->trigger();
     QVERIFY(seen);
+    QVERIFY(!whatsThisMode);
     QVERIFY(fixture.Prompts.Errors.empty());
     QCOMPARE(fixture.Desktop.OpenedAddresses,
              std::vector<std::string>{"file://" + fixture.Path("manual/index.html") + "#" +

@@ -28,10 +28,19 @@ configure_file(${VELORITH_DESKTOP_SOURCE_DIR}/${VELORITH_APP_ID}.metainfo.xml.in
 install(FILES ${VELORITH_DESKTOP_BUILD_DIR}/${VELORITH_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-configure_file(${VELORITH_DESKTOP_SOURCE_DIR}/velorith-cli.1.in
-  ${VELORITH_DESKTOP_BUILD_DIR}/velorith-cli.1 @ONLY)
-install(FILES ${VELORITH_DESKTOP_BUILD_DIR}/velorith-cli.1
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(page ${VELORITH_PROGRAMS})
+  configure_file(${VELORITH_DESKTOP_SOURCE_DIR}/${page}.1.in
+    ${VELORITH_DESKTOP_BUILD_DIR}/${page}.1 @ONLY)
+  install(FILES ${VELORITH_DESKTOP_BUILD_DIR}/${page}.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+# The user manual, one HTML page with the screenshots it shows in a folder beside it; the
+# program looks for it in ../share/doc/velorith/manual/ from its own folder.
+set(VELORITH_MANUAL_DIR ${CMAKE_INSTALL_DATADIR}/doc/velorith/manual)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/manual.html DESTINATION ${VELORITH_MANUAL_DIR}
+  RENAME index.html)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/screenshots DESTINATION ${VELORITH_MANUAL_DIR})
 
 # Bitmap icons for menus and docks that do not draw SVG, rendered from the one SVG.
 find_program(VELORITH_RSVG_CONVERT rsvg-convert)
@@ -57,3 +66,7 @@ endif()
 # The portable layout: the executables with the shipped data beside them.
 install(TARGETS ${VELORITH_PROGRAMS} RUNTIME DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/manual.html DESTINATION manual RENAME index.html
+  COMPONENT portable EXCLUDE_FROM_ALL)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/screenshots DESTINATION manual
+  COMPONENT portable EXCLUDE_FROM_ALL)

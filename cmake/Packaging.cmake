@@ -20,6 +20,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tamberlin <velorith@tamberlin.example>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Every picture of the window is SVG, read by Qt's SVG image and icon plugins, which the
+# program loads at run time: the library scan cannot see them, so their package is named here.
+if(TARGET velorith)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -24,6 +24,7 @@ constexpr const char* kTemplates = "Templates/";
 constexpr const char* kLanguages = "Languages/";
 constexpr const char* kTips = "tips.tps";
 constexpr const char* kHelp = "tessvane.chm";
+constexpr const char* kManual = "manual/index.html";
 
 std::string WithSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/')
@@ -111,6 +112,7 @@ FileLocations PortableFileLocations(const std::string& programFolder) {
     locations.TemplatesFolder = program + kTemplates;
     locations.LanguageFolders = {program + kLanguages};
     locations.TipsFiles = {program + kTips};
+    locations.ManualFile = program + kManual;
     locations.HelpFile = program + kHelp;
     return locations;
 }
@@ -126,6 +128,10 @@ FileLocations FindFileLocations(const std::string& programFolder, const Environm
         WithSlash(Utf8FromPath((PathFromUtf8(program) / "../share/velorith").lexically_normal()));
     locations.ShippedDataFolder = shipped;
     locations.HelpFile = shipped + kHelp;
+    locations.ManualFile =
+        WithSlash(
+            Utf8FromPath((PathFromUtf8(program) / "../share/doc/velorith").lexically_normal())) +
+        kManual;
 
     const std::string config = XdgFolder(env, "XDG_CONFIG_HOME", ".config/");
     const std::string data = XdgFolder(env, "XDG_DATA_HOME", ".local/share/");

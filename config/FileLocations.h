@@ -23,14 +23,16 @@ struct FileLocations {
     std::vector<std::string> LanguageFolders;
     // Tried in order; a user file is listed only when it existed at the lookup.
     std::vector<std::string> TipsFiles;
-    std::string HelpFile;
+    std::string ManualFile;  // the user manual's first page (HTML)
+    std::string HelpFile;    // an old help file ("tessvane.chm"), opened when the manual is missing
     std::string ShippedDataFolder;  // the read-only data that came with the program
     std::string UserDataFolder;     // installed layout: $XDG_DATA_HOME/velorith/; else empty
 };
 
 // The file locations for the executable in programFolder (with or without a trailing "/").
 // The portable layout is chosen when programFolder holds a "Templates" folder; otherwise the
-// shipped data is read from programFolder/../share/velorith/ and the user's files follow the
+// shipped data is read from programFolder/../share/velorith/, the manual from
+// programFolder/../share/doc/velorith/manual/, and the user's files follow the
 // XDG rules (an unset, empty or relative XDG variable gives way to the default under $HOME).
 // When neither the XDG variable nor $HOME is usable, the user paths stay empty and
 // PrepareUserFolders reports it.

@@ -65,6 +65,7 @@ TEST(FileLocationsTest, PortableWhenTemplatesAreBesideTheExecutable) {
     EXPECT_EQ(found.TemplatesFolder, program / "Templates/");
     EXPECT_EQ(found.LanguageFolders, std::vector<std::string>{program / "Languages/"});
     EXPECT_EQ(found.TipsFiles, std::vector<std::string>{program / "tips.tps"});
+    EXPECT_EQ(found.ManualFile, program / "manual/index.html");
     EXPECT_EQ(found.HelpFile, program / "tessvane.chm");
     EXPECT_EQ(found.UserDataFolder, "");
 }
@@ -117,6 +118,7 @@ TEST_P(XdgFolderTest, ChoosesTheUserFolders) {
     EXPECT_EQ(found.SettingsFile, root_ / c.ExpectedSettings);
     EXPECT_EQ(found.TemplatesFolder, root_ / c.ExpectedTemplates);
     EXPECT_EQ(found.HelpFile, Shipped() + "tessvane.chm");
+    EXPECT_EQ(found.ManualFile, root_ / "prefix/share/doc/velorith/manual/index.html");
 }
 
 INSTANTIATE_TEST_SUITE_P(

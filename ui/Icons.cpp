@@ -1,6 +1,7 @@
 #include "ui/Icons.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <array>
 
@@ -56,6 +57,24 @@ QIcon ToolbarIcon(int index) {
 QIcon ProgramIcon() {
     InitPictures();
     return QIcon(QStringLiteral(":/velorith.svg"));
+}
+
+std::vector<std::string> PictureProblems() {
+    InitPictures();
+    std::vector<std::string> problems;
+    if (!QImageReader::supportedImageFormats().contains("svg"))
+        problems.push_back("Qt reads no SVG pictures: its SVG image plugin is missing");
+    auto check = [&problems](const QIcon& icon, const QString& name) {
+        if (icon.isNull() || icon.pixmap(QSize(24, 24)).isNull())
+            problems.push_back("the picture " + name.toStdString() + " draws nothing");
+    };
+    for (std::size_t i = 0; i < kToolbarPictures.size(); ++i)
+        check(ToolbarIcon(static_cast<int>(i)),
+              QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(kToolbarPictures[i])));
+    for (const char* path : {":/buttons/open.svg", ":/buttons/save.svg", ":/tip.svg"})
+        check(QIcon(QLatin1String(path)), QLatin1String(path));
+    check(ProgramIcon(), QStringLiteral(":/velorith.svg"));
+    return problems;
 }
 
 }  // namespace velorith

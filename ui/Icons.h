@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QIcon>
+#include <string>
+#include <vector>
 
 namespace velorith {
 
@@ -14,5 +16,9 @@ QIcon ToolbarIcon(int index);
 
 // The window icon.
 QIcon ProgramIcon();
+
+// What keeps the program's pictures from showing: no SVG reader among Qt's image formats, or a
+// picture that draws nothing. Empty when every picture draws. Needs a running QGuiApplication.
+std::vector<std::string> PictureProblems();
 
 }  // namespace velorith

@@ -28,6 +28,7 @@
 #include "ui/FilesListPage.h"
 #include "ui/FontDialogs.h"
 #include "ui/Icons.h"
+#include "ui/ManualHelp.h"
 #include "ui/PercentBar.h"
 #include "ui/Platform.h"
 #include "ui/ProgramInfo.h"
@@ -443,14 +444,13 @@ void MainWindow::HandleDroppedPaths(const std::vector<std::string>& paths) {
         Page(activePage_)->TakeDroppedFiles(html);
 }
 
+ManualHelp MainWindow::Manual() {
+    return {locations_.ManualFile, locations_.HelpFile, services_.Desktop, services_.Prompts,
+            texts_};
+}
+
 void MainWindow::ShowHelpTopics() {
-    const std::string& help = locations_.HelpFile;
-    if (IsExistingFile(help)) {
-        services_.Desktop.OpenFileWithDefaultProgram(help);
-        return;
-    }
-    services_.Prompts.ShowErrorMessage(PutNameInText(texts_.Text(TextKey::FileNotFound),
-                                                     kHelpFileName, NameWithoutPlaceholder::After));
+    Manual().Open(PageManualSection(activePage_));
 }
 
 void MainWindow::OpenMakerWebSite() {

@@ -28,6 +28,7 @@ class EmailPage;
 class FileDialogs;
 class FontDialogs;
 class FilesListPage;
+struct ManualHelp;
 class Platform;
 class ProgressDialog;
 class SingleFilePage;
@@ -169,6 +170,8 @@ class MainWindow : public QMainWindow,
 
     // Commands.
     void ShowHelpTopics();
+    // The manual, its old stand-in and the seams that open or report them.
+    ManualHelp Manual();
     void ShowNextTipCommand();
     // A Tab key inside the window: true when it moved the focus and is used up.
     bool HandleTabKey(QObject* watched, const QKeyEvent* key);

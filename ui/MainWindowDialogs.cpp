@@ -2,6 +2,7 @@
 #include "ui/AboutDialog.h"
 #include "ui/EmailPage.h"
 #include "ui/MainWindow.h"
+#include "ui/ManualHelp.h"
 #include "ui/OptionsDialog.h"
 #include "ui/TemplateEditorDialog.h"
 
@@ -17,6 +18,7 @@ void MainWindow::RunTemplatesEditor() {
     // The portable layout's templates folder is the shipped one: there is no second copy.
     if (locations_.Layout == FileLayout::Installed)
         editor.SetShippedTemplatesFolder(locations_.ShippedDataFolder + kTemplatesFolder);
+    AddManualHelpKey(editor, Manual(), ManualSection::TemplateEditor);
     // Every way of closing has asked about unsaved changes before, so what the editor saved
     // is what the window loads now.
     editor.exec();
@@ -25,6 +27,7 @@ void MainWindow::RunTemplatesEditor() {
 
 void MainWindow::RunOptionsCommand() {
     OptionsDialog options(settings_, languages_, texts_, this);
+    AddManualHelpKey(options, Manual(), ManualSection::Options);
     if (options.exec() != QDialog::Accepted)
         return;
     options.StoreInto(settings_);

@@ -12,8 +12,6 @@ inline constexpr const char* kMakerWebText = "www.tamberlin.example";
 inline constexpr const char* kSupportEmail = "support@tamberlin.example";
 // The fixed caption of the Help menu's web item.
 inline constexpr const char* kMakerWebItem = "Tamberlin on the Web";
-// The help file in the program folder.
-inline constexpr const char* kHelpFileName = "tessvane.chm";
 // The name of the single-instance guard.
 inline constexpr const char* kInstanceGuardName = "Velorith";
 

@@ -1,6 +1,7 @@
 // A documentation tool, not part of the program: starts the window as the program does, fills
-// every page with sample content and saves pictures of the four pages, the progress dialog and
-// the target-exists question as PNG files. Used by scripts/screenshots.
+// every page with sample content and saves pictures of the four pages, the progress dialog, the
+// target-exists question, the template editor and the Options as PNG files, which the manual
+// shows. Used by scripts/screenshots.
 //   usage: velorith-screenshots FOLDER
 #include <QApplication>
 #include <QComboBox>
@@ -15,11 +16,13 @@
 #include "ui/CodeEditor.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainWindow.h"
+#include "ui/OptionsDialog.h"
 #include "ui/PercentBar.h"
 #include "ui/Platform.h"
 #include "ui/ProgressDialog.h"
 #include "ui/QtText.h"
 #include "ui/TargetExistsDialog.h"
+#include "ui/TemplateEditorDialog.h"
 #include "ui/WindowPrompts.h"
 
 namespace velorith {
@@ -65,7 +68,8 @@ Widget* Find(QWidget& window, const char* name) {
     return window.findChild<Widget*>(QLatin1String(name));
 }
 
-int RunScreenshotTour(MainWindow& window, const QString& folder) {
+int RunScreenshotTour(MainWindow& window, const QString& folder,
+                      TemplateEditorDialog::Services services) {
     QDir().mkpath(folder);
     // Sample pages in a folder of a fixed name, so the pictures show the same paths every time.
     const QString sampleFolder = QDir::tempPath() + QLatin1String("/velorith-demo");
@@ -126,6 +130,17 @@ int RunScreenshotTour(MainWindow& window, const QString& folder) {
     ok &= Save(&conflict, folder, QStringLiteral("target-exists"));
     conflict.close();
 
+    TemplateEditorDialog editor(window.TemplatesFolder(), window.TemplateList(), window.Texts(),
+                                services, &window);
+    editor.show();
+    ok &= Save(&editor, folder, QStringLiteral("template-editor"));
+    editor.close();
+
+    OptionsDialog options(window.Settings(), window.Languages(), window.Texts(), &window);
+    options.show();
+    ok &= Save(&options, folder, QStringLiteral("options"));
+    options.close();
+
     window.close();
     QDir(sampleFolder).removeRecursively();
     return ok ? 0 : 1;
@@ -149,5 +164,5 @@ int main(int argc, char* argv[]) {
     dialogs.SetOwner(&window);
     prompts.SetOwner(&window);
     window.StartUp({});
-    return velorith::RunScreenshotTour(window, arguments[1]);
+    return velorith::RunScreenshotTour(window, arguments[1], {prompts, dialogs, desktop});
 }

@@ -36,8 +36,9 @@ installed_files=(
   share/icons/hicolor/128x128/apps/$app.png
   share/icons/hicolor/256x256/apps/$app.png
   share/man/man1/velorith-cli.1
+  share/doc/velorith/manual/index.html
 )
-[ -x "$build/bin/velorith" ] && installed_files+=(bin/velorith)
+[ -x "$build/bin/velorith" ] && installed_files+=(bin/velorith share/man/man1/velorith.1)
 
 # The words that run a command as an unprivileged user whose home is $home, with a clean
 # environment, left in user_prefix (each one execs the next, so the process id stays).
@@ -73,6 +74,18 @@ install_into_scratch() {
   DESTDIR=$root cmake --install "$build" --prefix "$prefix" >/dev/null
 }
 
+# Every picture the manual shows is beside it, and it holds every section the program opens.
+check_manual() {
+  local manual=$1 folder pictures picture
+  folder=$(dirname "$manual")
+  [ -f "$manual" ] || fail "no manual at $manual"
+  pictures=$(grep -o '<img src="[^"]*"' "$manual" | sed 's/^<img src="//; s/"$//')
+  [ -n "$pictures" ] || fail "the manual $manual shows no pictures"
+  for picture in $pictures; do
+    [ -s "$folder/$picture" ] || fail "the manual's picture $picture is not beside $manual"
+  done
+}
+
 check_nothing_written_under_prefix() {
   local written
   written=$(find "$root" -newer "$scratch/before" -type f)
@@ -94,10 +107,14 @@ check_layout() {
     fail "appstreamcli validate: $report"
   grep -q "<release version=\"$version\"" "$usr/share/metainfo/$app.metainfo.xml" ||
     fail "the metainfo release is not $version"
-  local man_warnings
-  man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/velorith-cli.1" \
-    2>&1 >/dev/null || true)
-  [ -z "$man_warnings" ] || fail "man page: $man_warnings"
+  local man_warnings page
+  for page in "$usr"/share/man/man1/velorith*.1; do
+    man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)
+    [ -z "$man_warnings" ] || fail "man page $(basename "$page"): $man_warnings"
+  done
+  check_manual "$usr/share/doc/velorith/manual/index.html"
+  # A build folder holds the manual as the portable archive does.
+  check_manual "$build/bin/manual/index.html"
 
   # The installed tool, run by a user who cannot write the prefix.
   make_home
@@ -107,6 +124,17 @@ check_layout() {
   grep -q 'document.write("<p>Hello' "$home/page.js" ||
     fail "converted output: $(cat "$home/page.js")"
   check_nothing_written_under_prefix
+
+  [ -x "$usr/bin/velorith" ] || return 0
+  # The installed window's pictures draw: Qt has its SVG reader and every picture comes out.
+  local report
+  report=$(as_user QT_QPA_PLATFORM=offscreen "$usr/bin/velorith" --check-pictures 2>&1) ||
+    fail "the installed window's pictures: $report"
+  # The usage needs no display and points to the installed manual.
+  report=$(as_user "$usr/bin/velorith" --help 2>&1) || fail "velorith --help: $report"
+  grep -q "^usage: velorith" <<<"$report" || fail "velorith --help printed: $report"
+  grep -qF "$usr/share/doc/velorith/manual/index.html" <<<"$report" ||
+    fail "velorith --help does not name the installed manual: $report"
 }
 
 # The installed tool finds the shipped templates through the user's templates folder.
@@ -155,7 +183,14 @@ run_gui_until_terminated() {
   shift
   local -a user_prefix
   set_user_prefix
-  "${user_prefix[@]}" QT_QPA_PLATFORM=offscreen "$@" "$program" 2>"$scratch/gui.err" &
+  # A runtime folder of its own for the instance guard: the default one of the user is shared
+  # with every other run of this test on the machine, and a second instance closes at once.
+  local runtime=$scratch/runtime
+  mkdir -p "$runtime"
+  chmod 700 "$runtime"
+  [ "$(id -u)" -ne 0 ] || chown nobody "$runtime"
+  "${user_prefix[@]}" QT_QPA_PLATFORM=offscreen "XDG_RUNTIME_DIR=$runtime" "$@" "$program" \
+    2>"$scratch/gui.err" &
   local pid=$!
   sleep 3
   if ! kill -0 "$pid" 2>/dev/null; then
@@ -190,19 +225,25 @@ check_packages() {
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
   grep -q 'libc6' <<<"$depends" || fail "no shared-library dependencies: '$depends'"
+  # The window's SVG pictures need Qt's SVG plugins, which no library scan finds.
+  if [ -x "$build/bin/velorith" ]; then
+    grep -Eq '(^|, )libqt6svg6($| |,)' <<<"$depends" ||
+      fail "the package does not depend on libqt6svg6: '$depends'"
+  fi
   [ "$(dpkg-deb -f "$deb" Section)" = devel ] || fail "section"
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
 
   local top
   top=$(basename "$tgz" .tar.gz)
   listing=$(tar -tzf "$tgz")
-  for f in velorith-cli Templates/JavaScript.ini Languages/Deutsch.lng tips.tps; do
+  for f in velorith-cli Templates/JavaScript.ini Languages/Deutsch.lng tips.tps manual/index.html; do
     grep -qx "$top/$f" <<<"$listing" || fail "not in $(basename "$tgz"): $top/$f"
   done
   # The unpacked archive runs in the portable layout: the templates beside it are listed.
   tar -xzf "$tgz" -C "$scratch"
   [ "$("$scratch/$top/velorith-cli" templates | head -1)" = JavaScript ] ||
     fail "the unpacked archive does not list its templates"
+  check_manual "$scratch/$top/manual/index.html"
 }
 
 case $mode in

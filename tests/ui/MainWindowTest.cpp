@@ -15,7 +15,9 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 #include <functional>
 #include <set>
 
@@ -25,6 +27,7 @@
 #include "ui/FilesListPage.h"
 #include "ui/ImageButton.h"
 #include "ui/LinkLabel.h"
+#include "ui/ManualHelp.h"
 #include "ui/Mnemonics.h"
 #include "ui/PercentBar.h"
 #include "ui/ProgramInfo.h"
@@ -120,6 +123,11 @@ class MainWindowTest : public QObject {
     void languageChangeSwapsOnlyTheUntouchedPlaceholder();
     void helpTopicsWithoutTheHelpFile();
     void helpTopicsOpensTheHelpFile();
+    void helpKeyOpensTheManualAtThePage_data();
+    void helpKeyOpensTheManualAtThePage();
+    void helpKeyInADialogOpensItsSection_data();
+    void helpKeyInADialogOpensItsSection();
+    void manualHoldsEverySectionTheProgramOpens();
     void webCommandsOpenTheMakersSite();
     void linkLabelChangesColourUnderThePointer();
     void templateSelectorStepsWithWrapAndFixesTheOutputName();
@@ -384,9 +392,12 @@ void MainWindowTest::helpTopicsWithoutTheHelpFile() {
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
     QTest::keyClick(&window, Qt::Key_F1);
+    // The message names the manual the program looked for, not the old help file.
     QCOMPARE(fixture.Prompts.Errors,
-             std::vector<std::string>{"File with filename \"tessvane.chm\" not found!"});
+             std::vector<std::string>{"File with filename \"" + fixture.Path("manual/index.html") +
+                                      "\" not found!"});
     QVERIFY(fixture.Desktop.OpenedFiles.empty());
+    QVERIFY(fixture.Desktop.OpenedAddresses.empty());
 }
 
 void MainWindowTest::helpTopicsOpensTheHelpFile() {
@@ -396,6 +407,89 @@ void MainWindowTest::helpTopicsOpensTheHelpFile() {
     QTest::keyClick(&window, Qt::Key_F1);
     QVERIFY(fixture.Prompts.Errors.empty());
     QCOMPARE(fixture.Desktop.OpenedFiles, std::vector<std::string>{fixture.Path("tessvane.chm")});
+}
+
+void MainWindowTest::helpKeyOpensTheManualAtThePage_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("oldHelpFileToo");
+    QTest::addColumn<QString>("anchor");
+    QTest::newRow("Single File") << 0 << false << "single-file";
+    QTest::newRow("Files List") << 1 << false << "files-list";
+    QTest::newRow("Text Block") << 2 << false << "text-block";
+    QTest::newRow("Email To JavaScript") << 3 << false << "email";
+    QTest::newRow("the manual wins over tessvane.chm") << 0 << true << "single-file";
+}
+
+void MainWindowTest::helpKeyOpensTheManualAtThePage() {
+    QFETCH(int, page);
+    QFETCH(bool, oldHelpFileToo);
+    QFETCH(QString, anchor);
+    WindowFixture fixture;
+    WriteBytes(fixture.Path("manual/index.html"), "<html></html>");
+    if (oldHelpFileToo)
+        WriteBytes(fixture.Path("tessvane.chm"), "help");
+    MainWindow& window = fixture.Start();
+    window.ShowPage(page);
+    QTest::keyClick(&window, Qt::Key_F1);
+    QVERIFY(fixture.Prompts.Errors.empty());
+    QVERIFY(fixture.Desktop.OpenedFiles.empty());
+    QCOMPARE(fixture.Desktop.OpenedAddresses,
+             std::vector<std::string>{"file://" + fixture.Path("manual/index.html") + "#" +
+                                      anchor.toStdString()});
+}
+
+void MainWindowTest::helpKeyInADialogOpensItsSection_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("titleBarButton");
+    QTest::addColumn<QString>("anchor");
+    QTest::newRow("Options, F1") << "Options" << false << "options";
+    QTest::newRow("Options, title bar ?") << "Options" << true << "options";
+    QTest::newRow("Script Templates Editor, F1") << "TemplatesEditor" << false << "template-editor";
+    QTest::newRow("Script Templates Editor, title bar ?")
+        << "TemplatesEditor" << true << "template-editor";
+}
+
+void MainWindowTest::helpKeyInADialogOpensItsSection() {
+    QFETCH(QString, command);
+    QFETCH(bool, titleBarButton);
+    QFETCH(QString, anchor);
+    WindowFixture fixture;
+    WriteBytes(fixture.Path("manual/index.html"), "<html></html>");
+    MainWindow& window = fixture.Start();
+    bool seen = false;
+    bool whatsThisMode = false;
+    QTimer::singleShot(0, &window, [&] {
+        QWidget* dialog = nullptr;
+        QTRY_VERIFY(dialog = QApplication::activeModalWidget());
+        QTRY_VERIFY(dialog->isActiveWindow());
+        seen = true;
+        if (titleBarButton) {
+            // What the desktop sends when the title bar's context-help button is clicked.
+            QEvent enter(QEvent::EnterWhatsThisMode);
+            QApplication::sendEvent(qApp, &enter);
+            whatsThisMode = QWhatsThis::inWhatsThisMode();
+            QWhatsThis::leaveWhatsThisMode();
+        } else {
+            QTest::keyClick(dialog, Qt::Key_F1);
+        }
+        dialog->close();
+    });
+    Command(window, command.toStdString())->trigger();
+    QVERIFY(seen);
+    QVERIFY(!whatsThisMode);
+    QVERIFY(fixture.Prompts.Errors.empty());
+    QCOMPARE(fixture.Desktop.OpenedAddresses,
+             std::vector<std::string>{"file://" + fixture.Path("manual/index.html") + "#" +
+                                      anchor.toStdString()});
+}
+
+void MainWindowTest::manualHoldsEverySectionTheProgramOpens() {
+    const std::string manual = ReadBytes(VELORITH_SOURCE_DIR "/docs/manual.html");
+    QVERIFY(!manual.empty());
+    for (int i = 0; i <= static_cast<int>(ManualSection::CommandLine); ++i) {
+        const std::string id = std::string("id=\"") + ManualAnchor(ManualSection(i)) + "\"";
+        QVERIFY2(Contains(manual, id), id.c_str());
+    }
 }
 
 void MainWindowTest::webCommandsOpenTheMakersSite() {

@@ -83,6 +83,8 @@ class StartUpTest : public QObject {
     void handOverWaitsUntilTheWindowIsIdle();
     void hostilePeerIsCutOff();
     void secondProgramStartEndsAndAStaleLockDoesNotBlock();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
     void platformLayerTrashAndDocuments();
 };
 
@@ -426,6 +428,41 @@ void StartUpTest::hostilePeerIsCutOff() {
     QtPlatform second(runtime / "Velorith.lock");
     QCOMPARE(HandOverFromAnotherThread(second, {"/b.html"}), std::string());
     QCOMPARE(received, (std::vector<std::vector<std::string>>{{"/b.html"}}));
+}
+
+void StartUpTest::helpAndVersionNeedNoDisplay_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("part");
+    QTest::newRow("--help") << "--help"
+                            << "usage: velorith [FILE...]\n"
+                            << "manual/index.html";
+    QTest::newRow("-h") << "-h"
+                        << "usage: velorith [FILE...]\n"
+                        << "--version";
+    QTest::newRow("--version") << "--version"
+                               << "velorith " VELORITH_VERSION "\n"
+                               << "";
+}
+
+void StartUpTest::helpAndVersionNeedNoDisplay() {
+    QFETCH(QString, option);
+    QFETCH(QString, start);
+    QFETCH(QString, part);
+    // No display and no platform chosen: Qt would abort if it were started.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(VELORITH_GUI_PATH, {option});
+    QVERIFY(program.waitForFinished());
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(out.startsWith(start), qPrintable(out));
+    QVERIFY2(out.contains(part), qPrintable(out));
+    QCOMPARE(program.readAllStandardError(), QByteArray());
 }
 
 void StartUpTest::secondProgramStartEndsAndAStaleLockDoesNotBlock() {

@@ -86,7 +86,8 @@ class FilesList {
     void RemoveRows(std::vector<std::size_t> indices);
     void Clear();
 
-    // The start folder of "Add Folder", set by adding files; "/" until then. Not saved.
+    // The start folder of "Add Folder", set by adding files and folders; empty until then (Add
+    // Folder then starts in the documents folder). Not saved.
     const std::string& ListFolder() const { return listFolder_; }
     void SetListFolder(std::string folder) { listFolder_ = std::move(folder); }
 
@@ -105,7 +106,7 @@ class FilesList {
     std::vector<std::vector<FileRow>> chunks_;  // none empty, in row order
     std::vector<std::size_t> chunkStart_;       // index of the first row of each chunk
     std::size_t size_ = 0;
-    std::string listFolder_ = "/";
+    std::string listFolder_;
     FilesListObserver* observer_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -11,6 +12,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <sys/vfs.h>
+#elif defined(__APPLE__) || defined(__FreeBSD__) || defined(__OpenBSD__) || defined(__DragonFly__)
+#include <sys/mount.h>
+#include <sys/param.h>
+
+#include <cstring>
+#define VELORITH_FS_TYPE_NAME 1
+#endif
 #else
 #include <windows.h>
 
@@ -37,10 +48,70 @@ struct FolderFrame {
     std::size_t NextSubfolder = 0;
 };
 
-enum class ListOutcome { Listed, NotAFolder, AlreadyScanned, Unreadable };
+enum class ListOutcome { Listed, NotAFolder, AlreadyScanned, Virtual, Unreadable };
 
 #ifndef _WIN32
 using FolderId = std::pair<dev_t, ino_t>;
+
+// Where the kind of a file system cannot be asked: the devices of the usual mount points of
+// virtual trees. A folder of that name that is no mount point of its own is a real one.
+bool OnVirtualMountDevice(dev_t device) {
+    static const std::vector<dev_t> devices = [] {
+        std::vector<dev_t> found;
+        struct stat root {};
+        if (::stat("/", &root) != 0)
+            return found;
+        for (const char* mount : {"/proc", "/sys", "/dev/pts", "/kern"}) {
+            struct stat st {};
+            if (::stat(mount, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev != root.st_dev)
+                found.push_back(st.st_dev);
+        }
+        return found;
+    }();
+    return std::find(devices.begin(), devices.end(), device) != devices.end();
+}
+
+// The open folder fd (on device) lies on a file system the kernel makes up.
+bool IsVirtualFileSystem(int fd, dev_t device) {
+#if defined(__linux__)
+    // The file system magic numbers of the kernel's views (linux/magic.h).
+    constexpr std::uint32_t kVirtualTypes[] = {
+        0x00009fa0,  // proc
+        0x62656572,  // sysfs
+        0x00001cd1,  // devpts
+        0x0027e0eb,  // cgroup
+        0x63677270,  // cgroup2
+        0x64626720,  // debugfs
+        0x74726163,  // tracefs
+        0x73636673,  // securityfs
+        0x6165676c,  // pstore
+        0xcafe4a11,  // bpf
+        0x62656570,  // configfs
+        0x65735543,  // fusectl
+        0x42494e4d,  // binfmt_misc
+        0xf97cff8c,  // selinuxfs
+        0xde5e81e4,  // efivarfs
+    };
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return OnVirtualMountDevice(device);
+    // f_type is a signed word of varying width; the magic numbers are 32 bits.
+    const auto type = static_cast<std::uint32_t>(fs.f_type);
+    return std::find(std::begin(kVirtualTypes), std::end(kVirtualTypes), type) !=
+           std::end(kVirtualTypes);
+#elif defined(VELORITH_FS_TYPE_NAME)
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return OnVirtualMountDevice(device);
+    for (const char* name : {"procfs", "linprocfs", "linsysfs", "devfs", "fdescfs", "kernfs"})
+        if (std::strcmp(fs.f_fstypename, name) == 0)
+            return true;
+    return false;
+#else
+    (void)fd;
+    return OnVirtualMountDevice(device);
+#endif
+}
 
 // Lists the subfolders and HTML files of frame.Folder. Only the entries whose kind the folder
 // listing does not give (links, unknown) and the HTML files (for their size) cost a stat.
@@ -55,6 +126,10 @@ ListOutcome ListEntries(FolderFrame& frame, std::set<FolderId>& scanned) {
     if (::fstat(fd, &st) != 0 || !scanned.insert({st.st_dev, st.st_ino}).second) {
         ::closedir(dir);
         return ListOutcome::AlreadyScanned;
+    }
+    if (IsVirtualFileSystem(fd, st.st_dev)) {
+        ::closedir(dir);
+        return ListOutcome::Virtual;
     }
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
@@ -118,6 +193,21 @@ ListOutcome ListEntries(FolderFrame& frame, std::set<FolderId>& scanned) {
 #endif
 
 }  // namespace
+
+bool IsVirtualFileSystemFolder(const std::string& folder) {
+#ifndef _WIN32
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool isVirtual = ::fstat(fd, &st) == 0 && IsVirtualFileSystem(fd, st.st_dev);
+    ::close(fd);
+    return isVirtual;
+#else
+    (void)folder;
+    return false;
+#endif
+}
 
 FolderScanResult ScanFolder(const std::string& folder, FilesList& list, const UiStrings& strings,
                             FolderScanHost& host) {

@@ -28,12 +28,20 @@ struct FolderScanResult {
     bool Stopped = false;
 };
 
+// True when folder lies on a file system the kernel makes up as a view of the running system
+// (proc, sysfs, devpts, cgroup, debugfs, tracefs and the like). Such trees hold no documents,
+// and their links (/proc/PID/cwd, /proc/PID/root) lead back into the real tree again and again.
+// False for a folder that cannot be reached, and on systems without such trees.
+bool IsVirtualFileSystemFolder(const std::string& folder);
+
 // Adds every HTML file below folder to list, the whole tree: in each folder its subfolders
 // come first, then its files, each group by name ignoring letter case (FilenameLess), hidden
 // entries included. Once per folder it shows the count, tests the stop flag, then pumps
 // events; a stop set in the pump is seen at the next folder, and the files of the folders
-// already entered are still added. A folder reached twice (through a link, a link cycle
-// included) is scanned only the first time. Files already listed are added again.
+// already entered are still added. A folder reached twice (through a link, a link cycle, a link
+// to an ancestor or a bind mount included: folders are told apart by device and inode) is
+// scanned only the first time. Folders of virtual file systems (IsVirtualFileSystemFolder) are
+// passed over, the chosen folder itself included. Files already listed are added again.
 FolderScanResult ScanFolder(const std::string& folder, FilesList& list, const UiStrings& strings,
                             FolderScanHost& host);
 

@@ -90,33 +90,33 @@ std::string RenamedOutputPath(const std::string& outputPath, const std::string& 
 
 bool AskTargetExists(std::string& outputPath, ConflictForm form, ConflictFlags& flags,
                      const UiStrings& strings, ConflictDialogs& dialogs) {
-    const int code =
-        dialogs.AskTargetExistsDialog(MakeTargetExistsQuestion(outputPath, form, strings));
-    // Rename: write under the new path when confirmed; a cancelled rename gives up.
-    auto rename = [&] {
-        if (!AskNewName(outputPath, strings, dialogs))
-            flags.CancelAll = true;
+    for (;;) {
+        const int code =
+            dialogs.AskTargetExistsDialog(MakeTargetExistsQuestion(outputPath, form, strings));
+        switch (AnswerForCode(form, code)) {
+            case ConflictAnswer::Overwrite:
+                return false;
+            case ConflictAnswer::OverwriteAll:
+                flags.OverwriteAll = true;
+                return false;
+            case ConflictAnswer::Skip:
+                return true;
+            case ConflictAnswer::SkipAll:
+                flags.SkipAll = true;
+                return true;
+            case ConflictAnswer::Rename:
+                // A cancelled rename takes back the Rename answer, not the whole run: the
+                // question comes again.
+                if (AskNewName(outputPath, strings, dialogs))
+                    return false;
+                continue;
+            case ConflictAnswer::Cancel:
+            case ConflictAnswer::CancelAll:
+                break;
+        }
+        flags.CancelAll = true;
         return false;
-    };
-    switch (AnswerForCode(form, code)) {
-        case ConflictAnswer::Overwrite:
-            return false;
-        case ConflictAnswer::OverwriteAll:
-            flags.OverwriteAll = true;
-            return false;
-        case ConflictAnswer::Skip:
-            return true;
-        case ConflictAnswer::SkipAll:
-            flags.SkipAll = true;
-            return true;
-        case ConflictAnswer::Rename:
-            return rename();
-        case ConflictAnswer::Cancel:
-        case ConflictAnswer::CancelAll:
-            break;
     }
-    flags.CancelAll = true;
-    return false;
 }
 
 bool AskNewName(std::string& outputPath, const UiStrings& strings, ConflictDialogs& dialogs) {

@@ -81,7 +81,8 @@ std::string RenamedOutputPath(const std::string& outputPath, const std::string& 
 
 // Asks what to do with an output file that exists. Returns true when this file is to be
 // skipped. Otherwise the caller writes under outputPath (a rename may have changed it) unless
-// flags.CancelAll is now set. Flags are only ever set, never cleared.
+// flags.CancelAll is now set. A Rename whose name box is cancelled asks the question again.
+// Flags are only ever set, never cleared.
 bool AskTargetExists(std::string& outputPath, ConflictForm form, ConflictFlags& flags,
                      const UiStrings& strings, ConflictDialogs& dialogs);
 

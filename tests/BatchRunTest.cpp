@@ -166,7 +166,8 @@ TEST_F(BatchRunTest, SkipAsksAgainForTheNextExistingOutput) {
     EXPECT_EQ(result.Skipped, 1u);
 }
 
-// Cancel All, the close box and a cancelled rename all undo the run the same way.
+// Cancel All, the close box, and Cancel All after a cancelled rename all undo the run the same
+// way.
 class BatchCancelTest : public BatchRunTest,
                         public ::testing::WithParamInterface<std::pair<ConflictAnswer, bool>> {};
 
@@ -177,9 +178,12 @@ TEST_P(BatchCancelTest, DeletesOnlyWhatTheRunWroteAndEnds) {
     List("c.htm", "c");
     dir_.Write("b.js", "user's b");
     dialog_.TargetAnswers = {answer};
+    if (renameCancelled)
+        dialog_.TargetAnswers.push_back(ConflictAnswer::CancelAll);
     dialog_.RenameAnswers = {std::nullopt};
     const BatchResult result = Run();
     EXPECT_TRUE(result.Cancelled);
+    EXPECT_EQ(dialog_.Questions.size(), renameCancelled ? 2u : 1u);
     EXPECT_EQ(result.Written, 1u);
     EXPECT_EQ(result.Deleted, 1u);
     EXPECT_EQ(dialog_.RenameQuestions.size(), renameCancelled ? 1u : 0u);
@@ -193,6 +197,30 @@ INSTANTIATE_TEST_SUITE_P(Answers, BatchCancelTest,
                          ::testing::Values(std::pair{ConflictAnswer::CancelAll, false},
                                            std::pair{ConflictAnswer::Cancel, false},
                                            std::pair{ConflictAnswer::Rename, true}));
+
+// Cancel in the rename box takes back the Rename, not the run: the question comes again, and
+// Skip then passes this file over while the run goes on and keeps what it wrote.
+TEST_F(BatchRunTest, CancelledRenameAsksAgainAndTheRunGoesOn) {
+    List("a.htm", "a");
+    List("b.htm", "b");
+    List("c.htm", "c");
+    dir_.Write("b.js", "user's b");
+    dialog_.TargetAnswers = {ConflictAnswer::Rename, ConflictAnswer::Skip};
+    dialog_.RenameAnswers = {std::nullopt};
+    const BatchResult result = Run();
+    EXPECT_FALSE(result.Cancelled);
+    EXPECT_EQ(result.Deleted, 0u);
+    EXPECT_EQ(result.Skipped, 1u);
+    EXPECT_EQ(result.Written, 2u);
+    EXPECT_EQ(dialog_.EventsStartingWith("ask:").size(), 2u);
+    EXPECT_EQ(dialog_.EventsStartingWith("rename:"), std::vector<std::string>{"rename:b"});
+    EXPECT_EQ(Listing(),
+              (std::vector<std::string>{"a.htm", "a.js", "b.htm", "b.js", "c.htm", "c.js"}));
+    EXPECT_EQ(dir_.Read("a.js"), Converted("a"));
+    EXPECT_EQ(dir_.Read("b.js"), "user's b");
+    EXPECT_EQ(dir_.Read("c.js"), Converted("c"));
+    EXPECT_EQ(dialog_.Captions.back(), "Converting: (3/3)");
+}
 
 TEST_F(BatchRunTest, CancelAllGivesOutputsItWroteOverTheirOldContentBack) {
     List("a.htm", "a");

@@ -147,7 +147,7 @@ TEST(FilesList, AddRowTakesTheSizeNowAndZeroWhenMissing) {
 
 TEST(FilesList, AddPathsToListSkipsListedPathsOnly) {
     FilesList list;
-    EXPECT_EQ(list.ListFolder(), "/");
+    EXPECT_EQ(list.ListFolder(), "");
     list.InsertRow({"a.htm", "/d/", "0"});
     const std::size_t added =
         list.AddPathsToList({"/e/b.htm", "/d/a.htm", "/D/a.htm", "/e/b.htm", "/d/A.htm"});

@@ -7,6 +7,8 @@
 #endif
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "batch/FolderScan.h"
 #include "core/Utf8Path.h"
@@ -165,6 +167,114 @@ TEST_F(FolderScanTest, LinkedFolderOutsideIsScannedOnceThroughTheFirstLink) {
     fs::create_directory_symlink(dir_ / "nowhere", dir_ / "tree/broken");
     EXPECT_EQ(Scan("tree"), (std::vector<std::string>{"tree/link1/s.htm", "tree/own.htm"}));
 }
+
+// Each folder is told by device and inode, whatever way a link leads to it: every file once,
+// under the first path the scan met it by.
+struct LinkCase {
+    const char* Name;
+    std::vector<std::pair<const char*, const char*>> Links;  // link -> target, both in the dir
+    const char* Root;
+    std::vector<std::string> Expected;
+};
+
+class FolderScanLinkTest : public FolderScanTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(FolderScanLinkTest, EveryFileIsListedOnce) {
+    VELORITH_POSIX_ONLY("links");
+    const LinkCase& c = GetParam();
+    for (const char* name : {"tree/a.htm", "tree/sub/b.htm", "tree/sub/deep/c.htm", "zone/o.htm"})
+        dir_.Write(name, "x");
+    for (const auto& [link, target] : c.Links)
+        fs::create_directory_symlink(dir_ / target, dir_ / link);
+    EXPECT_EQ(Scan(c.Root), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, FolderScanLinkTest,
+    ::testing::Values(
+        // Two links into each other's folders.
+        LinkCase{"Loop",
+                 {{"tree/sub/toZone", "zone"}, {"zone/back", "tree/sub"}},
+                 "tree",
+                 {"tree/sub/deep/c.htm", "tree/sub/toZone/o.htm", "tree/sub/b.htm", "tree/a.htm"}},
+        // A link deep down to the chosen folder and one to the folder above it.
+        LinkCase{"BackToAncestors",
+                 {{"tree/sub/deep/top", "tree"}, {"tree/sub/deep/above", "."}},
+                 "tree/sub",
+                 {"tree/sub/deep/above/tree/a.htm", "tree/sub/deep/above/zone/o.htm",
+                  "tree/sub/deep/c.htm", "tree/sub/b.htm"}},
+        // Two links to one folder, and the folder itself met after them.
+        LinkCase{"TwoLinksToOneFolder",
+                 {{"tree/sub/first", "zone"}, {"tree/sub/second", "zone"}},
+                 "",
+                 {"tree/sub/deep/c.htm", "tree/sub/first/o.htm", "tree/sub/b.htm", "tree/a.htm"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+#ifdef __linux__
+// The file systems that are views of the running system, as /proc/self/mounts names them.
+bool IsKernelViewType(const std::string& type) {
+    for (const char* view : {"proc", "sysfs", "devpts", "cgroup", "cgroup2", "debugfs", "tracefs",
+                             "securityfs", "pstore", "bpf", "configfs", "fusectl"})
+        if (type == view)
+            return true;
+    return false;
+}
+
+// Every mount point of this machine that can be read: views of the system are virtual, the
+// file systems that hold files (ext4, tmpfs, overlay, ...) are not.
+TEST(IsVirtualFileSystemFolder, TellsKernelViewsFromFileSystemsThatHoldFiles) {
+    std::ifstream mounts("/proc/self/mounts");
+    ASSERT_TRUE(mounts) << "no /proc here";
+    std::string line;
+    int views = 0;
+    int real = 0;
+    while (std::getline(mounts, line)) {
+        std::istringstream fields(line);
+        std::string device, folder, type;
+        fields >> device >> folder >> type;
+        // Names with escaped characters, and folders this user may not open, are left out.
+        if (folder.find('\\') != std::string::npos || ::access(folder.c_str(), R_OK | X_OK) != 0)
+            continue;
+        const bool view = IsKernelViewType(type);
+        (view ? views : real)++;
+        EXPECT_EQ(IsVirtualFileSystemFolder(folder), view) << folder << " (" << type << ")";
+    }
+    EXPECT_GT(views, 0);
+    EXPECT_GT(real, 0);
+    EXPECT_TRUE(IsVirtualFileSystemFolder("/proc/self"));
+    TempDir dir;
+    EXPECT_FALSE(IsVirtualFileSystemFolder(dir.Path()));
+    EXPECT_FALSE(IsVirtualFileSystemFolder(dir / "missing"));
+}
+
+// A scan of / met /proc/PID/cwd and /proc/PID/root of every process and listed files again
+// and again under them. Here the link to /proc/self would lead to the working folder (which
+// holds an HTML file) and to the root of the whole machine.
+TEST_F(FolderScanTest, LinkIntoProcIsPassedOver) {
+    dir_.Write("scan/own.htm", "x");
+    dir_.Write("work/page.htm", "x");
+    fs::create_directory_symlink("/proc/self", dir_ / "scan/proc");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_ / "work");
+    host_.StopAtPump = 300;  // were it followed, the scan would run on through the machine
+    const std::vector<std::string> added = Scan("scan");
+    fs::current_path(before);
+    EXPECT_EQ(added, std::vector<std::string>{"scan/own.htm"});
+    EXPECT_EQ(result_.FoldersScanned, 1u);
+    EXPECT_FALSE(result_.Stopped);
+}
+
+TEST_F(FolderScanTest, ChosenVirtualFolderListsNothing) {
+    host_.StopAtPump = 300;
+    AddOrder order(list_);
+    list_.SetObserver(&order);
+    result_ = ScanFolder("/proc", list_, strings_, host_);
+    list_.SetObserver(nullptr);
+    EXPECT_TRUE(order.Paths.empty());
+    EXPECT_EQ(result_.FoldersScanned, 0u);
+    EXPECT_TRUE(result_.UnreadableFolders.empty());
+}
+#endif
 
 TEST_F(FolderScanTest, FilesAlreadyListedAreAddedAgain) {
     dir_.Write("a.htm", "x");

@@ -64,12 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"BatchSkip", B, A::Skip, "new", true, {}, kSame, false},
         AnswerCase{"BatchSkipAll", B, A::SkipAll, "new", true, {false, true, false}, kSame, false},
         AnswerCase{"BatchRename", B, A::Rename, "new", false, {}, kNew, true},
-        AnswerCase{"BatchRenameCancelled",
+        // The question comes again; the script answers it with Overwrite.
+        AnswerCase{"BatchRenameCancelledThenOverwrite",
                    B,
                    A::Rename,
                    std::nullopt,
                    false,
-                   {false, false, true},
+                   {},
                    kSame,
                    true},
         AnswerCase{
@@ -77,12 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"BatchCloseBox", B, A::Cancel, "new", false, {false, false, true}, kSame, false},
         AnswerCase{"SingleOverwrite", S, A::Overwrite, "new", false, {}, kSame, false},
         AnswerCase{"SingleRename", S, A::Rename, "new", false, {}, kNew, true},
-        AnswerCase{"SingleRenameCancelled",
+        // The question comes again; the script answers it with Overwrite.
+        AnswerCase{"SingleRenameCancelledThenOverwrite",
                    S,
                    A::Rename,
                    std::nullopt,
                    false,
-                   {false, false, true},
+                   {},
                    kSame,
                    true},
         AnswerCase{"SingleCancel", S, A::Cancel, "new", false, {false, false, true}, kSame, false},
@@ -94,6 +96,76 @@ INSTANTIATE_TEST_SUITE_P(
                    {false, false, true},
                    kSame,
                    false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A cancelled rename goes back to the question it came from, in either form; only the answer
+// given then counts.
+struct RenameCancelledCase {
+    const char* Name;
+    ConflictForm Form;
+    std::vector<ConflictAnswer> Answers;                    // to the target-exists question
+    std::vector<std::optional<std::string>> RenameAnswers;  // nullopt cancels
+    bool Skip;
+    bool CancelAll;
+    std::string Path;
+    std::size_t Questions;
+};
+
+class AskTargetExistsAfterCancelledRename : public ::testing::TestWithParam<RenameCancelledCase> {};
+
+TEST_P(AskTargetExistsAfterCancelledRename, AsksAgain) {
+    const RenameCancelledCase& c = GetParam();
+    ScriptedBatchDialog dialog;
+    dialog.TargetAnswers = {c.Answers.begin(), c.Answers.end()};
+    dialog.RenameAnswers = {c.RenameAnswers.begin(), c.RenameAnswers.end()};
+    UiStrings strings;
+    std::string path = "/site/page.js";
+    ConflictFlags flags;
+    EXPECT_EQ(AskTargetExists(path, c.Form, flags, strings, dialog), c.Skip);
+    EXPECT_EQ(flags.CancelAll, c.CancelAll);
+    EXPECT_FALSE(flags.OverwriteAll);
+    EXPECT_EQ(path, c.Path);
+    EXPECT_EQ(dialog.Questions.size(), c.Questions);
+    EXPECT_TRUE(dialog.TargetAnswers.empty());
+    EXPECT_TRUE(dialog.RenameAnswers.empty());
+    // Every question names the path as it was: a cancelled rename changed nothing.
+    for (const TargetExistsQuestion& question : dialog.Questions)
+        EXPECT_NE(question.Message.find(kSame), std::string::npos);
+}
+
+const std::optional<std::string> kCancelled = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AskTargetExistsAfterCancelledRename,
+    ::testing::Values(
+        RenameCancelledCase{
+            "BatchThenSkip", B, {A::Rename, A::Skip}, {kCancelled}, true, false, kSame, 2},
+        RenameCancelledCase{"BatchThenCancelAll",
+                            B,
+                            {A::Rename, A::CancelAll},
+                            {kCancelled},
+                            false,
+                            true,
+                            kSame,
+                            2},
+        RenameCancelledCase{"BatchTwiceThenRename",
+                            B,
+                            {A::Rename, A::Rename, A::Rename},
+                            {kCancelled, kCancelled, "new"},
+                            false,
+                            false,
+                            kNew,
+                            3},
+        RenameCancelledCase{
+            "SingleThenCancel", S, {A::Rename, A::Cancel}, {kCancelled}, false, true, kSame, 2},
+        RenameCancelledCase{"SingleThenOverwrite",
+                            S,
+                            {A::Rename, A::Overwrite},
+                            {kCancelled},
+                            false,
+                            false,
+                            kSame,
+                            2}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The one table of what each button code means in each form; the close box ends with a code

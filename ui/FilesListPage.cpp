@@ -290,11 +290,16 @@ void FilesListPage::AddFiles() {
 void FilesListPage::AddFolder() {
     ShowListCount();
     const std::string& remembered = files_.ListFolder();
-    const std::string start =
-        !remembered.empty() && IsExistingFolder(remembered) ? remembered : std::string();
+    const std::string start = !remembered.empty() && IsExistingFolder(remembered)
+                                  ? remembered
+                                  : WithTrailingSeparator(host_.Desktop().DocumentsFolder());
     const std::string folder = host_.Dialogs().BrowseForFolder(start);
     if (folder.empty())
         return;
+    ScanIntoList(folder);
+}
+
+void FilesListPage::ScanIntoList(const std::string& folder) {
     QWidget* window = this->window();
     window->setCursor(Qt::WaitCursor);
     files_.SetListFolder(WithTrailingSeparator(folder));
@@ -325,6 +330,20 @@ void FilesListPage::AddPaths(const std::vector<std::string>& paths) {
 
 void FilesListPage::TakeDroppedFiles(const std::vector<std::string>& paths) {
     AddPaths(paths);
+}
+
+void FilesListPage::TakeDroppedFolders(const std::vector<std::string>& folders) {
+    // The desktop waits for the drop to end; a long scan runs after it, from the event loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this, folders] {
+            for (const std::string& folder : folders) {
+                ScanIntoList(folder);
+                if (host_.StopRequested())
+                    break;
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void FilesListPage::OpenListedFile() {

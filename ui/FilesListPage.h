@@ -61,6 +61,8 @@ class FilesListPage : public WindowPage {
     void FocusFirstField() override;
     void RunEditCommand(std::optional<EditCommand> command) override;
     void TakeDroppedFiles(const std::vector<std::string>& paths) override;
+    // Each folder's tree is added as Add Folder adds it, once the drop itself is over.
+    void TakeDroppedFolders(const std::vector<std::string>& folders) override;
     // The list, while it holds a file.
     std::vector<QWidget*> FocusStops() const override;
     // The page entered from the keyboard: the list focused, its first file the only selection.
@@ -68,7 +70,8 @@ class FilesListPage : public WindowPage {
 
     // Add Files: the open dialog with multiple selection.
     void AddFiles();
-    // Add Folder: the folder dialog, then a scan of the folder tree.
+    // Add Folder: the folder dialog, starting in the folder used last (this session) or else in
+    // the documents folder, then a scan of the folder tree.
     void AddFolder();
     // Remove from List: the selected rows.
     void RemoveFromList();
@@ -96,6 +99,9 @@ class FilesListPage : public WindowPage {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The HTML files of folder's tree: wait cursor, stop flag cleared (Escape stops the scan),
+    // the count in the status line as it grows; folder becomes the list folder.
+    void ScanIntoList(const std::string& folder);
     void StepSelection(bool up);
     void OpenListedFile();
     // Select All on the list: every row, and the list takes the focus.

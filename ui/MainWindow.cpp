@@ -437,11 +437,17 @@ void MainWindow::HandleDroppedPaths(const std::vector<std::string>& paths) {
     if (activePage_ == kTextBlockPage || activePage_ == kEmailPage)
         return;
     std::vector<std::string> html;
-    for (const std::string& path : paths)
-        if (IsHtmlFile(path) && !IsExistingFolder(path))
+    std::vector<std::string> folders;
+    for (const std::string& path : paths) {
+        if (IsExistingFolder(path))
+            folders.push_back(path);
+        else if (IsHtmlFile(path))
             html.push_back(path);
+    }
     if (!html.empty())
         Page(activePage_)->TakeDroppedFiles(html);
+    if (!folders.empty())
+        Page(activePage_)->TakeDroppedFolders(folders);
 }
 
 ManualHelp MainWindow::Manual() {

@@ -65,8 +65,9 @@ void MainWindow::StartUp(const QStringList& arguments) {
 
     // 4. Typing inserts.
     insertMode_ = true;
-    // 5. The program folder came with the constructor. 6. The files list's start folder.
-    files_.SetListFolder("/");
+    // 5. The program folder came with the constructor. 6. The files list's start folder: none
+    // yet, so Add Folder starts in the documents folder.
+    files_.SetListFolder({});
 
     // 7. Defaults of the settings that come from the platform, and the editors' font.
     SetPlatformDefaults(settings_, services_.Desktop.DocumentsFolder(),

@@ -87,6 +87,8 @@ class WindowPage : public QWidget {
     virtual void RunEditCommand(std::optional<EditCommand> command) { (void)command; }
     // HTML files dropped on the window while the page is shown.
     virtual void TakeDroppedFiles(const std::vector<std::string>& paths) { (void)paths; }
+    // Folders dropped on the window while the page is shown.
+    virtual void TakeDroppedFolders(const std::vector<std::string>& folders) { (void)folders; }
     // The code editors' font from the settings.
     virtual void ApplyEditorFont(const ProgramSettings& settings) { (void)settings; }
     // The page's stops of the window's focus ring that are taken now, in ring order.

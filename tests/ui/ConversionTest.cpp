@@ -83,6 +83,7 @@ class ConversionTest : public QObject {
     void emailStartFollowsTyping();
     void emailHistoryUpAndDownWrap();
     void batchConvertsTheListAndAsksAboutExistingOutputs();
+    void batchCancelledRenameAsksAgain();
     void batchFailuresAreListedInOneMessage();
     void inputsCutAtANulAreListedAfterTheRun();
     void singleFileCutAtANulIsReported();
@@ -108,13 +109,16 @@ void ConversionTest::singleFileTargetExists_data() {
     QTest::addColumn<QString>("renameAnswer");
     QTest::addColumn<bool>("overwritten");
     QTest::addColumn<QString>("renamedFile");
-    QTest::newRow("Overwrite") << int(ConflictAnswer::Overwrite) << QString() << true << QString();
+    QTest::addColumn<int>("questions");
+    QTest::newRow("Overwrite") << int(ConflictAnswer::Overwrite) << QString() << true << QString()
+                               << 1;
     QTest::newRow("Rename, confirmed")
-        << int(ConflictAnswer::Rename) << QString("other") << false << QString("other.js");
+        << int(ConflictAnswer::Rename) << QString("other") << false << QString("other.js") << 1;
+    // The question comes again; its close box then leaves everything as it was.
     QTest::newRow("Rename, cancelled")
-        << int(ConflictAnswer::Rename) << QString() << false << QString();
-    QTest::newRow("Cancel") << int(ConflictAnswer::Cancel) << QString() << false << QString();
-    QTest::newRow("close box") << -1 << QString() << false << QString();
+        << int(ConflictAnswer::Rename) << QString() << false << QString() << 2;
+    QTest::newRow("Cancel") << int(ConflictAnswer::Cancel) << QString() << false << QString() << 1;
+    QTest::newRow("close box") << -1 << QString() << false << QString() << 1;
 }
 
 void ConversionTest::singleFileTargetExists() {
@@ -122,6 +126,7 @@ void ConversionTest::singleFileTargetExists() {
     QFETCH(QString, renameAnswer);
     QFETCH(bool, overwritten);
     QFETCH(QString, renamedFile);
+    QFETCH(int, questions);
     SingleFileSetup setup;
     WriteBytes(setup.Output, "old");
     if (answer < 0)
@@ -133,16 +138,19 @@ void ConversionTest::singleFileTargetExists() {
     MainWindow& window = setup.Window();
     window.StartConversion();
 
-    const auto& questions = setup.Fixture.Prompts.TargetQuestions;
-    QCOMPARE(questions.size(), std::size_t(1));
-    QCOMPARE(questions[0].Form, ConflictForm::SingleForm);
-    QCOMPARE(questions[0].Caption, std::string("Target file exists!"));
-    QCOMPARE(questions[0].Message, "File with filename \"" + setup.Output +
+    const auto& asked = setup.Fixture.Prompts.TargetQuestions;
+    QCOMPARE(asked.size(), std::size_t(questions));
+    for (const TargetExistsQuestion& question : asked) {
+        QCOMPARE(question.Form, ConflictForm::SingleForm);
+        QCOMPARE(question.Caption, std::string("Target file exists!"));
+        QCOMPARE(question.Message, "File with filename \"" + setup.Output +
                                        "\" already exists! Do you want to overwrite it?");
-    QCOMPARE(questions[0].ButtonTexts[0], std::string("Overwrite"));
-    QCOMPARE(questions[0].ButtonTexts[1], std::string("Rename"));
-    QCOMPARE(questions[0].ButtonTexts[2], std::string("Cancel"));
-    QCOMPARE(questions[0].ButtonTexts[3], std::string());
+        QCOMPARE(question.ButtonTexts[0], std::string("Overwrite"));
+        QCOMPARE(question.ButtonTexts[1], std::string("Rename"));
+        QCOMPARE(question.ButtonTexts[2], std::string("Cancel"));
+        QCOMPARE(question.ButtonTexts[3], std::string());
+    }
+    QVERIFY(std::filesystem::exists(setup.Output));
 
     QCOMPARE(ReadBytes(setup.Output) != "old", overwritten);
     if (!renamedFile.isEmpty()) {
@@ -378,6 +386,34 @@ void ConversionTest::batchConvertsTheListAndAsksAboutExistingOutputs() {
     QCOMPARE(window.StatusText(0), QString(" "));
     QVERIFY(FindAction(&window, "actionStartConversion")->isEnabled());
     QVERIFY(!FindAction(&window, "actionStopConversion")->isEnabled());
+}
+
+// Rename, then Cancel in the name box: the same question comes again, and Skip then lets the
+// run go on; nothing the run wrote is deleted.
+void ConversionTest::batchCancelledRenameAsksAgain() {
+    WindowFixture fixture;
+    const std::vector<std::string> inputs = {fixture.Path("w/a.html"), fixture.Path("w/b.html"),
+                                             fixture.Path("w/c.htm")};
+    for (const auto& input : inputs)
+        WriteHtml(input, {"<p>" + input + "</p>"});
+    WriteBytes(fixture.Path("w/b.js"), "existing");
+    fixture.Prompts.TargetAnswers = {ConflictAnswer::Rename, ConflictAnswer::Skip};
+    fixture.Prompts.RenameAnswers = {""};
+    MainWindow& window = fixture.Start();
+    window.ShowPage(MainWindow::kFilesListPage);
+    window.Files().AddPathsToList(inputs);
+    window.StartConversion();
+
+    QCOMPARE(fixture.Prompts.TargetQuestions.size(), std::size_t(2));
+    QCOMPARE(fixture.Prompts.TargetQuestions[1].Message,
+             fixture.Prompts.TargetQuestions[0].Message);
+    QVERIFY(Contains(fixture.Prompts.TargetQuestions[1].Message, fixture.Path("w/b.js")));
+    QCOMPARE(fixture.Prompts.RenameQuestions.size(), std::size_t(1));
+    QCOMPARE(ReadBytes(fixture.Path("w/b.js")), std::string("existing"));
+    QVERIFY(Contains(ReadBytes(fixture.Path("w/a.js")), "Generated By Velorith"));
+    QVERIFY(Contains(ReadBytes(fixture.Path("w/c.js")), "Generated By Velorith"));
+    QVERIFY(fixture.Prompts.Errors.empty());
+    QVERIFY(fixture.Prompts.Notices.empty());
 }
 
 void ConversionTest::batchFailuresAreListedInOneMessage() {

@@ -87,6 +87,7 @@ class FilesListPageTest : public QObject {
   private slots:
     void addFilesKeepsTheNameOrderAndListsTwice();
     void addFolderScansTheTree();
+    void addFolderStartsInTheFolderUsedLastOrInDocuments();
     void escapeStopsTheFolderScan();
     void removeFromListFitsThePathColumn();
     void contextMenuFollowsTheSelection();
@@ -95,6 +96,8 @@ class FilesListPageTest : public QObject {
     void clickOnARowEnablesRemove();
     void selectAllEnablesRemove();
     void dropOnTheListAddsNewHtmlFilesOnly();
+    void droppedFolderAddsItsTree();
+    void escapeStopsTheScanOfADroppedFolder();
     void dropOnTheSingleFilePage();
     void dropOnTheTextBlockPageDoesNothing();
 };
@@ -129,7 +132,8 @@ void FilesListPageTest::addFolderScansTheTree() {
         WriteHtml(f.fixture.Path(name), {"x"});
     f.fixture.Dialogs.Folders = {f.fixture.Path("t")};
     QTest::keyClick(&f.Window(), Qt::Key_D, Qt::ControlModifier);
-    QCOMPARE(f.fixture.Dialogs.FolderStarts, std::vector<std::string>{"/"});
+    QCOMPARE(f.fixture.Dialogs.FolderStarts,
+             std::vector<std::string>{f.fixture.Desktop.Documents + "/"});
     QCOMPARE(Names(f.Window().Files()), (std::vector<std::string>{"a.HTM", "index.html"}));
     QCOMPARE(f.Window().Files().ListFolder(), f.fixture.Path("t/"));
     QCOMPARE(f.Window().cursor().shape(), Qt::ArrowCursor);
@@ -137,6 +141,35 @@ void FilesListPageTest::addFolderScansTheTree() {
     // The next Add Folder starts in the folder used last.
     QTest::keyClick(&f.Window(), Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(f.fixture.Dialogs.FolderStarts.back(), f.fixture.Path("t/"));
+}
+
+// Not the root of the file system: the folder used last in this session, else the documents.
+void FilesListPageTest::addFolderStartsInTheFolderUsedLastOrInDocuments() {
+    ListFixture f;
+    f.fixture.Desktop.Documents = f.fixture.Path("docs");
+    std::filesystem::create_directories(f.fixture.Path("docs"));
+    WriteHtml(f.fixture.Path("t/a.htm"), {"x"});
+    WriteHtml(f.fixture.Path("w/b.htm"), {"x"});
+    QAction* addFolder = FindAction(&f.Window(), "actionAddFolder");
+    addFolder->trigger();  // cancelled
+    f.fixture.Dialogs.Folders = {f.fixture.Path("t")};
+    addFolder->trigger();
+    addFolder->trigger();  // cancelled
+    // Add Files uses a folder too.
+    FileDialogAnswer picked;
+    picked.Accepted = true;
+    picked.Paths = {f.fixture.Path("w/b.htm")};
+    f.fixture.Dialogs.Answers = {picked};
+    FindAction(&f.Window(), "actionAddFiles")->trigger();
+    addFolder->trigger();
+    // A remembered folder that is gone is not offered.
+    std::filesystem::remove_all(f.fixture.Path("w"));
+    addFolder->trigger();
+    QCOMPARE(f.fixture.Dialogs.FolderStarts,
+             (std::vector<std::string>{f.fixture.Path("docs/"), f.fixture.Path("docs/"),
+                                       f.fixture.Path("t/"), f.fixture.Path("w/"),
+                                       f.fixture.Path("docs/")}));
+    QCOMPARE(Names(f.Window().Files()), (std::vector<std::string>{"a.htm", "b.htm"}));
 }
 
 void FilesListPageTest::escapeStopsTheFolderScan() {
@@ -252,6 +285,48 @@ void FilesListPageTest::dropOnTheListAddsNewHtmlFilesOnly() {
     QCOMPARE(Names(f.Window().Files()), (std::vector<std::string>{"f00.html", "new.HTML"}));
     QCOMPARE(f.Window().Files().ListFolder(), f.fixture.Folder());
     QCOMPARE(f.Window().StatusText(0), QString("Listed Files: 2"));
+}
+
+// A folder dropped on the list adds its tree as Add Folder does; files dropped with it are
+// taken as dropped files are.
+void FilesListPageTest::droppedFolderAddsItsTree() {
+    ListFixture f;
+    f.Fill(1);
+    for (const char* name : {"d/sub/a.htm", "d/b.html", "d/c.txt", "loose.htm", "e/e.htm"})
+        WriteHtml(f.fixture.Path(name), {"x"});
+    Drop(f.List()->viewport(), {f.fixture.Path("d"), f.fixture.Path("loose.htm"),
+                                f.fixture.Path("f00.html"), f.fixture.Path("e")});
+    QTRY_COMPARE(f.Window().Files().size(), std::size_t(5));
+    QCOMPARE(Names(f.Window().Files()),
+             (std::vector<std::string>{"a.htm", "b.html", "e.htm", "f00.html", "loose.htm"}));
+    QCOMPARE(f.Window().Files().Row(0).Path, f.fixture.Path("d/sub/"));
+    QCOMPARE(f.Window().StatusText(0), QString("Listed Files: 5"));
+    QCOMPARE(f.Window().Files().ListFolder(), f.fixture.Path("e/"));
+    QCOMPARE(f.Window().cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(FindAction(&f.Window(), "actionStartConversion")->isEnabled());
+    // As with Add Folder, a folder dropped again is listed again.
+    Drop(f.List()->viewport(), {f.fixture.Path("e")});
+    QTRY_COMPARE(f.Window().Files().size(), std::size_t(6));
+}
+
+void FilesListPageTest::escapeStopsTheScanOfADroppedFolder() {
+    ListFixture f;
+    for (int i = 0; i < 40; ++i)
+        WriteHtml(f.fixture.Path("deep/d" + std::to_string(i) + "/p.html"), {"x"});
+    WriteHtml(f.fixture.Path("later/q.html"), {"x"});
+    Drop(f.List()->viewport(), {f.fixture.Path("deep"), f.fixture.Path("later")});
+    // The scan starts from the event loop after the drop: Escape is pressed at every turn of it.
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, &f.Window(),
+                     [&] { QTest::keyClick(&f.Window(), Qt::Key_Escape); });
+    escape.start(0);
+    QTest::qWait(200);
+    escape.stop();
+    // The rows found before the stop stay, and the next dropped folder is not scanned.
+    QVERIFY(f.Window().Files().size() < 40);
+    for (const FileRow& row : f.Window().Files().Rows())
+        QCOMPARE(row.Filename, std::string("p.html"));
+    QCOMPARE(f.Window().cursor().shape(), Qt::ArrowCursor);
 }
 
 void FilesListPageTest::dropOnTheSingleFilePage() {

@@ -124,6 +124,16 @@ constexpr UiStrings::ExtraText kExtraDefaults[]{
     {212, "These files hold a NUL byte; only the text before it was converted:"},
     {213, "NUL byte at offset $; the text ends there"},
     {214, "the file starts with a UTF-16 byte-order mark: save it as UTF-8"},
+    {230, "The input file \"$\" could not be converted:"},
+    {231, "Written: $"},
+    {232, "Not converted: $"},
+    {233, "$ converted"},
+    {234, "$ skipped"},
+    {235, "$ failed"},
+    {236, "Stopped: $"},
+    {237, "Stopped; nothing written"},
+    {238, "Cancelled; nothing written"},
+    {239, "$ bytes"},
 };
 
 const std::string kEmpty;

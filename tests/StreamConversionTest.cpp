@@ -330,12 +330,13 @@ TEST(StreamConversion, AMappedFileShortenedMeanwhileIsReportedUnreadable) {
 namespace {
 
 // A source of any size that makes its bytes up as they are read: lines of "ab" and CR LF.
-// Its size may be left unknown.
+// Its size may be left unknown, and it may end early (after end bytes) though it says more.
 class MadeUpSource : public ByteSource {
   public:
-    MadeUpSource(std::uint64_t size, bool sizeKnown) : size_(size), known_(sizeKnown) {}
+    MadeUpSource(std::uint64_t size, bool sizeKnown, std::uint64_t end = UINT64_MAX)
+        : size_(size), known_(sizeKnown), end_(std::min(size, end)) {}
     std::ptrdiff_t Read(char* buffer, std::size_t capacity) override {
-        const std::uint64_t left = size_ - read_;
+        const std::uint64_t left = end_ - read_;
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, capacity));
         for (std::size_t i = 0; i < n; ++i)
             buffer[i] = "ab\r\n"[(read_ + i) % 4];
@@ -350,6 +351,7 @@ class MadeUpSource : public ByteSource {
   private:
     std::uint64_t size_;
     bool known_;
+    std::uint64_t end_;
     std::uint64_t read_ = 0;
 };
 
@@ -364,7 +366,8 @@ TEST(StreamConversion, PlainConversionReportsTheShareOfBytesRead) {
                                    (std::uint64_t{9} << 30) / 2};
     for (const std::uint64_t size : sizes) {
         const bool whole = size < (std::uint64_t{1} << 30);
-        MadeUpSource source(size, true);
+        // The large ones end at 5 %, should the stop at 1 % not come.
+        MadeUpSource source(size, true, whole ? size : size / 20);
         DroppedBytes out;
         RecordingHost host;
         std::vector<int> positions;

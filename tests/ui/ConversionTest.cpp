@@ -211,8 +211,10 @@ void ConversionTest::singleFileInputThatIsGoneIsReported() {
     if (replacement == "folder")
         std::filesystem::create_directories(setup.Input);
     if (replacement == "unreadable") {
+#ifndef _WIN32
         if (::geteuid() == 0)
             QSKIP("root reads every file");
+#endif
         WriteBytes(setup.Input, "<p>x</p>");
         std::filesystem::permissions(setup.Input, std::filesystem::perms::none);
     }

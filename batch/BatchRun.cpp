@@ -1,5 +1,8 @@
 #include "batch/BatchRun.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "batch/FileConversion.h"
 #include "batch/RunUndo.h"
 #include "core/FileIo.h"
@@ -15,25 +18,115 @@ bool PercentLabelIsWhite(int position) {
     return position > 50;
 }
 
-std::int32_t SizeCellValue(std::string_view cell) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < cell.size() && (cell[i] == '+' || cell[i] == '-'))
-        negative = cell[i++] == '-';
-    std::uint32_t value = 0;
-    for (; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i)
-        value = value * 10u + static_cast<std::uint32_t>(cell[i] - '0');
-    if (negative)
-        value = 0u - value;
-    return static_cast<std::int32_t>(value);
+std::int64_t ListedBytes(const FilesList& files) {
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        total += std::max<std::int64_t>(0, files.Row(i).Size);
+    return total;
 }
 
-std::int32_t SizeCellsTotal(const FilesList& files) {
-    std::uint32_t total = 0;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        total += static_cast<std::uint32_t>(SizeCellValue(files.Row(i).Size));
-    return static_cast<std::int32_t>(total);
+std::string BatchSummaryText(const BatchResult& result, const UiStrings& strings) {
+    if (result.Cancelled)
+        return strings.Text(TextKey::CancelledNothingWritten);
+    auto count = [&](TextKey key, std::size_t n) {
+        return PutNameInText(strings.Text(key), std::to_string(n), NameWithoutPlaceholder::Before);
+    };
+    std::string counts = count(TextKey::ConvertedCount, result.Written);
+    if (result.Skipped > 0)
+        counts += ", " + count(TextKey::SkippedCount, result.Skipped);
+    if (result.Failed > 0)
+        counts += ", " + count(TextKey::FailedCount, result.Failed);
+    if (result.Stopped)
+        return PutNameInText(strings.Text(TextKey::StoppedStatus), counts,
+                             NameWithoutPlaceholder::After);
+    return counts;
 }
+
+namespace {
+
+// The overall bar of a run: bytes done of the total listed, or rows done when nothing is
+// listed in bytes. Moved only when its percent changes.
+class OverallShare {
+  public:
+    OverallShare(BatchProgress& progress, std::int64_t total, std::size_t rows)
+        : progress_(progress), total_(total), rows_(rows) {}
+
+    // The file being converted holds size bytes and its per-file bar stands at percent.
+    void Show(std::int64_t size, int percent, bool refresh = true) {
+        // size * percent / 100, without overflow for any size.
+        const std::int64_t done = finished_ + size / 100 * percent + size % 100 * percent / 100;
+        int position = 0;
+        if (total_ > 0)
+            position = Percent(done);
+        else if (rows_ > 0)
+            position = static_cast<int>(rowsFinished_ * 100 / rows_);
+        if (position == shown_)
+            return;
+        shown_ = position;
+        progress_.BytesDone(std::min(done, total_), total_);
+        progress_.OverallBar().SetPosition(position);
+        if (refresh)
+            progress_.RefreshPercentLabels();
+    }
+    // A row is done with: its bytes count whole.
+    void Finish(std::int64_t size) {
+        finished_ += std::max<std::int64_t>(0, size);
+        ++rowsFinished_;
+        Show(0, 0);
+    }
+
+  private:
+    // done of the total in whole percent; exact up to 184 PB done.
+    int Percent(std::int64_t done) const {
+        if (done >= total_)
+            return 100;
+        if (done <= 0)
+            return 0;
+        const auto d = static_cast<std::uint64_t>(done);
+        const auto t = static_cast<std::uint64_t>(total_);
+        if (d <= UINT64_MAX / 100)
+            return static_cast<int>(d * 100 / t);
+        return static_cast<int>(static_cast<long double>(d) * 100 / static_cast<long double>(t));
+    }
+
+    BatchProgress& progress_;
+    std::int64_t total_;
+    std::size_t rows_;
+    std::int64_t finished_ = 0;
+    std::size_t rowsFinished_ = 0;
+    int shown_ = -1;
+};
+
+// The host a file is converted with: the run's pump and stop flag, and the per-file bar, whose
+// moves carry the overall bar along by the share of the file they show.
+class FileShareHost : public ConversionHost, public ProgressTarget {
+  public:
+    FileShareHost(BatchProgress& progress, OverallShare& overall)
+        : progress_(progress), overall_(overall), bar_(progress.Progress()) {}
+
+    // The next file, of size bytes.
+    void Start(std::int64_t size) { size_ = std::max<std::int64_t>(0, size); }
+
+    void ProcessPendingEvents() override { progress_.ProcessPendingEvents(); }
+    bool StopRequested() const override { return progress_.StopRequested(); }
+    ProgressTarget* Progress() override { return bar_ ? this : nullptr; }
+
+    int Position() const override { return bar_->Position(); }
+    void SetPosition(int position) override {
+        bar_->SetPosition(position);
+        // The engine refreshes the labels next, both of them.
+        overall_.Show(size_, bar_->Position(), false);
+    }
+    void RefreshPercentLabels() override { bar_->RefreshPercentLabels(); }
+
+  private:
+    BatchProgress& progress_;
+    OverallShare& overall_;
+    ProgressTarget* bar_;
+    std::int64_t size_ = 0;
+};
+
+}  // namespace
 
 BatchResult BatchRun(const BatchJob& job) {
     BatchResult result;
@@ -54,10 +147,8 @@ BatchResult BatchRun(const BatchJob& job) {
     ConflictFlags flags;
     // What Cancel All would undo; dropped when the run returns without it.
     RunUndo undo;
-    // Sizes are counted in 32 bits as the list shows them, wrapping around like the cells do.
-    const std::int32_t total = SizeCellsTotal(job.Files);
-    const std::int32_t unit = total / 100;
-    std::uint32_t done = 0;
+    OverallShare overall(progress, ListedBytes(job.Files), count);
+    FileShareHost fileHost(progress, overall);
     progress.ProcessPendingEvents();
 
     for (std::size_t i = 0; i < count; ++i) {
@@ -69,16 +160,29 @@ BatchResult BatchRun(const BatchJob& job) {
         FileByteSource source;
         int openError = 0;
         if (std::string problem = OpenInput(inputPath, source, openError); !problem.empty()) {
-            // A row removed during the run is no failure; a file that is gone is.
-            if (listed)
+            // A row removed during the run is no failure; a file that is gone is (its listed
+            // bytes count as done, so that the bar still reaches its end).
+            if (listed) {
                 fail(inputPath, std::move(problem), InputProblemKind(inputPath));
+                overall.Finish(job.Files.Row(i).Size);
+            }
             continue;
         }
         progress.SetCaption(caption(i + 1));
         progress.SetInputLabel(inputPath);
         const std::int64_t size = openError == 0 ? source.SizeHint() : FileSizeOf(inputPath);
-        done += size < 0 ? 0u : static_cast<std::uint32_t>(static_cast<std::uint64_t>(size));
         progress.FileReached(i, size < 0 ? 0 : size);
+        // However this row ends, its bytes are done with then.
+        struct RowEnd {
+            OverallShare& Overall;
+            std::int64_t Size;
+            bool Counted = true;
+            ~RowEnd() {
+                if (Counted)
+                    Overall.Finish(Size);
+            }
+        } rowEnd{overall, size};
+        fileHost.Start(size);
 
         // The template as it stands now serves this whole file: a template picked while the
         // run pumps events takes effect from the next file, never in the middle of one.
@@ -101,6 +205,7 @@ BatchResult BatchRun(const BatchJob& job) {
                 continue;
             }
             if (flags.CancelAll) {
+                rowEnd.Counted = false;
                 const UndoCounts undone = undo.Undo();
                 result.Deleted = undone.Deleted;
                 result.Restored = undone.Restored;
@@ -114,18 +219,9 @@ BatchResult BatchRun(const BatchJob& job) {
             }
         }
 
-        FileConversionJob file{inputPath, outputPath, job.Mode, script, options, progress};
+        FileConversionJob file{inputPath, outputPath, job.Mode, script, options, fileHost};
         file.Opened = &source;
         file.OpenedError = openError;
-        // The overall bar moves once the file is converted, before its output is written.
-        file.OnConverted = [&] {
-            // Below 100 bytes in all a percent is less than a byte: show the share of rows done.
-            const int position = total < 100
-                                     ? static_cast<int>((i + 1) * 100 / count)
-                                     : static_cast<int>(static_cast<std::int32_t>(done) / unit);
-            progress.OverallBar().SetPosition(position);
-            progress.RefreshPercentLabels();
-        };
         // Only a question can end a run with Cancel All: after Overwrite All or Skip All none
         // comes, so nothing needs keeping any more (and a kill leaves no kept file behind).
         if (flags.OverwriteAll || flags.SkipAll)
@@ -135,6 +231,7 @@ BatchResult BatchRun(const BatchJob& job) {
         FileConversionResult converted = ConvertOneFile(file);
         undo.Finish(converted.Outcome == FileOutcome::Written);
         if (converted.Outcome == FileOutcome::Stopped) {
+            rowEnd.Counted = false;
             result.Stopped = true;
             result.StoppedInput = inputPath;
             return result;

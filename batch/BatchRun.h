@@ -31,6 +31,9 @@ class BatchProgress : public ConversionHost {
 
     // Optional: row (from 0) is being converted; its input holds size bytes now.
     virtual void FileReached(std::size_t /*row*/, std::int64_t /*size*/) {}
+    // Optional: the overall bar moved; done of the total bytes listed are converted (or
+    // passed over), as far as the bar counts them.
+    virtual void BytesDone(std::int64_t /*done*/, std::int64_t /*total*/) {}
     // Optional: a file could not be converted (the run goes on); also in the run's result.
     virtual void FileFailed(const std::string& /*path*/, const std::string& /*reason*/) {}
     // Optional: the input at path was converted only up to a NUL byte; also in the result.
@@ -93,13 +96,18 @@ struct BatchJob {
 // template's extension, asking about existing outputs. A failed file is recorded and passed
 // over; only outputs actually written are recorded. Cancel All deletes the outputs the run
 // created and gives those it wrote over their old content back. The stop flag
-// is tested after each conversion only: the file then converted is not written. When the
-// sizes listed add up to less than 100 bytes, the overall bar shows the share of rows done.
+// is tested after each conversion only: the file then converted is not written.
+// The overall bar shows the bytes done of the sizes listed: the files finished (at their
+// current size; a vanished one at its listed size) and the share of the file being converted
+// that the per-file bar shows. When the sizes listed add up to 0, it shows the share of rows.
 BatchResult BatchRun(const BatchJob& job);
 
-// The size cells added up the way the overall bar counts them: each cell read as an optional
-// sign and its leading digits (0 without any), summed in 32 bits with wrap-around.
-std::int32_t SizeCellsTotal(const FilesList& files);
-std::int32_t SizeCellValue(std::string_view cell);
+// The sizes listed, added up (64 bits: sizes past 4 GiB count whole).
+std::int64_t ListedBytes(const FilesList& files);
+
+// The status line after a run: "3 converted, 1 skipped, 1 failed" (the skipped and failed
+// parts only when not 0); "Stopped: ..." before it after a stop; after Cancel All, "Cancelled;
+// nothing written".
+std::string BatchSummaryText(const BatchResult& result, const UiStrings& strings);
 
 }  // namespace velorith

@@ -1,6 +1,7 @@
 #include "batch/FilesList.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 #include "core/FileIo.h"
@@ -36,11 +37,27 @@ bool IsHtmlFile(std::string_view path) {
     return false;
 }
 
-std::string FileSizeText(std::int64_t size) {
-    if (size < 0)
-        return "0";
-    const auto low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(size));
-    return std::to_string(static_cast<std::int32_t>(low));
+std::string ReadableSize(std::int64_t size, const UiStrings& strings) {
+    if (size < 1024)
+        return PutNameInText(strings.Text(TextKey::SizeInBytes),
+                             std::to_string(std::max<std::int64_t>(size, 0)),
+                             NameWithoutPlaceholder::Before);
+    static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    const auto bytes = static_cast<std::uint64_t>(size);
+    std::uint64_t divisor = 1024;
+    for (std::size_t unit = 0;; ++unit, divisor *= 1024) {
+        // Tenths of the unit, rounded; the remainder times ten stays below 2^64.
+        const std::uint64_t tenths =
+            bytes / divisor * 10 + (bytes % divisor * 10 + divisor / 2) / divisor;
+        const std::uint64_t whole = (tenths + 5) / 10;
+        // 1023.96 KB rounds to 1024 KB: the next unit shows it as 1.0 MB.
+        if (whole >= 1024 && unit + 1 < std::size(kUnits))
+            continue;
+        if (tenths < 1000)
+            return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " +
+                   kUnits[unit];
+        return std::to_string(whole) + " " + kUnits[unit];
+    }
 }
 
 bool FilenameLess(std::string_view a, std::string_view b) {
@@ -99,7 +116,7 @@ std::size_t FilesList::AddRow(std::string_view folder, std::string_view name) {
     FileRow row;
     row.Filename = std::string(name);
     row.Path = WithTrailingSeparator(folder);
-    row.Size = FileSizeText(FileSizeOf(row.InputPath()));
+    row.Size = std::max<std::int64_t>(0, FileSizeOf(row.InputPath()));
     return InsertRow(std::move(row));
 }
 

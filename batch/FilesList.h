@@ -13,9 +13,9 @@ namespace velorith {
 
 // One listed file. The input path is Path followed by Filename.
 struct FileRow {
-    std::string Filename;  // the name without its folder
-    std::string Path;      // the folder, ending with "/" (empty for a bare relative name)
-    std::string Size;      // bytes when the row was made, as FileSizeText gives them
+    std::string Filename;   // the name without its folder
+    std::string Path;       // the folder, ending with "/" (empty for a bare relative name)
+    std::int64_t Size = 0;  // bytes when the row was made (0 when it could not be read)
 
     std::string InputPath() const { return Path + Filename; }
     friend bool operator==(const FileRow&, const FileRow&) = default;
@@ -27,10 +27,10 @@ inline constexpr std::string_view HtmlExtensions[] = {".htm", ".html"};
 // True when the extension of path (from the last "." of its file name) is an HTML extension.
 bool IsHtmlFile(std::string_view path);
 
-// A file size as the list shows it: the low 32 bits read as a signed number, in decimal; a
-// size below 0 (not available) shows as 0. A file of 2 GiB or more thus shows a wrong number;
-// the batch run adds these cells up the same 32-bit way.
-std::string FileSizeText(std::int64_t size);
+// A file size as the window shows it: "312 bytes" (text "239") below a kilobyte, else in KB,
+// MB, GB or TB of 1024 with one decimal below 100 ("1.2 GB", "512 KB"), rounded to the nearest
+// shown step. A size below 0 (not available) shows as 0 bytes.
+std::string ReadableSize(std::int64_t size, const UiStrings& strings);
 
 // The order of the list: names compared with ASCII letters folded to lower case, byte by byte
 // as unsigned values; names equal that way are ordered by their exact bytes, so "A.htm" comes

@@ -254,7 +254,8 @@ FolderScanResult ScanFolder(const std::string& folder, FilesList& list, const Ui
             continue;
         }
         for (auto& file : top.Files) {
-            list.InsertRow({std::move(file.Name), top.Folder, FileSizeText(file.Size)});
+            list.InsertRow(
+                {std::move(file.Name), top.Folder, std::max<std::int64_t>(0, file.Size)});
             ++result.FilesAdded;
         }
         stack.pop_back();

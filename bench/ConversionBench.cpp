@@ -7,6 +7,7 @@
 #include "core/CleanupPasses.h"
 #include "core/ConversionEngine.h"
 #include "core/Lines.h"
+#include "core/StreamConversion.h"
 
 namespace {
 
@@ -83,6 +84,24 @@ void BM_ConvertLines(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * Html().size());
 }
 BENCHMARK(BM_ConvertLines)->Arg(0)->Arg(1)->ArgNames({"cleanup"})->Unit(benchmark::kMillisecond);
+
+// A whole file's conversion as the window runs it: streamed, with a bar to move (and the
+// checkpoints' pump doing nothing).
+void BM_ConvertStream(benchmark::State& state) {
+    const ScriptTemplate t = JavaScriptTemplate();
+    const CleanupOptions options{state.range(0) != 0, state.range(0) != 0};
+    ProgressBarState bar;
+    BasicConversionHost host;
+    host.Target = &bar;
+    for (auto _ : state) {
+        MemoryByteSource source(Html());
+        DroppedBytes output;
+        ConvertStream(source, output, ConversionMode::File, t, options, host);
+        benchmark::DoNotOptimize(bar.Position());
+    }
+    state.SetBytesProcessed(state.iterations() * Html().size());
+}
+BENCHMARK(BM_ConvertStream)->Arg(0)->Arg(1)->ArgNames({"cleanup"})->Unit(benchmark::kMillisecond);
 
 void BM_RemoveComments(benchmark::State& state) {
     for (auto _ : state)

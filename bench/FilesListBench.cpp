@@ -26,7 +26,7 @@ std::vector<FileRow> MakeRows(int order) {
     for (int i = 0; i < kRows; ++i) {
         rows.push_back({std::string(words[word(rng)]) + "-" + std::to_string(number(rng)) +
                             (i % 3 ? ".htm" : ".html"),
-                        "/srv/www/site/section" + std::to_string(i % 50) + "/", "12345"});
+                        "/srv/www/site/section" + std::to_string(i % 50) + "/", 12345});
     }
     auto less = [](const FileRow& a, const FileRow& b) {
         return FilenameLess(a.Filename, b.Filename);

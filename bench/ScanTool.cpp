@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     velorith::ScanFolder(argv[1], list, strings, host);
     std::string out;
     for (std::size_t i = 0; i < list.size(); ++i)
-        out.append(list.Row(i).Size).append("\n");
+        out.append(std::to_string(list.Row(i).Size)).append("\n");
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }

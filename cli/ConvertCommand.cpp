@@ -214,7 +214,7 @@ bool ListInputs(const ConvertOptions& options, FilesList& files, StatusLine& sta
             FileRow row;
             row.Filename = std::string(FileNamePart(input));
             row.Path = std::string(FolderPart(input));
-            row.Size = FileSizeText(FileSizeOf(input));
+            row.Size = std::max<std::int64_t>(0, FileSizeOf(input));
             add(row);
             continue;
         }

@@ -439,6 +439,42 @@ class LineJoiner {
     bool endsLine_ = false;
 };
 
+// Moves the host's bar by the share of the input read so far, on a scale to 95 but not beyond
+// 94: the end of the conversion reports 95 and 100. Reports only a changed percent: one per piece
+// at most, so a large file costs a hundred reports, and the window paints the bar at its next pump.
+class ReadShare {
+  public:
+    ReadShare(ConversionHost& host, std::int64_t size)
+        : target_(size > 0 ? host.Progress() : nullptr),
+          size_(size > 0 ? static_cast<std::uint64_t>(size) : 0) {
+        Report(0);
+    }
+
+    void Add(std::size_t bytes) {
+        if (!target_)
+            return;
+        read_ += bytes;
+        const std::uint64_t share = std::min(read_, size_) * kReadShareScale / size_;
+        Report(static_cast<int>(std::min<std::uint64_t>(share, kReadShareScale - 1)));
+    }
+
+  private:
+    static constexpr std::uint64_t kReadShareScale = 95;
+
+    void Report(int position) {
+        if (!target_ || position == shown_)
+            return;
+        shown_ = position;
+        target_->SetPosition(position);
+        target_->RefreshPercentLabels();
+    }
+
+    ProgressTarget* target_;
+    std::uint64_t size_;
+    std::uint64_t read_ = 0;
+    int shown_ = -1;
+};
+
 // Reads source piece by piece into one buffer and hands each piece to feed, up to the first
 // NUL. Returns false when a read failed or feed said stop (result tells which).
 template <typename Feed>
@@ -618,10 +654,15 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
         if (hint >= static_cast<std::int64_t>(kPipedStatementsFrom))
             piped.emplace([&output](std::string_view bytes) { output.AppendLarge(bytes); });
         StatementWriter writer(script, piped ? *piped : output, &host);
-        const bool written =
-            ReadPieces(input, chunkSize, result,
-                       [&](const char* p, const char* end) { return writer.Feed(p, end); }) &&
-            writer.Finish();
+        ReadShare share(host, hint);
+        const bool written = ReadPieces(input, chunkSize, result,
+                                        [&](const char* p, const char* end) {
+                                            if (!writer.Feed(p, end))
+                                                return false;
+                                            share.Add(static_cast<std::size_t>(end - p));
+                                            return true;
+                                        }) &&
+                             writer.Finish();
         if (piped) {
             if (written)
                 piped->Flush();

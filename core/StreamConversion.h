@@ -12,6 +12,8 @@ namespace velorith {
 // reused buffer and every statement is written straight into the output, with no line list.
 // Gives the same bytes, checkpoints, reports and stop behaviour as ConvertLines followed by
 // writing its lines with CR LF; with clean-up the text is held whole (it needs look-ahead).
+// Without clean-up it also moves the bar from 0 to 94 by the share (of 95) of the input read
+// (when the input's size is known), so that a long file shows how far it is.
 
 inline constexpr std::size_t kStreamChunkSize = std::size_t{256} << 10;
 // From this size on, a second thread takes part: with both clean-up passes it writes the

@@ -129,6 +129,17 @@ enum class TextKey : int {
     ShippedTemplatesRestored = 219,    // "219" the number restored takes the place of $
     NoShippedTemplateMissing = 220,    // "220"
     ShippedTemplateNotRestored = 221,  // "221" the file that could not be copied
+    // After a run: the status line, the single-file input message and file sizes.
+    InputNotConverted = 230,        // "230" the single-file input could not be read; why follows
+    WrittenStatus = 231,            // "231" the status line after a single file was converted
+    NotConvertedStatus = 232,       // "232" the status line after a single file failed
+    ConvertedCount = 233,           // "233" a batch's summary in the status line, always shown
+    SkippedCount = 234,             // "234" follows 233 when files were skipped
+    FailedCount = 235,              // "235" follows 233 when files failed
+    StoppedStatus = 236,            // "236" a stopped batch: the counts take the place of $
+    StoppedNothingWritten = 237,    // "237" a stopped single-file conversion
+    CancelledNothingWritten = 238,  // "238" Cancel in the question about an existing output
+    SizeInBytes = 239,              // "239" a file size below one kilobyte
 };
 
 }  // namespace velorith

@@ -131,6 +131,16 @@ constexpr UiStrings::ExtraText kExtraDefaults[]{
     {219, "Shipped templates restored: $."},
     {220, "No shipped template was missing; nothing was restored."},
     {221, "The shipped template \"$\" could not be restored."},
+    {230, "The input file \"$\" could not be converted:"},
+    {231, "Written: $"},
+    {232, "Not converted: $"},
+    {233, "$ converted"},
+    {234, "$ skipped"},
+    {235, "$ failed"},
+    {236, "Stopped: $"},
+    {237, "Stopped; nothing written"},
+    {238, "Cancelled; nothing written"},
+    {239, "$ bytes"},
 };
 
 const std::string kEmpty;

@@ -71,17 +71,21 @@ TEST_F(BatchRunTest, SequenceOfOneFile) {
         "caption:Converting: (1/1)",
         "input:" + dir_ / "a.htm",
         "output:" + dir_ / "a.js",
-        "pump",  // the engine's entry
-        "pump",  // the line's checkpoint
+        "pump",    // the engine's entry
+        "file:0",  // the share of the input read, and the overall bar with it
+        "overall:0",
+        "refresh",
+        "pump",     // the line's checkpoint
+        "file:94",  // all read (95 is the end's); 94 % of the one byte listed is still 0 %
+        "refresh",
         "file:95",
         "refresh",
         "pump",
         "file:100",
+        "overall:100",
         "refresh",
         "pump",
         "pump",
-        "overall:100",  // 1 byte listed in all: the share of rows done
-        "refresh",
     };
     EXPECT_EQ(dialog_.Events, expected);
 }
@@ -366,7 +370,7 @@ TEST_F(BatchRunTest, StopBetweenFilesStillConvertsTheNextButDoesNotWriteIt) {
     const auto ask = std::find(dialog_.Events.begin(), dialog_.Events.end(),
                                "ask:" + dialog_.Questions[0].Message);
     EXPECT_EQ(std::vector<std::string>(ask + 1, dialog_.Events.end()),
-              (std::vector<std::string>{"pump", "pump"}));
+              (std::vector<std::string>{"pump", "file:0", "refresh", "pump"}));
     EXPECT_EQ(dir_.Read("b.js"), "old b");
     EXPECT_FALSE(fs::exists(PathFromUtf8(dir_ / "c.js")));
     EXPECT_EQ(Listing(), (std::vector<std::string>{"a.htm", "a.js", "b.htm", "b.js", "c.htm"}));
@@ -374,12 +378,16 @@ TEST_F(BatchRunTest, StopBetweenFilesStillConvertsTheNextButDoesNotWriteIt) {
     EXPECT_EQ(dialog_.Captions.back(), "Converting: (2/3)");
 }
 
-TEST_F(BatchRunTest, OverallBarFollowsBytesOrRowsBelow100Bytes) {
+// The overall bar follows the bytes done: the files finished and the share of the current one
+// its bar shows. With no bytes listed at all it shows the share of rows.
+TEST_F(BatchRunTest, OverallBarFollowsTheBytesDoneWithinFilesToo) {
     List("a.htm", std::string(100, 'a'));
     List("b.htm", std::string(300, 'b'));
     Run();
+    // a at 94 % is 94 of 400 bytes; b at 94 % is 100 + 282, at 95 % 100 + 285.
     EXPECT_EQ(dialog_.EventsStartingWith("overall:"),
-              (std::vector<std::string>{"overall:25", "overall:100"}));
+              (std::vector<std::string>{"overall:0", "overall:23", "overall:25", "overall:95",
+                                        "overall:96", "overall:100"}));
 
     TempDir dir;
     FilesList small;
@@ -390,45 +398,99 @@ TEST_F(BatchRunTest, OverallBarFollowsBytesOrRowsBelow100Bytes) {
     ScriptedBatchDialog dialog;
     BatchRun({small, script_, options_, strings_, dialog, dialog});
     EXPECT_EQ(dialog.EventsStartingWith("overall:"),
-              (std::vector<std::string>{"overall:33", "overall:66", "overall:100"}));
+              (std::vector<std::string>{"overall:0", "overall:33", "overall:66", "overall:100"}));
+
+    TempDir emptyDir;
+    FilesList empty;
+    for (const char* name : {"a.htm", "b.htm"}) {
+        emptyDir.Write(name, "");
+        empty.AddRow(emptyDir.Path(), name);
+    }
+    ScriptedBatchDialog rows;
+    BatchRun({empty, script_, options_, strings_, rows, rows});
+    EXPECT_EQ(rows.EventsStartingWith("overall:"),
+              (std::vector<std::string>{"overall:0", "overall:50", "overall:100"}));
 }
 
 TEST_F(BatchRunTest, OverallBarUsesListedSizesAndCurrentSizes) {
-    // Listed at 200 bytes each (unit 4), then the first one grew: Done runs ahead.
+    // Listed at 200 bytes each, then the first one grew to 300: the bar runs ahead and stops
+    // at 100.
     List("a.htm", std::string(200, 'a'));
     List("b.htm", std::string(200, 'b'));
     dir_.Write("a.htm", std::string(300, 'a'));
     Run();
     EXPECT_EQ(dialog_.EventsStartingWith("overall:"),
-              (std::vector<std::string>{"overall:75", "overall:125"}));
+              (std::vector<std::string>{"overall:0", "overall:70", "overall:71", "overall:75",
+                                        "overall:100"}));
     EXPECT_EQ(dialog_.Overall.Position(), 100);
 }
 
-TEST(SizeCells, ReadAsSignAndLeadingDigitsIn32Bits) {
-    const struct {
-        const char* Cell;
-        std::int32_t Value;
-    } cases[] = {
-        {"123", 123},
-        {"-5", -5},
-        {"+7", 7},
-        {"", 0},
-        {"abc", 0},
-        {"12abc", 12},
-        {" 12", 0},
-        {"-", 0},
-        {"2147483647", 2147483647},
-        {"2147483648", INT32_MIN},
-        {"4294967301", 5},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(SizeCellValue(c.Cell), c.Value) << c.Cell;
+// Files past 2 and 4 GiB (sparse: a line, then a NUL where the text ends) count whole: the bar
+// does not wrap, stall at 100 after the first, or go backwards.
+TEST_F(BatchRunTest, OverallBarCountsFilesPast2And4GiB) {
+    VELORITH_POSIX_ONLY("sparse files");
+    const std::int64_t sizes[] = {(5LL << 30) / 2, (9LL << 30) / 2, 1LL << 30};
+    const char* names[] = {"a.htm", "b.htm", "c.htm"};
+    for (int k = 0; k < 3; ++k) {
+        const std::string path = List(names[k], "x\r\n");
+        fs::resize_file(PathFromUtf8(path), static_cast<std::uintmax_t>(sizes[k]));
+    }
+    // Listed before they grew: list them again at their full sizes.
+    files_.Clear();
+    for (const char* name : names)
+        files_.AddRow(dir_.Path(), name);
+    EXPECT_EQ(files_.Row(1).Size, (9LL << 30) / 2);
+    EXPECT_EQ(ListedBytes(files_), 8LL << 30);
+    std::vector<std::pair<std::int64_t, std::int64_t>> bytes;
+    struct Recorder : ScriptedBatchDialog {
+        std::vector<std::pair<std::int64_t, std::int64_t>>* Bytes = nullptr;
+        void BytesDone(std::int64_t done, std::int64_t total) override {
+            Bytes->push_back({done, total});
+        }
+    } dialog;
+    dialog.Bytes = &bytes;
+    const BatchResult result = BatchRun({files_, script_, options_, strings_, dialog, dialog});
+    EXPECT_EQ(result.Written, 3u);
+    // 2.5 of 8 GiB is 31 %, 7 of 8 is 87 %; each file moves it at 95 % and 100 % of itself.
+    EXPECT_EQ(dialog.EventsStartingWith("overall:"),
+              (std::vector<std::string>{"overall:0", "overall:29", "overall:31", "overall:84",
+                                        "overall:87", "overall:99", "overall:100"}));
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), (std::pair<std::int64_t, std::int64_t>{8LL << 30, 8LL << 30}));
+    EXPECT_EQ(bytes[2], (std::pair<std::int64_t, std::int64_t>{(5LL << 30) / 2, 8LL << 30}));
+}
 
-    FilesList files;
-    files.InsertRow({"a", "/", "2147483647"});
-    files.InsertRow({"b", "/", "2"});
-    files.InsertRow({"c", "/", "x"});
-    EXPECT_EQ(SizeCellsTotal(files), INT32_MIN + 1);
+TEST(BatchSummary, SaysWhatTheRunDid) {
+    const UiStrings english;
+    const struct {
+        std::size_t Written, Skipped, Failed;
+        bool Stopped, Cancelled;
+        const char* Text;
+    } cases[] = {
+        {3, 1, 1, false, false, "3 converted, 1 skipped, 1 failed"},
+        {7, 0, 0, false, false, "7 converted"},
+        {0, 0, 0, false, false, "0 converted"},
+        {2, 0, 4, false, false, "2 converted, 4 failed"},
+        {0, 2, 0, false, false, "0 converted, 2 skipped"},
+        {1, 0, 1, true, false, "Stopped: 1 converted, 1 failed"},
+        {2, 0, 0, false, true, "Cancelled; nothing written"},
+    };
+    for (const auto& c : cases) {
+        BatchResult result;
+        result.Written = c.Written;
+        result.Skipped = c.Skipped;
+        result.Failed = c.Failed;
+        result.Stopped = c.Stopped;
+        result.Cancelled = c.Cancelled;
+        EXPECT_EQ(BatchSummaryText(result, english), c.Text);
+    }
+    UiStrings german;
+    german.SetText(static_cast<int>(TextKey::ConvertedCount), "$ konvertiert");
+    german.SetText(static_cast<int>(TextKey::FailedCount), "$ fehlgeschlagen");
+    BatchResult result;
+    result.Written = 2;
+    result.Failed = 1;
+    EXPECT_EQ(BatchSummaryText(result, german), "2 konvertiert, 1 fehlgeschlagen");
 }
 
 TEST(PercentLabels, TextAndColour) {
@@ -463,7 +525,8 @@ TEST_F(BatchRunTest, FailedWriteIsNotRecordedSoCancelAllLeavesItAlone) {
     EXPECT_TRUE(result.Failures[1].Reason.starts_with("cannot be written: "))
         << result.Failures[1].Reason;
     // The failed files were converted all the same: the overall bar moved for each.
-    EXPECT_EQ(dialog_.EventsStartingWith("overall:").size(), 2u);
+    EXPECT_EQ(dialog_.EventsStartingWith("overall:"),
+              (std::vector<std::string>{"overall:0", "overall:33", "overall:66"}));
 }
 
 TEST_F(BatchRunTest, EveryFailureIsReturnedAndTheRunGoesOn) {

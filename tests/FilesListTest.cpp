@@ -63,7 +63,7 @@ class MirroringObserver : public FilesListObserver {
 };
 
 FileRow MakeRow(std::string name, std::string path = "/d/") {
-    return {std::move(name), std::move(path), "1"};
+    return {std::move(name), std::move(path), 1};
 }
 
 TEST(FilesList, RowsStayInFilenameOrderWhateverTheInsertOrder) {
@@ -107,21 +107,40 @@ TEST(FilesList, FilenameLessFoldsAsciiOnlyAndBreaksTiesByBytes) {
         EXPECT_EQ(FilenameLess(c.A, c.B), c.Less) << c.A << " < " << c.B;
 }
 
-TEST(FilesList, SizeTextIsLow32BitsSigned) {
+// Sizes show in bytes below a kilobyte, else with one decimal below 100 of a unit and whole
+// from there; sizes past 2 and 4 GiB show right (they once showed as their low 32 bits).
+TEST(FilesList, ReadableSizes) {
     const struct {
         std::int64_t Size;
         const char* Text;
     } cases[] = {
-        {0, "0"},
-        {1234, "1234"},
-        {2147483647, "2147483647"},
-        {2147483648LL, "-2147483648"},
-        {3LL << 30, "-1073741824"},
-        {(1LL << 32) + 5, "5"},
-        {-1, "0"},
+        {0, "0 bytes"},
+        {-1, "0 bytes"},
+        {312, "312 bytes"},
+        {1023, "1023 bytes"},
+        {1024, "1.0 KB"},
+        {1536, "1.5 KB"},
+        {1075, "1.0 KB"},     // 1.0498 KB
+        {1076, "1.1 KB"},     // 1.0508 KB
+        {102348, "99.9 KB"},  // 99.949 KB
+        {102349, "100 KB"},   // 99.950 KB rounds up to the whole form
+        {512 << 10, "512 KB"},
+        {(1 << 20) - 1, "1.0 MB"},  // 1023.999 KB is 1024 KB, said as the next unit
+        {300LL << 20, "300 MB"},
+        {1288490189LL, "1.2 GB"},
+        {2791728742LL, "2.6 GB"},  // the file that showed as -1503238554
+        {(1LL << 32) + 5, "4.0 GB"},
+        {(9LL << 30) / 2, "4.5 GB"},
+        {5LL << 40, "5.0 TB"},
+        {INT64_MAX, "8.0 EB"},
     };
+    const UiStrings english;
     for (const auto& c : cases)
-        EXPECT_EQ(FileSizeText(c.Size), c.Text) << c.Size;
+        EXPECT_EQ(ReadableSize(c.Size, english), c.Text) << c.Size;
+
+    UiStrings german;
+    german.SetText(static_cast<int>(TextKey::SizeInBytes), "$ Bytes");
+    EXPECT_EQ(ReadableSize(12, german), "12 Bytes");
 }
 
 TEST(FilesList, HtmlExtensions) {
@@ -139,16 +158,16 @@ TEST(FilesList, AddRowTakesTheSizeNowAndZeroWhenMissing) {
     list.AddRow(dir.Path(), "page.htm");
     list.AddRow(dir.Path() + "/", "gone.htm");
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list.Row(0), (FileRow{"gone.htm", dir.Path() + "/", "0"}));
-    EXPECT_EQ(list.Row(1), (FileRow{"page.htm", dir.Path() + "/", "5"}));
+    EXPECT_EQ(list.Row(0), (FileRow{"gone.htm", dir.Path() + "/", 0}));
+    EXPECT_EQ(list.Row(1), (FileRow{"page.htm", dir.Path() + "/", 5}));
     dir.Write("page.htm", "1");
-    EXPECT_EQ(list.Row(1).Size, "5");
+    EXPECT_EQ(list.Row(1).Size, 5);
 }
 
 TEST(FilesList, AddPathsToListSkipsListedPathsOnly) {
     FilesList list;
     EXPECT_EQ(list.ListFolder(), "");
-    list.InsertRow({"a.htm", "/d/", "0"});
+    list.InsertRow({"a.htm", "/d/", 0});
     const std::size_t added =
         list.AddPathsToList({"/e/b.htm", "/d/a.htm", "/D/a.htm", "/e/b.htm", "/d/A.htm"});
     EXPECT_EQ(added, 4u);

@@ -88,7 +88,7 @@ TEST_F(FolderScanTest, SubfoldersFirstThenFilesEachByNameIgnoringCase) {
     EXPECT_EQ(result_.FoldersScanned, 5u);
     EXPECT_FALSE(result_.Stopped);
     // Rows are the list's: sorted by file name, the folder with a trailing "/".
-    EXPECT_EQ(list_.Row(0), (FileRow{".dot.htm", dir_.Path() + "/", "1"}));
+    EXPECT_EQ(list_.Row(0), (FileRow{".dot.htm", dir_.Path() + "/", 1}));
 }
 
 TEST_F(FolderScanTest, OnlyHtmlExtensionsAndOnlyFiles) {
@@ -113,7 +113,7 @@ TEST_F(FolderScanTest, NamesOutsideAsciiAreFoundUnderTheirOwnNames) {
                                                 "caf\xc3\xa9.html", "z.htm"}));
     // The sizes too are read through the name (a name the system cannot find shows as 0).
     for (std::size_t row = 0; row < list_.size(); ++row)
-        EXPECT_EQ(list_.Row(row).Size, "1") << list_.Row(row).Filename;
+        EXPECT_EQ(list_.Row(row).Size, 1) << list_.Row(row).Filename;
 }
 
 TEST_F(FolderScanTest, CountStopTestAndPumpOncePerFolder) {

@@ -102,7 +102,14 @@ ConversionRun ByStream(const std::string& input, const ScriptTemplate& t, Conver
     if (result.Outcome == StreamOutcome::Converted) {
         EXPECT_EQ(result.TextEnd, nul);
     }
-    return {std::string(out.View()), host.Events, host.Stop};
+    // The share of the input read is reported only by the stream, and only without clean-up:
+    // below 95, where the line engine reports nothing.
+    std::vector<std::string> events = host.Events;
+    if (!options.DeleteComments && !options.DeleteEmptyRows)
+        std::erase_if(events, [](const std::string& e) {
+            return e[0] == 'R' && std::stoi(e.substr(1)) < 95;
+        });
+    return {std::string(out.View()), std::move(events), host.Stop};
 }
 
 struct Corpus {
@@ -318,4 +325,94 @@ TEST(StreamConversion, AMappedFileShortenedMeanwhileIsReportedUnreadable) {
             .Outcome,
         StreamOutcome::Converted);
     EXPECT_NE(whole.View().find("<p>a line of text</p> \r\n"), std::string_view::npos);
+}
+
+namespace {
+
+// A source of any size that makes its bytes up as they are read: lines of "ab" and CR LF.
+// Its size may be left unknown, and it may end early (after end bytes) though it says more.
+class MadeUpSource : public ByteSource {
+  public:
+    MadeUpSource(std::uint64_t size, bool sizeKnown, std::uint64_t end = UINT64_MAX)
+        : size_(size), known_(sizeKnown), end_(std::min(size, end)) {}
+    std::ptrdiff_t Read(char* buffer, std::size_t capacity) override {
+        const std::uint64_t left = end_ - read_;
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, capacity));
+        for (std::size_t i = 0; i < n; ++i)
+            buffer[i] = "ab\r\n"[(read_ + i) % 4];
+        read_ += n;
+        return static_cast<std::ptrdiff_t>(n);
+    }
+    std::int64_t SizeHint() const override {
+        return known_ ? static_cast<std::int64_t>(size_) : -1;
+    }
+    std::uint64_t BytesRead() const { return read_; }
+
+  private:
+    std::uint64_t size_;
+    bool known_;
+    std::uint64_t end_;
+    std::uint64_t read_ = 0;
+};
+
+}  // namespace
+
+// A plain conversion moves the bar by the share of the input read, rising to 94, then the end
+// reports 95 and 100.
+// Sizes past 2 and 4 GiB count right; those runs stop at the first percent, so their bytes are
+// never all made up.
+TEST(StreamConversion, PlainConversionReportsTheShareOfBytesRead) {
+    const std::uint64_t sizes[] = {std::uint64_t{4} << 20, (std::uint64_t{5} << 30) / 2,
+                                   (std::uint64_t{9} << 30) / 2};
+    for (const std::uint64_t size : sizes) {
+        const bool whole = size < (std::uint64_t{1} << 30);
+        // The large ones end at 5 %, should the stop at 1 % not come.
+        MadeUpSource source(size, true, whole ? size : size / 20);
+        DroppedBytes out;
+        RecordingHost host;
+        std::vector<int> positions;
+        host.OnReport = [&](int position) {
+            positions.push_back(position);
+            if (position == 95 || position == 100)
+                return;
+            // Reported after each piece: the share of the bytes read so far.
+            EXPECT_EQ(static_cast<std::uint64_t>(position),
+                      std::min<std::uint64_t>(94, source.BytesRead() * 95 / size))
+                << size;
+            if (!whole && position >= 1)
+                host.Stop = true;
+        };
+        const StreamResult result =
+            ConvertStream(source, out, ConversionMode::File, ScriptTemplate{}, {}, host);
+        ASSERT_GE(positions.size(), 2u) << size;
+        EXPECT_EQ(positions.front(), 0);
+        EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << size;
+        EXPECT_EQ(std::adjacent_find(positions.begin(), positions.end()), positions.end()) << size;
+        if (whole) {
+            EXPECT_EQ(result.Outcome, StreamOutcome::Converted);
+            EXPECT_GT(positions.size(), 10u);
+            EXPECT_EQ(positions[positions.size() - 3], 94);
+            EXPECT_EQ(positions[positions.size() - 2], 95);
+            EXPECT_EQ(positions.back(), 100);
+        } else {
+            EXPECT_EQ(result.Outcome, StreamOutcome::Stopped);
+            EXPECT_EQ(positions.back(), 1) << size;
+        }
+    }
+}
+
+// With clean-up the bar keeps the clean-up's reports; an input of unknown size reports only
+// the end.
+TEST(StreamConversion, NoShareReportedWithoutASizeOrWithCleanup) {
+    MemoryByteSource sized("a\r\nb\r\n");
+    DroppedBytes out;
+    RecordingHost cleaned;
+    ConvertStream(sized, out, ConversionMode::File, ScriptTemplate{}, {true, false}, cleaned);
+    for (const std::string& r : cleaned.Reports())
+        EXPECT_NE(r, "R0");
+
+    MadeUpSource unknown(std::uint64_t{1} << 20, false);
+    RecordingHost host;
+    ConvertStream(unknown, out, ConversionMode::File, ScriptTemplate{}, {}, host);
+    EXPECT_EQ(host.Reports(), (std::vector<std::string>{"R95", "R100"}));
 }

@@ -45,8 +45,8 @@ class PageScanHost : public FolderScanHost {
 // The batch run's view of the progress dialog; pump and stop flag are the window's.
 class DialogBatchProgress : public BatchProgress {
   public:
-    DialogBatchProgress(ProgressDialog& dialog, ConversionHost& window)
-        : dialog_(dialog), window_(window) {}
+    DialogBatchProgress(ProgressDialog& dialog, ConversionHost& window, const UiStrings& texts)
+        : dialog_(dialog), window_(window), texts_(texts) {}
     void ProcessPendingEvents() override { window_.ProcessPendingEvents(); }
     bool StopRequested() const override { return window_.StopRequested(); }
     ProgressTarget* Progress() override { return dialog_.FileBar(); }
@@ -61,16 +61,21 @@ class DialogBatchProgress : public BatchProgress {
     }
     ProgressTarget& OverallBar() override { return *dialog_.OverallBar(); }
     void RefreshPercentLabels() override { dialog_.RefreshPercentLabels(); }
+    void BytesDone(std::int64_t done, std::int64_t total) override {
+        dialog_.SetBytesText(ReadableSize(done, texts_) + " / " + ReadableSize(total, texts_));
+    }
 
   private:
     ProgressDialog& dialog_;
     ConversionHost& window_;
+    const UiStrings& texts_;
 };
 
 }  // namespace
 
-FilesListModel::FilesListModel(const FilesList& files, Platform& desktop, QObject* parent)
-    : QAbstractTableModel(parent), files_(files), desktop_(desktop) {
+FilesListModel::FilesListModel(const FilesList& files, Platform& desktop, const UiStrings& texts,
+                               QObject* parent)
+    : QAbstractTableModel(parent), files_(files), desktop_(desktop), texts_(texts) {
     headers_ = {QStringLiteral("Filename"), QStringLiteral("Path"), QStringLiteral("Size")};
 }
 
@@ -94,9 +99,22 @@ QVariant FilesListModel::data(const QModelIndex& index, int role) const {
                     return ToQString(row.Filename);
                 case 1:
                     return ToQString(row.Path);
-                case 2:
-                    return ToQString(row.Size);
+                case 2: {
+                    QString shown = ToQString(ReadableSize(row.Size, texts_));
+                    // The tip gives the exact size as well.
+                    if (role == Qt::ToolTipRole && row.Size >= 1024)
+                        shown += QStringLiteral(" (") +
+                                 ToQString(PutNameInText(texts_.Text(TextKey::SizeInBytes),
+                                                         std::to_string(row.Size),
+                                                         NameWithoutPlaceholder::Before)) +
+                                 QLatin1Char(')');
+                    return shown;
+                }
             }
+            break;
+        case kSizeBytesRole:
+            if (index.column() == 2)
+                return QVariant::fromValue<qint64>(row.Size);
             break;
         case Qt::DecorationRole:
             if (index.column() == 0)
@@ -124,6 +142,11 @@ QVariant FilesListModel::headerData(int section, Qt::Orientation orientation, in
 void FilesListModel::SetHeaders(const QStringList& headers) {
     headers_ = headers;
     emit headerDataChanged(Qt::Horizontal, 0, 2);
+}
+
+void FilesListModel::RefreshSizes() {
+    if (!files_.empty())
+        emit dataChanged(index(0, 2), index(static_cast<int>(files_.size()) - 1, 2));
 }
 
 void FilesListModel::RowsAboutToBeInserted(std::size_t first, std::size_t count) {
@@ -156,7 +179,7 @@ QIcon FilesListModel::IconFor(const FileRow& row) const {
 FilesListPage::FilesListPage(FilesList& files, PageHost& host, QWidget* parent)
     : WindowPage(host, parent), files_(files) {
     setObjectName(QStringLiteral("filesListPage"));
-    model_ = new FilesListModel(files, host.Desktop(), this);
+    model_ = new FilesListModel(files, host.Desktop(), host.Texts(), this);
     files_.SetObserver(model_);
 
     view_ = new QTableView(this);
@@ -231,6 +254,7 @@ void FilesListPage::SelectAllRows() {
 void FilesListPage::ApplyTexts(const UiStrings& texts) {
     const auto text = [&texts](TextKey key) { return ToQString(texts.Text(key)); };
     model_->SetHeaders({text(TextKey::Filename), text(TextKey::Path), text(TextKey::Size)});
+    model_->RefreshSizes();
     openAction_->setText(text(TextKey::Open).replace(QLatin1Char('&'), QLatin1String("&&")));
     removeAction_->setText(
         text(TextKey::RemoveFromList).replace(QLatin1Char('&'), QLatin1String("&&")));
@@ -378,7 +402,8 @@ void FilesListPage::RunConversion() {
     // The run takes the template afresh for every file (a pick during the run applies from the
     // next file); the options stay as they were at the start.
     const CleanupOptions options{host_.Settings().DeleteComments, host_.Settings().DeleteEmptyRows};
-    DialogBatchProgress progress(dialog, host_);
+    DialogBatchProgress progress(dialog, host_, texts);
+    progress.BytesDone(0, ListedBytes(files_));
     host_.SetProgress(dialog.FileBar());
     const BatchJob job{files_, host_.Script(), options, texts, progress, host_.Prompts()};
     const BatchResult result = BatchRun(job);
@@ -391,6 +416,7 @@ void FilesListPage::RunConversion() {
     // A window closed during the run has nobody left to tell.
     if (host_.Closed())
         return;
+    host_.SetStatusAfterRun(BatchSummaryText(result, texts));
     std::string message;
     auto list = [&](TextKey heading, std::size_t count, auto line) {
         if (count == 0)

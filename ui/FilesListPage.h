@@ -17,18 +17,25 @@ namespace velorith {
 
 class Platform;
 
-// The rows of a FilesList for a Qt view: Filename (with the file's small icon), Path, Size.
+// The rows of a FilesList for a Qt view: Filename (with the file's small icon), Path, Size (shown
+// readable, "1.2 GB"; its number of bytes under kSizeBytesRole).
 // Icons are taken from the platform when rows arrive and kept per file type.
 class FilesListModel : public QAbstractTableModel, public FilesListObserver {
     Q_OBJECT
   public:
-    FilesListModel(const FilesList& files, Platform& desktop, QObject* parent = nullptr);
+    FilesListModel(const FilesList& files, Platform& desktop, const UiStrings& texts,
+                   QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void SetHeaders(const QStringList& headers);
+    // The sizes are shown again in the current language's words.
+    void RefreshSizes();
+
+    // The role under which the Size column holds its number of bytes (qint64).
+    static constexpr int kSizeBytesRole = Qt::UserRole;
 
     void RowsAboutToBeInserted(std::size_t first, std::size_t count) override;
     void RowsInserted(std::size_t first, std::size_t count) override;
@@ -40,6 +47,7 @@ class FilesListModel : public QAbstractTableModel, public FilesListObserver {
 
     const FilesList& files_;
     Platform& desktop_;
+    const UiStrings& texts_;
     QStringList headers_;
     mutable QHash<QString, QIcon> icons_;  // by lower-case extension
 };

@@ -587,12 +587,13 @@ void MainWindow::StartConversion() {
     commands_->BeginBusy();
     setCursor(Qt::BusyCursor);
     ClearStopRequest();
+    statusAfterRun_.clear();
 
     // The page's work.
     Page(activePage_)->RunConversion();
 
-    // Back to idle.
-    SetStatusText(0, {});
+    // Back to idle, with the page's word on how the run went.
+    SetStatusText(0, statusAfterRun_);
     unsetCursor();
     progress_ = nullptr;
     commands_->EndBusy();

@@ -90,6 +90,7 @@ class MainWindow : public QMainWindow,
     void ShowErrorMessage(const std::string& text) override;
     // Shows text in a status panel (0 to 4); an empty text shows a single blank.
     void SetStatusText(int panel, const std::string& text) override;
+    void SetStatusAfterRun(const std::string& text) override { statusAfterRun_ = text; }
 
     // Start Conversion: runs the work of the page shown.
     void StartConversion();
@@ -222,6 +223,7 @@ class MainWindow : public QMainWindow,
     bool numLockOn_ = false;
     int fileFilterIndex_ = 0;  // the filter pair selected when a file dialog was last confirmed
     ProgressTarget* progress_ = nullptr;
+    std::string statusAfterRun_;  // panel 0 once the run is over
     ProgressDialog* progressDialog_ = nullptr;
     qint64 lastPumpMs_ = -1;      // when the events were last handled; -1 at an operation's start
     qint64 pumpClockStepMs_ = 0;  // the step of the clock that times the pumps

@@ -46,6 +46,8 @@ class PageHost : public ConversionHost {
     virtual int& FileFilterIndex() = 0;
     // Shows text in a status panel (0 to 4); an empty text shows a single blank.
     virtual void SetStatusText(int panel, const std::string& text) = 0;
+    // What status panel 0 shows once the running Start Conversion is over (empty by default).
+    virtual void SetStatusAfterRun(const std::string& text) = 0;
     // Panel 4: "Output:" and the current template's name, when there are templates.
     virtual void ShowTemplateStatusIfAny() = 0;
     virtual bool InsertMode() const = 0;
@@ -79,7 +81,8 @@ class WindowPage : public QWidget {
     virtual void Activate() = 0;
     // The page's captions from the current interface texts.
     virtual void ApplyTexts(const UiStrings& texts) = 0;
-    // The page's part of Start Conversion: its status text and its work.
+    // The page's part of Start Conversion: its status text and its work, and what the status
+    // line says after it (SetStatusAfterRun).
     virtual void RunConversion() = 0;
     // The focus at the end of start-up.
     virtual void FocusFirstField() = 0;

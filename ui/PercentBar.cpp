@@ -39,6 +39,10 @@ void PercentBar::SetPosition(int position) {
         [this] {
             deferred_ = false;
             setValue(position_);
+            // QProgressBar repaints only once the fill has moved by a chunk since it was last
+            // painted, and the label's repaints paint the bar under it: with moves of 1 % the
+            // bar then showed its fill only behind the label. Once per pass costs nothing.
+            update();
             if (labelStale_)
                 RefreshOwnLabel();
         },

@@ -41,6 +41,11 @@ ProgressDialog::ProgressDialog(QWidget* owner)
     }
     auto* progressLabel = new QLabel(QStringLiteral("Progress:"), this);
     progressLabel->setObjectName(QStringLiteral("progressLabel"));
+    bytesLabel_ = new QLabel(this);
+    bytesLabel_->setObjectName(QStringLiteral("bytesLabel"));
+    bytesLabel_->setTextFormat(Qt::PlainText);
+    bytesLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bytesLabel_->setAccessibleName(QStringLiteral("Progress:"));
     // Screen readers name the overall bar by its caption.
     progressLabel->setBuddy(overallBar_);
 
@@ -55,7 +60,11 @@ ProgressDialog::ProgressDialog(QWidget* owner)
     layout->addSpacing(2);
     layout->addWidget(fileBar_);
     layout->addSpacing(10);
-    layout->addWidget(progressLabel);
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(progressLabel);
+    progressRow->addStretch();
+    progressRow->addWidget(bytesLabel_);
+    layout->addLayout(progressRow);
     layout->addWidget(overallBar_);
     layout->addSpacing(10);
     auto* buttonRow = new QHBoxLayout;
@@ -82,6 +91,14 @@ void ProgressDialog::SetInputPath(const std::string& path) {
 void ProgressDialog::SetOutputPath(const std::string& path) {
     outputPath_ = ToQString(path);
     ElidePaths();
+}
+
+void ProgressDialog::SetBytesText(const std::string& text) {
+    bytesLabel_->setText(ToQString(text));
+}
+
+QString ProgressDialog::BytesText() const {
+    return bytesLabel_->text();
 }
 
 void ProgressDialog::RefreshPercentLabels() {

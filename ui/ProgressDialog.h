@@ -23,6 +23,9 @@ class ProgressDialog : public QDialog {
     void SetCaption(const std::string& text);
     void SetInputPath(const std::string& path);
     void SetOutputPath(const std::string& path);
+    // Beside "Progress:": the bytes done of all ("312 MB / 1.2 GB").
+    void SetBytesText(const std::string& text);
+    QString BytesText() const;
     QString InputPath() const { return inputPath_; }
     QString OutputPath() const { return outputPath_; }
 
@@ -51,6 +54,7 @@ class ProgressDialog : public QDialog {
 
     QLabel* inputLabel_;
     QLabel* outputLabel_;
+    QLabel* bytesLabel_;
     PercentBar* fileBar_;
     PercentBar* overallBar_;
     QPushButton* cancel_;

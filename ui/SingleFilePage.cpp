@@ -262,30 +262,37 @@ void SingleFilePage::DisableTips() {
     tipPanel_->setEnabled(false);
 }
 
-void SingleFilePage::ReportUnwrittenOutput(const std::string& path, const std::string& reason) {
+void SingleFilePage::ReportFailure(TextKey heading, const std::string& path,
+                                   const std::string& reason, const std::string& input) {
     if (host_.Closed())
         return;
-    host_.Prompts().ShowErrorMessage(PutNameInText(host_.Texts().Text(TextKey::OutputNotWritten),
-                                                   path, NameWithoutPlaceholder::After) +
-                                     " " + reason);
+    const UiStrings& texts = host_.Texts();
+    host_.SetStatusAfterRun(PutNameInText(texts.Text(TextKey::NotConvertedStatus), input,
+                                          NameWithoutPlaceholder::After));
+    host_.Prompts().ShowErrorMessage(
+        PutNameInText(texts.Text(heading), path, NameWithoutPlaceholder::After) + " " + reason);
 }
 
 void SingleFilePage::ConvertSingleFile() {
     PercentBar* bar = host_.ProgressBar();
     bar->SetPosition(0);
+    const UiStrings& texts = host_.Texts();
     const std::string input = ToStdString(inputField_->text());
-    if (!IsExistingFile(input)) {
+    // A missing input is said like any other failure (it may have gone since it was picked).
+    if (const FailureKind problem = InputProblemKind(input); problem != FailureKind::None) {
         bar->SetPosition(0);
+        ReportFailure(TextKey::InputNotConverted, input, FailureReasonText(problem, {}, texts),
+                      input);
         return;
     }
 
     std::string output = ToStdString(outputField_->text());
     if (IsExistingFile(output)) {
         ConflictFlags flags;
-        if (AskTargetExists(output, ConflictForm::SingleForm, flags, host_.Texts(),
-                            host_.Prompts()) ||
+        if (AskTargetExists(output, ConflictForm::SingleForm, flags, texts, host_.Prompts()) ||
             flags.CancelAll) {
             bar->SetPosition(0);
+            host_.SetStatusAfterRun(texts.Text(TextKey::CancelledNothingWritten));
             return;
         }
     }
@@ -299,13 +306,30 @@ void SingleFilePage::ConvertSingleFile() {
         ConvertOneFile({input, output, ConversionMode::File, script, options, host_});
     host_.SetProgress(nullptr);
     bar->SetPosition(0);
-    if (result.Outcome == FileOutcome::Written && result.TextEnd.Cut())
-        host_.Prompts().ShowNotice(input + ": " + TextEndWarning(result.TextEnd, host_.Texts()));
-    // An unreadable input passes quietly, as a missing one does; a stop leaves the output.
-    if (result.Outcome == FileOutcome::Failed && result.Path == output)
-        ReportUnwrittenOutput(output, result.Cause.empty()
-                                          ? FailureReasonText(result.Kind, {}, host_.Texts())
-                                          : result.Cause);
+    switch (result.Outcome) {
+        case FileOutcome::Written:
+            host_.SetStatusAfterRun(PutNameInText(texts.Text(TextKey::WrittenStatus), output,
+                                                  NameWithoutPlaceholder::After));
+            if (result.TextEnd.Cut())
+                host_.Prompts().ShowNotice(input + ": " + TextEndWarning(result.TextEnd, texts));
+            break;
+        case FileOutcome::Stopped:
+            // A stop leaves the output as it was.
+            host_.SetStatusAfterRun(texts.Text(TextKey::StoppedNothingWritten));
+            break;
+        case FileOutcome::Failed: {
+            // The output's heading already says it was not written: the system's words do
+            // the rest. An input says why it could not be converted, then the system's words.
+            const bool outputFailed = result.Kind == FailureKind::OutputUnwritable ||
+                                      result.Kind == FailureKind::OutputFolderMissing;
+            const std::string reason = outputFailed && !result.Cause.empty()
+                                           ? result.Cause
+                                           : FailureReasonText(result.Kind, result.Cause, texts);
+            ReportFailure(outputFailed ? TextKey::OutputNotWritten : TextKey::InputNotConverted,
+                          result.Path, reason, input);
+            break;
+        }
+    }
 }
 
 }  // namespace velorith

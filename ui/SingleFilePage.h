@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/Tips.h"
+#include "core/TextKey.h"
 #include "ui/PageHost.h"
 
 class QGroupBox;
@@ -48,8 +49,11 @@ class SingleFilePage : public WindowPage, public TipPanelView {
 
   private:
     void ConvertSingleFile();
-    // The message for an output that could not be written (not after the window has closed).
-    void ReportUnwrittenOutput(const std::string& path, const std::string& reason);
+    // The message for an input that could not be converted or an output that could not be
+    // written (heading names the path), and the status line after it. Not after the window
+    // has closed.
+    void ReportFailure(TextKey heading, const std::string& path, const std::string& reason,
+                       const std::string& input);
 
     QLabel* inputLabel_;
     QLabel* outputLabel_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ class RecordingHost : public ConversionHost, public ProgressTarget {
     void SetPosition(int position) override {
         position_ = ClampPercent(position);
         Events.push_back("R" + std::to_string(position));
+        if (OnReport)
+            OnReport(position);
     }
     void RefreshPercentLabels() override { ++Refreshes; }
 
@@ -46,6 +49,8 @@ class RecordingHost : public ConversionHost, public ProgressTarget {
     bool Stop = false;
     int StopAtPump = 0;
     int Refreshes = 0;
+    // Called after each progress report with its position.
+    std::function<void(int)> OnReport;
 
   private:
     bool withTarget_;

@@ -12,8 +12,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "UiTestSupport.h"
 #include "ui/CodeEditor.h"
@@ -30,12 +34,12 @@ using namespace velorith::test;
 
 namespace {
 
-// The window is idle again: Start on, Stop off, panel 0 blank, bar at 0.
-void VerifyIdle(MainWindow& window) {
+// The window is idle again: Start on, Stop off, panel 0 saying how the run went, bar at 0.
+void VerifyIdle(MainWindow& window, const QString& status) {
     QVERIFY(!window.IsConverting());
     QVERIFY(FindAction(&window, "actionStartConversion")->isEnabled());
     QVERIFY(!FindAction(&window, "actionStopConversion")->isEnabled());
-    QCOMPARE(window.StatusText(0), QString(" "));
+    QCOMPARE(window.StatusText(0), status);
     QCOMPARE(Find<PercentBar>(window, "statusProgressBar")->Position(), 0);
     QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
 }
@@ -73,6 +77,10 @@ class ConversionTest : public QObject {
     void singleFileTargetExists();
     void singleFileAsksAgainForTheSameOutput();
     void singleFileOutputThatCannotBeWrittenIsReported();
+    void singleFileInputThatIsGoneIsReported_data();
+    void singleFileInputThatIsGoneIsReported();
+    void singleFileBarMovesByTheBytesRead();
+    void batchBarsMoveByTheBytesRead();
     void escapeStopsALongSingleFileConversion();
     void stopButtonStopsALongSingleFileConversion();
     void commandsRunDuringAConversionCannotStartOrChangeIt();
@@ -101,7 +109,7 @@ void ConversionTest::singleFileIsWritten() {
     QVERIFY(Contains(written, "document.write(\"<b>\\\"y\\\"<\\/b>\\n\");\r\n"));
     QVERIFY(setup.Fixture.Prompts.TargetQuestions.empty());
     QVERIFY(setup.Fixture.Prompts.Errors.empty());
-    VerifyIdle(window);
+    VerifyIdle(window, "Written: " + Q(setup.Output));
 }
 
 void ConversionTest::singleFileTargetExists_data() {
@@ -110,15 +118,18 @@ void ConversionTest::singleFileTargetExists_data() {
     QTest::addColumn<bool>("overwritten");
     QTest::addColumn<QString>("renamedFile");
     QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("status");  // "" for "Written:" and the output
+    const QString cancelled = "Cancelled; nothing written";
     QTest::newRow("Overwrite") << int(ConflictAnswer::Overwrite) << QString() << true << QString()
-                               << 1;
-    QTest::newRow("Rename, confirmed")
-        << int(ConflictAnswer::Rename) << QString("other") << false << QString("other.js") << 1;
+                               << 1 << QString();
+    QTest::newRow("Rename, confirmed") << int(ConflictAnswer::Rename) << QString("other") << false
+                                       << QString("other.js") << 1 << QString();
     // The question comes again; its close box then leaves everything as it was.
     QTest::newRow("Rename, cancelled")
-        << int(ConflictAnswer::Rename) << QString() << false << QString() << 2;
-    QTest::newRow("Cancel") << int(ConflictAnswer::Cancel) << QString() << false << QString() << 1;
-    QTest::newRow("close box") << -1 << QString() << false << QString() << 1;
+        << int(ConflictAnswer::Rename) << QString() << false << QString() << 2 << cancelled;
+    QTest::newRow("Cancel") << int(ConflictAnswer::Cancel) << QString() << false << QString() << 1
+                            << cancelled;
+    QTest::newRow("close box") << -1 << QString() << false << QString() << 1 << cancelled;
 }
 
 void ConversionTest::singleFileTargetExists() {
@@ -127,6 +138,7 @@ void ConversionTest::singleFileTargetExists() {
     QFETCH(bool, overwritten);
     QFETCH(QString, renamedFile);
     QFETCH(int, questions);
+    QFETCH(QString, status);
     SingleFileSetup setup;
     WriteBytes(setup.Output, "old");
     if (answer < 0)
@@ -160,7 +172,9 @@ void ConversionTest::singleFileTargetExists() {
     } else {
         QCOMPARE(Find<QLineEdit>(window, "outputFileField")->text(), Q(setup.Output));
     }
-    VerifyIdle(window);
+    VerifyIdle(window, status.isEmpty()
+                           ? "Written: " + Find<QLineEdit>(window, "outputFileField")->text()
+                           : status);
 }
 
 void ConversionTest::singleFileAsksAgainForTheSameOutput() {
@@ -181,7 +195,96 @@ void ConversionTest::singleFileOutputThatCannotBeWrittenIsReported() {
     QCOMPARE(setup.Fixture.Prompts.Errors.size(), std::size_t(1));
     QVERIFY(Contains(setup.Fixture.Prompts.Errors[0], output));
     QVERIFY(!std::filesystem::exists(output));
-    VerifyIdle(window);
+    VerifyIdle(window, "Not converted: " + Q(setup.Input));
+}
+
+void ConversionTest::singleFileInputThatIsGoneIsReported_data() {
+    QTest::addColumn<QString>("replacement");  // what takes the input's place, after a picking
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("deleted") << QString() << QString("does not exist");
+    QTest::newRow("a folder in its place") << QString("folder") << QString("is a folder");
+#ifndef _WIN32
+    QTest::newRow("unreadable") << QString("unreadable") << QString("cannot be read: ");
+#endif
+}
+
+// The input was picked, then deleted (or replaced) on disk before Start: said like any other
+// failure, with nothing written.
+void ConversionTest::singleFileInputThatIsGoneIsReported() {
+    QFETCH(QString, replacement);
+    QFETCH(QString, reason);
+    SingleFileSetup setup;
+    std::filesystem::remove(setup.Input);
+    if (replacement == "folder")
+        std::filesystem::create_directories(setup.Input);
+    if (replacement == "unreadable") {
+#ifndef _WIN32
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+#endif
+        WriteBytes(setup.Input, "<p>x</p>");
+        std::filesystem::permissions(setup.Input, std::filesystem::perms::none);
+    }
+    MainWindow& window = setup.Window();
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(setup.Fixture.Prompts.Errors.size(), std::size_t(1));
+    const std::string expected =
+        "The input file \"" + setup.Input + "\" could not be converted: " + reason.toStdString();
+    QVERIFY2(setup.Fixture.Prompts.Errors[0].starts_with(expected),
+             setup.Fixture.Prompts.Errors[0].c_str());
+    QVERIFY(!std::filesystem::exists(setup.Output));
+    VerifyIdle(window, "Not converted: " + Q(setup.Input));
+}
+
+// A plain conversion of a long file moves the status bar's progress while it runs, by the
+// share of the file read (it stood at 0 to the end before).
+void ConversionTest::singleFileBarMovesByTheBytesRead() {
+    SingleFileSetup setup(ManyLines(200000));
+    MainWindow& window = setup.Window();
+    QList<int> positions;
+    connect(Find<PercentBar>(window, "statusProgressBar"), &PercentBar::Moved, &window,
+            [&](int position) { positions << position; });
+    window.StartConversion();
+    QVERIFY(std::filesystem::exists(setup.Output));
+    const auto between =
+        std::count_if(positions.begin(), positions.end(), [](int p) { return p > 0 && p < 95; });
+    QVERIFY2(between >= 10, qPrintable(QString::number(between)));
+    QCOMPARE(positions.back(), 0);  // and back to rest
+    VerifyIdle(window, "Written: " + Q(setup.Output));
+}
+
+// In a batch both bars move while a long file is converted: the overall one by the bytes done
+// of all listed, and the dialog says how many.
+void ConversionTest::batchBarsMoveByTheBytesRead() {
+    WindowFixture fixture;
+    WriteHtml(fixture.Path("a.html"), ManyLines(150000));
+    WriteHtml(fixture.Path("b.html"), ManyLines(150000));
+    MainWindow& window = fixture.Start();
+    window.ShowPage(MainWindow::kFilesListPage);
+    window.Files().AddPathsToList({fixture.Path("a.html"), fixture.Path("b.html")});
+    QList<int> file;
+    QList<int> overall;
+    QString bytes;
+    QTimer::singleShot(0, &window, [&] {
+        ProgressDialog* dialog = window.RunningProgressDialog();
+        QVERIFY(dialog);
+        connect(dialog->FileBar(), &PercentBar::Moved, dialog, [&](int p) { file << p; });
+        connect(dialog->OverallBar(), &PercentBar::Moved, dialog, [&, dialog](int p) {
+            overall << p;
+            bytes = dialog->BytesText();
+        });
+    });
+    window.StartConversion();
+    QVERIFY(std::count_if(file.begin(), file.end(), [](int p) { return p > 0 && p < 95; }) >= 10);
+    // The first file alone takes the overall bar through many steps below one half.
+    QVERIFY(std::count_if(overall.begin(), overall.end(), [](int p) { return p > 0 && p < 50; }) >=
+            10);
+    QVERIFY(std::is_sorted(overall.begin(), overall.end()));
+    QCOMPARE(overall.back(), 100);
+    const QString total =
+        Q(ReadableSize(window.Files().Row(0).Size + window.Files().Row(1).Size, window.Texts()));
+    QCOMPARE(bytes, total + " / " + total);
+    QCOMPARE(window.StatusText(0), QString("2 converted"));
 }
 
 void ConversionTest::escapeStopsALongSingleFileConversion() {
@@ -202,7 +305,7 @@ void ConversionTest::escapeStopsALongSingleFileConversion() {
     QVERIFY(window.StopRequested());
     QVERIFY2(window.PumpCount() - pumpsAtEscape <= 2, "the stop took more than a few pumps");
     QVERIFY(!std::filesystem::exists(setup.Output));
-    VerifyIdle(window);
+    VerifyIdle(window, "Stopped; nothing written");
 }
 
 void ConversionTest::stopButtonStopsALongSingleFileConversion() {
@@ -213,7 +316,7 @@ void ConversionTest::stopButtonStopsALongSingleFileConversion() {
     QTimer::singleShot(0, &window, [&] { FindAction(&window, "actionStopConversion")->trigger(); });
     window.StartConversion();
     QCOMPARE(ReadBytes(setup.Output), std::string("kept"));
-    VerifyIdle(window);
+    VerifyIdle(window, "Stopped; nothing written");
 }
 
 void ConversionTest::commandsRunDuringAConversionCannotStartOrChangeIt() {
@@ -383,7 +486,7 @@ void ConversionTest::batchConvertsTheListAndAsksAboutExistingOutputs() {
     QVERIFY(Contains(ReadBytes(fixture.Path("w/a.js")), "Generated By Velorith"));
     QVERIFY(Contains(ReadBytes(fixture.Path("w/c.js")), "Generated By Velorith"));
     QVERIFY(fixture.Prompts.Errors.empty());
-    QCOMPARE(window.StatusText(0), QString(" "));
+    QCOMPARE(window.StatusText(0), QString("2 converted, 1 skipped"));
     QVERIFY(FindAction(&window, "actionStartConversion")->isEnabled());
     QVERIFY(!FindAction(&window, "actionStopConversion")->isEnabled());
 }
@@ -430,6 +533,7 @@ void ConversionTest::batchFailuresAreListedInOneMessage() {
     QVERIFY(Contains(message, fixture.Path("lost.htm") + ": does not exist"));
     QVERIFY(!Contains(message, fixture.Path("a.html")));
     QVERIFY(std::filesystem::exists(fixture.Path("a.js")));
+    QCOMPARE(window.StatusText(0), QString("1 converted, 2 failed"));
 }
 
 void ConversionTest::inputsCutAtANulAreListedAfterTheRun() {
@@ -499,6 +603,7 @@ void ConversionTest::batchCancelButtonStopsTheRun() {
     QVERIFY(!std::filesystem::exists(fixture.Path("b.js")));
     QVERIFY(!window.RunningProgressDialog());
     QVERIFY(fixture.Prompts.Errors.empty());
+    QCOMPARE(window.StatusText(0), QString("Stopped: 0 converted"));
 }
 
 // The labels as last painted: what the user saw, not what was set.

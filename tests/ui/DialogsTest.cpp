@@ -6,11 +6,13 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "UiTestSupport.h"
 #include "batch/OutputConflicts.h"
@@ -68,6 +70,7 @@ class DialogsTest : public QObject {
     void renameEnterInTheEditBoxConfirms();
     void renameCancelled();
     void progressPercentLabelsTurnWhiteAbove50();
+    void progressBarsRepaintWholeAtEachPercent();
     void progressCancelEscapeAndCloseBoxOnlyAskToStop();
     void targetQuestionOpensBesideTheProgress_data();
     void targetQuestionOpensBesideTheProgress();
@@ -231,6 +234,36 @@ void DialogsTest::progressPercentLabelsTurnWhiteAbove50() {
              QColor(Qt::white));
     dialog.OverallBar()->SetPosition(250);
     QCOMPARE(dialog.OverallBar()->Position(), 100);
+}
+
+// Moved a percent at a time (as a long file's share read moves it), a bar is painted whole at
+// each step: it once painted only the part behind its label, so its fill stood still.
+void DialogsTest::progressBarsRepaintWholeAtEachPercent() {
+    ProgressDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    class PaintedRects : public QObject {
+      public:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                Rects << static_cast<QPaintEvent*>(event)->rect();
+            return false;
+        }
+        QList<QRect> Rects;
+    } painted;
+    PercentBar* bar = dialog.FileBar();
+    bar->installEventFilter(&painted);
+    QCoreApplication::processEvents();
+    for (int position = 1; position <= 20; ++position) {
+        painted.Rects.clear();
+        bar->SetPosition(position);
+        bar->RefreshPercentLabels();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const bool whole = std::any_of(painted.Rects.begin(), painted.Rects.end(),
+                                       [&](const QRect& r) { return r.contains(bar->rect()); });
+        QVERIFY2(whole, qPrintable(QString("at %1 %").arg(position)));
+    }
 }
 
 void DialogsTest::progressCancelEscapeAndCloseBoxOnlyAskToStop() {

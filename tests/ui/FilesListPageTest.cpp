@@ -10,11 +10,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 
 #include "UiTestSupport.h"
 #include "ui/CodeEditor.h"
 #include "ui/FilesListPage.h"
+#include "ui/PercentBar.h"
+#include "ui/ProgressDialog.h"
 #include "ui/SingleFilePage.h"
 #include "ui/TextBlockPage.h"
 
@@ -100,6 +103,8 @@ class FilesListPageTest : public QObject {
     void escapeStopsTheScanOfADroppedFolder();
     void dropOnTheSingleFilePage();
     void dropOnTheTextBlockPageDoesNothing();
+    void sizesShowReadableAndKeepTheirNumber();
+    void countComesBackAfterARunsSummary();
 };
 
 void FilesListPageTest::addFilesKeepsTheNameOrderAndListsTwice() {
@@ -118,7 +123,7 @@ void FilesListPageTest::addFilesKeepsTheNameOrderAndListsTwice() {
     QCOMPARE(request.Filter,
              std::string("HTML files (*.htm, *.html)|*.htm; *.html|All Files (*.*)|*.*"));
     QCOMPARE(f.Window().Files().ListFolder(), f.fixture.Path("w/"));
-    QCOMPARE(f.Window().Files().Row(0).Size, std::string("3"));
+    QCOMPARE(f.Window().Files().Row(0).Size, std::int64_t(3));
     QCOMPARE(f.Window().StatusText(0), QString("Listed Files: 2"));
     QVERIFY(FindAction(&f.Window(), "actionStartConversion")->isEnabled());
     QTest::keyClick(&f.Window(), Qt::Key_I, Qt::ControlModifier);
@@ -350,6 +355,80 @@ void FilesListPageTest::dropOnTheTextBlockPageDoesNothing() {
     Drop(Find<CodeEditor>(window, "inputCodeEditor")->viewport(), {fixture.Path("a.html")});
     QVERIFY(Find<CodeEditor>(window, "inputCodeEditor")->toPlainText().isEmpty());
     QVERIFY(window.Files().empty());
+}
+
+// Sizes past 2 and 4 GiB (sparse files) show right, not as their low 32 bits; the number stays
+// in the row's data, and a batch over them moves its overall bar to the end.
+void FilesListPageTest::sizesShowReadableAndKeepTheirNumber() {
+#ifdef _WIN32
+    QSKIP("sparse files");
+#endif
+    ListFixture f;
+    const struct {
+        const char* Name;
+        std::uintmax_t Size;
+        const char* Shown;
+    } files[] = {
+        {"a.html", 312, "312 bytes"},
+        {"b.html", 512u << 10, "512 KB"},
+        {"c.html", 2726297600u, "2.5 GB"},  // showed as -1568669696
+        {"d.html", (9ull << 30) / 2, "4.5 GB"},
+    };
+    std::vector<std::string> paths;
+    for (const auto& file : files) {
+        paths.push_back(f.fixture.Path(file.Name));
+        WriteBytes(paths.back(), "<p>x</p>\r\n");
+        std::filesystem::resize_file(paths.back(), file.Size);
+    }
+    f.Window().Files().AddPathsToList(paths);
+    QAbstractItemModel* model = f.List()->model();
+    for (int row = 0; row < 4; ++row) {
+        const QModelIndex size = model->index(row, 2);
+        QCOMPARE(size.data(Qt::DisplayRole).toString(), QString(files[row].Shown));
+        QCOMPARE(size.data(FilesListModel::kSizeBytesRole).toLongLong(),
+                 static_cast<qint64>(files[row].Size));
+        QCOMPARE(f.Window().Files().Row(static_cast<std::size_t>(row)).Size,
+                 static_cast<std::int64_t>(files[row].Size));
+    }
+    QVERIFY(model->index(3, 2).data(Qt::ToolTipRole).toString().contains("4831838208 bytes"));
+
+    // The batch reads the numbers, not the texts shown: its bar ends at 100, its sizes add up.
+    QList<int> overall;
+    QString bytes;
+    QTimer::singleShot(0, &f.Window(), [&] {
+        ProgressDialog* dialog = f.Window().RunningProgressDialog();
+        QVERIFY(dialog);
+        connect(dialog->OverallBar(), &PercentBar::Moved, dialog, [&, dialog](int position) {
+            overall << position;
+            bytes = dialog->BytesText();
+        });
+    });
+    f.Window().StartConversion();
+    QVERIFY(!overall.isEmpty());
+    QVERIFY(std::is_sorted(overall.begin(), overall.end()));
+    QCOMPARE(overall.back(), 100);
+    // After the 2.5 GB file the bar stands at 36 % (2.54 of 7.04 GB), not at 100.
+    QVERIFY(overall.contains(36));
+    QCOMPARE(bytes, QString("7.0 GB / 7.0 GB"));
+    QCOMPARE(f.Window().StatusText(0), QString("4 converted"));
+}
+
+// After a run the status line says how it went; the page's count comes back whenever the page
+// shows it again.
+void FilesListPageTest::countComesBackAfterARunsSummary() {
+    ListFixture f;
+    f.Fill(3);
+    f.Window().StartConversion();
+    QCOMPARE(f.Window().StatusText(0), QString("3 converted"));
+    f.Window().ShowPage(MainWindow::kSingleFilePage);
+    f.Window().ShowPage(MainWindow::kFilesListPage);
+    QCOMPARE(f.Window().StatusText(0), QString("Listed Files: 3"));
+    f.fixture.Prompts.TargetAnswers = {ConflictAnswer::SkipAll};
+    f.Window().StartConversion();
+    QCOMPARE(f.Window().StatusText(0), QString("0 converted, 3 skipped"));
+    f.Page()->SelectOnly(0);
+    f.Page()->RemoveFromList();
+    QCOMPARE(f.Window().StatusText(0), QString("Listed Files: 2"));
 }
 
 QTEST_MAIN(FilesListPageTest)

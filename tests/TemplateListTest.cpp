@@ -241,13 +241,19 @@ TEST(RestoreShippedTemplatesTest, CopiesOnlyWhatIsMissingAndNeverReplacesAnythin
     WriteBytes(shipped / "Short.ini", std::string(kTemplateHeader) + "\r\n");
     WriteBytes(user / "Templates/Kept.ini", "mine");
     std::filesystem::create_directories(PathFromUtf8(user / "Templates/Folder.ini"));
+#ifndef _WIN32
     // A dangling link is not replaced by a file, nor written through.
     std::filesystem::create_symlink(PathFromUtf8(user / "nowhere.ini"),
                                     PathFromUtf8(user / "Templates/Linked.ini"));
+    const int restored = 1;
+#else
+    // No links there (Wine has none): the template is simply missing.
+    const int restored = 2;
+#endif
 
     const RestoredTemplates result =
         RestoreShippedTemplates(shipped.Path(), user / "Templates/", {"Listed"});
-    EXPECT_EQ(result.Restored, 1);
+    EXPECT_EQ(result.Restored, restored);
     EXPECT_TRUE(result.Failed.empty());
     EXPECT_EQ(velorith::test::ReadBytes(user / "Templates/New.ini"), valid);
     EXPECT_EQ(velorith::test::ReadBytes(user / "Templates/Kept.ini"), "mine");

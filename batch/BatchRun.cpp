@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "batch/FileConversion.h"
 #include "batch/RunUndo.h"
@@ -26,6 +27,9 @@ std::int64_t ListedBytes(const FilesList& files) {
 }
 
 std::string BatchSummaryText(const BatchResult& result, const UiStrings& strings) {
+    if (result.Cancelled && result.NotRestored > 0)
+        return PutNameInText(strings.Text(TextKey::NotRestoredCount),
+                             std::to_string(result.NotRestored), NameWithoutPlaceholder::Before);
     if (result.Cancelled)
         return strings.Text(TextKey::CancelledNothingWritten);
     auto count = [&](TextKey key, std::size_t n) {
@@ -192,60 +196,94 @@ BatchResult BatchRun(const BatchJob& job) {
         progress.SetOutputLabel(outputPath);
         bool renamed = false;
         // Not looked at after Overwrite All, which asks no more.
-        const bool mayExist = flags.OverwriteAll || IsExistingFile(outputPath);
-        if (!flags.OverwriteAll && mayExist) {
-            if (flags.SkipAll) {
-                ++result.Skipped;
-                continue;
+        bool mayExist = flags.OverwriteAll || IsExistingFile(outputPath);
+        bool ask = !flags.OverwriteAll && mayExist;
+        // The input read afresh when an output that appeared meanwhile is written after all.
+        std::unique_ptr<FileByteSource> reopened;
+        FileByteSource* input = &source;
+        int inputError = openError;
+        for (;;) {
+            if (ask) {
+                if (flags.SkipAll) {
+                    ++result.Skipped;
+                    break;
+                }
+                const std::string asked = outputPath;
+                if (AskTargetExists(outputPath, ConflictForm::BatchForm, flags, job.Strings,
+                                    job.Dialogs)) {
+                    ++result.Skipped;
+                    break;
+                }
+                if (flags.CancelAll) {
+                    rowEnd.Counted = false;
+                    const UndoCounts undone = undo.Undo();
+                    result.Deleted = undone.Deleted;
+                    result.Restored = undone.Restored;
+                    result.NotRestored = undone.NotRestored.size();
+                    result.CutFiles.clear();
+                    result.Cancelled = true;
+                    // The kept copy is then the only place the old content lives: say where.
+                    for (const NotRestoredFile& file : undone.NotRestored)
+                        fail(file.Path,
+                             "could not be put back; its old content is kept in " + file.Kept,
+                             FailureKind::NotRestored, file.Kept);
+                    return result;
+                }
+                if (outputPath != asked) {
+                    progress.SetOutputLabel(outputPath);
+                    renamed = true;
+                }
             }
-            const std::string asked = outputPath;
-            if (AskTargetExists(outputPath, ConflictForm::BatchForm, flags, job.Strings,
-                                job.Dialogs)) {
-                ++result.Skipped;
-                continue;
+
+            FileConversionJob file{inputPath, outputPath, job.Mode, script, options, fileHost};
+            file.Opened = input;
+            file.OpenedError = inputError;
+            // Seen missing, the output must stay so: one that appears during the conversion is
+            // asked about instead of replaced.
+            file.Rules.MustBeNew = !mayExist && !renamed;
+            file.Rules.RefuseLinkedFolder = true;
+            // Only a question can end a run with Cancel All: after Overwrite All or Skip All none
+            // comes, so nothing needs keeping any more (and a kill leaves no kept file behind).
+            if (flags.OverwriteAll || flags.SkipAll) {
+                undo.Keep();
+            } else if (!undo.Prepare(outputPath, mayExist || renamed)) {
+                // Written over, its old content would be lost to Cancel All.
+                fail(outputPath, "no copy of it could be kept for Cancel All; not overwritten",
+                     FailureKind::NoUndoCopy);
+                break;
             }
-            if (flags.CancelAll) {
+            FileConversionResult converted = ConvertOneFile(file);
+            undo.Finish(converted.Outcome == FileOutcome::Written);
+            if (converted.Outcome == FileOutcome::Stopped) {
                 rowEnd.Counted = false;
-                const UndoCounts undone = undo.Undo();
-                result.Deleted = undone.Deleted;
-                result.Restored = undone.Restored;
-                result.CutFiles.clear();
-                result.Cancelled = true;
+                result.Stopped = true;
+                result.StoppedInput = inputPath;
                 return result;
             }
-            if (outputPath != asked) {
-                progress.SetOutputLabel(outputPath);
-                renamed = true;
+            if (converted.Kind == FailureKind::OutputAppeared) {
+                reopened = std::make_unique<FileByteSource>();
+                if (std::string problem = OpenInput(inputPath, *reopened, inputError);
+                    !problem.empty()) {
+                    fail(inputPath, std::move(problem), InputProblemKind(inputPath));
+                    break;
+                }
+                input = reopened.get();
+                mayExist = true;
+                ask = true;
+                continue;
             }
-        }
-
-        FileConversionJob file{inputPath, outputPath, job.Mode, script, options, fileHost};
-        file.Opened = &source;
-        file.OpenedError = openError;
-        // Only a question can end a run with Cancel All: after Overwrite All or Skip All none
-        // comes, so nothing needs keeping any more (and a kill leaves no kept file behind).
-        if (flags.OverwriteAll || flags.SkipAll)
-            undo.Keep();
-        else
-            undo.Prepare(outputPath, mayExist || renamed);
-        FileConversionResult converted = ConvertOneFile(file);
-        undo.Finish(converted.Outcome == FileOutcome::Written);
-        if (converted.Outcome == FileOutcome::Stopped) {
-            rowEnd.Counted = false;
-            result.Stopped = true;
-            result.StoppedInput = inputPath;
-            return result;
-        }
-        if (converted.Outcome == FileOutcome::Failed) {
-            fail(converted.Path, std::move(converted.Reason), converted.Kind,
-                 std::move(converted.Cause));
-        } else {
-            result.WrittenFiles.push_back(outputPath);
-            ++result.Written;
-            if (converted.TextEnd.Cut()) {
-                progress.FileCut(inputPath, converted.TextEnd);
-                result.CutFiles.push_back({inputPath, converted.TextEnd});
+            if (converted.Outcome == FileOutcome::Failed) {
+                fail(converted.Path, std::move(converted.Reason), converted.Kind,
+                     std::move(converted.Cause));
+            } else {
+                result.WrittenFiles.push_back(outputPath);
+                ++result.Written;
+                if (converted.TextEnd.Cut()) {
+                    progress.FileCut(inputPath, converted.TextEnd);
+                    result.CutFiles.push_back({inputPath, converted.TextEnd});
+                }
             }
+            break;
         }
     }
     return result;

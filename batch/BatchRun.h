@@ -77,6 +77,9 @@ struct BatchResult {
     bool Cancelled = false;
     std::size_t Deleted = 0;   // outputs Cancel All deleted: they did not exist before the run
     std::size_t Restored = 0;  // outputs Cancel All gave back the content they had before
+    // Outputs Cancel All could not give back their old content: each is among Failures, with
+    // the kept copy that holds it.
+    std::size_t NotRestored = 0;
 };
 
 // Everything a run reads. The template and options are read afresh for every file, so a
@@ -107,7 +110,7 @@ std::int64_t ListedBytes(const FilesList& files);
 
 // The status line after a run: "3 converted, 1 skipped, 1 failed" (the skipped and failed
 // parts only when not 0); "Stopped: ..." before it after a stop; after Cancel All, "Cancelled;
-// nothing written".
+// nothing written" (or how many outputs could not be put back).
 std::string BatchSummaryText(const BatchResult& result, const UiStrings& strings);
 
 }  // namespace velorith

@@ -88,7 +88,7 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
     bool opened = true;
     ByteOutput* output = job.Output;
     if (!output) {
-        opened = writer.Open(job.OutputPath, &cause);
+        opened = writer.Open(job.OutputPath, &cause, job.Rules);
         output = opened ? static_cast<ByteOutput*>(&writer) : &dropped;
     }
     if (const std::int64_t size = source.SizeHint(); size >= 0)
@@ -105,9 +105,14 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
     if (job.OnConverted)
         job.OnConverted();
 
-    if (!opened || (!job.Output && !writer.Commit(&cause)))
+    if (!opened || (!job.Output && !writer.Commit(&cause))) {
+        // The caller turns this into the question about an existing output.
+        if (writer.Refusal() == CommitRefusal::Appeared)
+            return Failure(job.OutputPath, FailureKind::OutputAppeared,
+                           "appeared while its input was converted; not replaced");
         return Failure(job.OutputPath, FailureKind::OutputUnwritable, "cannot be written: " + cause,
                        cause);
+    }
     return {FileOutcome::Written,
             job.OutputPath,
             {},

@@ -25,6 +25,9 @@ enum class FailureKind {
     OutputFolderMissing,  // "the output folder does not exist"
     InputUnreadable,      // "cannot be read: ..."
     OutputUnwritable,     // "cannot be written: ..."
+    OutputAppeared,       // "appeared while its input was converted; not replaced"
+    NoUndoCopy,           // "no copy of it could be kept for Cancel All; not overwritten"
+    NotRestored,          // "could not be put back; its old content is kept in" (Cause: the copy)
 };
 
 // Where the text of an input ended at a NUL byte: only the text before it was converted.
@@ -67,6 +70,8 @@ struct FileConversionJob {
     FileByteSource* Opened = nullptr;
     int OpenedError = 0;           // why Opened could not be opened, when it could not
     ByteOutput* Output = nullptr;  // the caller flushes it once the conversion is done
+    // How a file output takes its place: MustBeNew when the caller saw no file there.
+    OutputRules Rules = {};
     // Called with the bytes of a given Input, before they are converted.
     std::function<void(const FileBuffer&)> OnRead = nullptr;
     // Called once the conversion has run and was not stopped, before the output is written.

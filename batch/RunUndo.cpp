@@ -4,6 +4,10 @@
 #include <random>
 #include <system_error>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "core/AtomicFileWriter.h"
 #include "core/PathParts.h"
 #include "core/Utf8Path.h"
@@ -14,6 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+KeepStep gKeepStep = &KeepBeside;
+
 void Drop(const std::string& kept) {
     std::error_code ec;
     if (!kept.empty())
@@ -22,11 +28,17 @@ void Drop(const std::string& kept) {
 
 }  // namespace
 
+KeepStep ReplaceKeepStep(KeepStep step) {
+    const KeepStep previous = gKeepStep;
+    gKeepStep = step ? step : &KeepBeside;
+    return previous;
+}
+
 std::string KeepBeside(const std::string& path) {
     std::random_device seed;
     std::mt19937_64 random(seed());
-    const std::string prefix =
-        std::string(FolderPart(path)) + "." + std::string(FileNamePart(path)) + ".kept-";
+    // Short whatever the output's name: a 255-byte name still has a kept copy.
+    const std::string prefix = std::string(FolderPart(path)) + ".vlr-kept-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
         std::string kept = prefix;
@@ -36,7 +48,7 @@ std::string KeepBeside(const std::string& path) {
         if (fs::exists(fs::symlink_status(PathFromUtf8(kept), ec)))
             continue;
         // A second name for the same file costs nothing; where the file system has no hard
-        // links, a copy does the same.
+        // links (or refuses them), a copy does the same.
         fs::create_hard_link(PathFromUtf8(path), PathFromUtf8(kept), ec);
         if (!ec)
             return kept;
@@ -46,9 +58,10 @@ std::string KeepBeside(const std::string& path) {
         if (fs::copy_file(PathFromUtf8(path), PathFromUtf8(kept), fs::copy_options::none, ec) &&
             !ec)
             return kept;
-        Drop(kept);
-        if (ec != std::errc::file_exists)
+        if (ec != std::errc::file_exists) {
+            Drop(kept);  // a copy cut short by a full disk
             return {};
+        }
     }
     return {};
 }
@@ -57,12 +70,36 @@ RunUndo::~RunUndo() {
     Keep();
 }
 
-void RunUndo::Prepare(const std::string& path, bool mayExist) {
+std::optional<RunUndo::Identity> RunUndo::IdentityOf(const std::string& path) {
+#ifndef _WIN32
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                    static_cast<std::uint64_t>(st.st_size),
+                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+#else
+    std::error_code ec;
+    const fs::path file = PathFromUtf8(path);
+    if (!fs::is_regular_file(fs::symlink_status(file, ec)))
+        return std::nullopt;
+    const auto size = fs::file_size(file, ec);
+    if (ec)
+        return std::nullopt;
+    const auto modified = fs::last_write_time(file, ec);
+    if (ec)
+        return std::nullopt;
+    return Identity{0, 0, static_cast<std::uint64_t>(size),
+                    static_cast<std::int64_t>(modified.time_since_epoch().count())};
+#endif
+}
+
+bool RunUndo::Prepare(const std::string& path, bool mayExist) {
     Finish(false);
-    Entry entry{path, {}, false};
+    Entry entry{path, {}, false, std::nullopt};
     if (!mayExist) {
         pending_ = std::move(entry);
-        return;
+        return true;
     }
     // A link chain is written at its end: that is the file to keep and to put back.
     std::string target;
@@ -70,18 +107,24 @@ void RunUndo::Prepare(const std::string& path, bool mayExist) {
         entry.Path = target;
     std::error_code ec;
     entry.Existed = fs::is_regular_file(PathFromUtf8(entry.Path), ec);
-    if (entry.Existed)
-        entry.Kept = KeepBeside(entry.Path);
+    if (entry.Existed) {
+        entry.Kept = gKeepStep(entry.Path);
+        if (entry.Kept.empty())
+            return false;
+    }
     pending_ = std::move(entry);
+    return true;
 }
 
 void RunUndo::Finish(bool written) {
     if (!pending_)
         return;
-    if (written)
+    if (written) {
+        pending_->Written = IdentityOf(pending_->Path);
         written_.push_back(std::move(*pending_));
-    else
+    } else {
         Drop(pending_->Kept);
+    }
     pending_.reset();
 }
 
@@ -89,17 +132,22 @@ UndoCounts RunUndo::Undo() {
     Finish(false);
     UndoCounts counts;
     for (auto entry = written_.rbegin(); entry != written_.rend(); ++entry) {
+        // A file put there after the run (by the user, or anyone) is not the run's to undo.
+        const bool stillTheRuns = entry->Written && IdentityOf(entry->Path) == entry->Written;
         std::error_code ec;
         if (!entry->Existed) {
-            if (fs::remove(PathFromUtf8(entry->Path), ec) && !ec)
+            if (stillTheRuns && fs::remove(PathFromUtf8(entry->Path), ec) && !ec)
                 ++counts.Deleted;
+            else
+                ++counts.Left;
         } else if (!entry->Kept.empty()) {
             // One rename puts the old content back in place of the run's output.
-            fs::rename(PathFromUtf8(entry->Kept), PathFromUtf8(entry->Path), ec);
-            if (!ec)
+            if (stillTheRuns)
+                fs::rename(PathFromUtf8(entry->Kept), PathFromUtf8(entry->Path), ec);
+            if (stillTheRuns && !ec)
                 ++counts.Restored;
             else
-                Drop(entry->Kept);
+                counts.NotRestored.push_back({entry->Path, entry->Kept});  // the only copy
         }
     }
     written_.clear();

@@ -173,6 +173,8 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
     FileConversionJob job{shownInput, output, mode, script, options.Cleanup, host};
     job.Input = fromStdin ? &data : nullptr;
     job.Output = toStdout ? &sink : nullptr;
+    // Seen missing just now: one that appears during the conversion is not replaced.
+    job.Rules.MustBeNew = !options.Overwrite;
     FileConversionResult result = ConvertOneFile(job);
     data = {};
     if (toStdout && !sink.Finish()) {
@@ -192,6 +194,12 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
             return false;
         case FileOutcome::Failed:
             break;
+    }
+    if (result.Kind == FailureKind::OutputAppeared) {
+        if (options.SkipExisting)
+            return true;
+        PrintError(ExistingOutputMessage(output));
+        return false;
     }
     PrintError(result.Path + ": " + result.Reason);
     return false;
@@ -261,9 +269,14 @@ int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
         result.CutFiles.empty()
             ? std::string()
             : " (" + std::to_string(result.CutFiles.size()) + " with a warning)";
-    std::fprintf(stderr, "velorith-cli: %zu converted%s, %zu skipped, %zu failed%s\n",
+    const std::string undone =
+        result.Cancelled ? "; cancelled: " + std::to_string(result.Deleted) + " deleted, " +
+                               std::to_string(result.Restored) + " restored, " +
+                               std::to_string(result.NotRestored) + " not restored"
+                         : std::string();
+    std::fprintf(stderr, "velorith-cli: %zu converted%s, %zu skipped, %zu failed%s%s\n",
                  result.Written, warned.c_str(), result.Skipped, result.Failed,
-                 result.Stopped ? "; interrupted" : "");
+                 result.Stopped ? "; interrupted" : "", undone.c_str());
     if (result.Failed > 0 || dialogs.Reported > 0 || result.Stopped)
         anyFailed = true;
     return anyFailed ? kExitFailed : kExitOk;

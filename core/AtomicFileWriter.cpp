@@ -22,42 +22,28 @@ namespace {
 // As many links as the system's own path lookup follows before it calls it a loop.
 constexpr int kMaxLinkHops = 40;
 
-// ".NAME.tmp-" beside path, to which the caller appends six characters.
-std::string HiddenTempStem(const std::string& path) {
-    const fs::path target(path);
-    return (target.has_parent_path() ? target.parent_path().string() + "/" : "") + "." +
-           target.filename().string() + ".tmp-";
-}
-
-std::string FolderOf(const std::string& path) {
-    const fs::path target(path);
-    return target.has_parent_path() ? target.parent_path().string() : std::string(".");
-}
+// The hidden names of temporary files: short, so that any target name still fits beside them.
+const std::string kTempStem = ".vlr-";
 
 std::string ProcFdPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
-// Puts the file named name in place of target. A fast write swaps the two names and then
-// removes the old file: a plain rename over an existing file makes ext4 write the new one out
-// at once, in this process (about half a second a gigabyte), which the swap leaves to the
-// system's own write-back like any other write. Where the swap is refused, a plain rename.
-bool ReplaceByName(const std::string& name, const std::string& target, Durability durability) {
-#if defined(RENAME_EXCHANGE)
-    if (durability == Durability::Fast &&
-        ::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-        ::unlink(name.c_str());
-        return true;
-    }
-#else
-    (void)durability;
-#endif
-    return ::rename(name.c_str(), target.c_str()) == 0;
+// Six letters for a hidden name no file has yet.
+std::string RandomLetters() {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static thread_local std::minstd_rand random(static_cast<unsigned>(
+        std::chrono::steady_clock::now().time_since_epoch().count() ^ (::getpid() << 16)));
+    std::string letters;
+    for (int i = 0; i < 6; ++i)
+        letters += kLetters[random() % (sizeof kLetters - 1)];
+    return letters;
 }
 
 // Some file systems cannot sync a folder at all (EINVAL); that is no failure of the write.
-bool SyncFolder(const std::string& folder, std::string* error) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+bool SyncFolder(int folder, std::string* error) {
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         SetError(error, ErrnoText(errno));
         return false;
@@ -108,21 +94,63 @@ AtomicFileWriter::AtomicFileWriter(std::string path, Durability durability)
 
 AtomicFileWriter::~AtomicFileWriter() {
     Abandon();
+    CloseFolder();
+}
+
+void AtomicFileWriter::CloseFolder() {
+    if (folder_ >= 0) {
+        ::close(folder_);
+        folder_ = -1;
+    }
 }
 
 bool AtomicFileWriter::Open(std::string* error) {
+    refusal_ = CommitRefusal::None;
     if (path_.empty()) {
         SetError(error, "no file name");
         return false;
     }
-    if (!ResolveLinkChain(path_, target_, error))
+    // A new file is made at the path itself: a link there is nothing the caller chose.
+    if (mustBeNew_)
+        target_ = path_;
+    else if (!ResolveLinkChain(path_, target_, error))
         return false;
+    const fs::path target(target_);
+    name_ = target.filename().string();
+    if (name_.empty() || name_ == "." || name_ == "..") {
+        SetError(error, "is a folder");
+        return false;
+    }
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    // Every later step names the target relative to this handle, so a folder of the path
+    // swapped for a link after this point cannot send the file elsewhere.
+    CloseFolder();
+    folder_ = ::open(folder.c_str(),
+                     O_PATH | O_DIRECTORY | O_CLOEXEC | (refuseLinkedFolder_ ? O_NOFOLLOW : 0));
+    if (folder_ < 0) {
+        const int code = errno;
+        struct stat link {};
+        if (refuseLinkedFolder_ && ::lstat(folder.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            SetError(error, "its folder is a symbolic link");
+        else
+            SetError(error, ErrnoText(code));
+        return false;
+    }
     // One look at the target tells a folder, a device or pipe, and the mode a replaced file
     // keeps.
+    hasMode_ = false;
     struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0) {
+    if (::fstatat(folder_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(st.st_mode)) {
             SetError(error, "is a folder");
+            return false;
+        }
+        // For a new file, a link there names nothing (a dangling link, a loop); otherwise the
+        // chain was followed to its end just now, and a link there was put in meanwhile.
+        if (S_ISLNK(st.st_mode)) {
+            std::string end;
+            if (!mustBeNew_ || ResolveLinkChain(path_, end, error))
+                SetError(error, "is a symbolic link");
             return false;
         }
         // Renamed over, /dev/null or a named pipe would become a plain file.
@@ -130,22 +158,23 @@ bool AtomicFileWriter::Open(std::string* error) {
             SetError(error, "is not a regular file");
             return false;
         }
-        hasMode_ = true;
-        keepMode_ = st.st_mode & 07777;
+        if (!mustBeNew_) {
+            hasMode_ = true;
+            keepMode_ = st.st_mode & 07777;
+        }
     }
-    const std::string folder = FolderOf(target_);
     bool refused = false;
-    if (OpenUnnamed(folder, error, refused))
+    if (OpenUnnamed(error, refused))
         return true;
     if (!refused)
         return false;
     return OpenNamed(error);
 }
 
-bool AtomicFileWriter::OpenUnnamed(const std::string& folder, std::string* error, bool& refused) {
+bool AtomicFileWriter::OpenUnnamed(std::string* error, bool& refused) {
 #ifdef O_TMPFILE
     // 0666 under the umask (or the folder's default ACL), as a plain create would give.
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
         // A file system without unnamed files says so in one of these ways.
         refused = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
@@ -170,7 +199,6 @@ bool AtomicFileWriter::OpenUnnamed(const std::string& folder, std::string* error
     unnamed_ = true;
     return true;
 #else
-    (void)folder;
     (void)error;
     refused = true;
     return false;
@@ -178,66 +206,128 @@ bool AtomicFileWriter::OpenUnnamed(const std::string& folder, std::string* error
 }
 
 bool AtomicFileWriter::OpenNamed(std::string* error) {
-    std::string pattern = HiddenTempStem(target_) + "XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        SetError(error, ErrnoText(errno));
-        return false;
-    }
-    temp_ = pattern;
-    // mkstemp makes the file private; it gets the mode the target has or a new file would get.
-    mode_t mode;
-    if (hasMode_) {
-        mode = static_cast<mode_t>(keepMode_);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    file_ = ::fdopen(fd, "wb");
-    if (!file_) {
-        SetError(error, ErrnoText(errno));
-        ::close(fd);
-        return false;
-    }
-    return true;
-}
-
-bool AtomicFileWriter::NameUnnamed(int fd, std::string* error) {
-    const std::string source = ProcFdPath(fd);
-    // Straight at the target when nothing is there: no other name ever exists.
-    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    if (errno != EEXIST) {
-        SetError(error, ErrnoText(errno));
-        return false;
-    }
-    // Otherwise under a hidden name beside it, renamed over it at once.
-    static constexpr char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::minstd_rand random(static_cast<unsigned>(
-        std::chrono::steady_clock::now().time_since_epoch().count() ^ (::getpid() << 16)));
-    const std::string stem = HiddenTempStem(target_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = stem;
-        for (int i = 0; i < 6; ++i)
-            name += kLetters[random() % (sizeof kLetters - 1)];
-        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        const std::string name = kTempStem + RandomLetters();
+        // 0666 under the umask, as a plain create gives; never through a link put there.
+        const int fd = ::openat(folder_, name.c_str(),
+                                O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             SetError(error, ErrnoText(errno));
             return false;
         }
-        if (ReplaceByName(name, target_, durability_))
-            return true;
-        const int code = errno;
-        ::unlink(name.c_str());
-        SetError(error, ErrnoText(code));
-        return false;
+        temp_ = name;
+        if (hasMode_)
+            ::fchmod(fd, static_cast<mode_t>(keepMode_));
+        file_ = ::fdopen(fd, "wb");
+        if (!file_) {
+            SetError(error, ErrnoText(errno));
+            ::close(fd);
+            return false;
+        }
+        return true;
     }
     SetError(error, ErrnoText(EEXIST));
     return false;
+}
+
+bool AtomicFileWriter::NameUnnamed(int fd, std::string* error) {
+    const std::string source = ProcFdPath(fd);
+    // Straight at the target when nothing is there: no other name ever exists. A link never
+    // replaces anything, so a file that appeared meanwhile stays.
+    if (::linkat(AT_FDCWD, source.c_str(), folder_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != EEXIST) {
+        SetError(error, ErrnoText(errno));
+        return false;
+    }
+    if (mustBeNew_) {
+        refusal_ = CommitRefusal::Appeared;
+        SetError(error, "already exists");
+        return false;
+    }
+    // Otherwise under a hidden name beside it, put in its place at once.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = kTempStem + RandomLetters();
+        if (::linkat(AT_FDCWD, source.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            SetError(error, ErrnoText(errno));
+            return false;
+        }
+        temp_ = name;
+        return PutInPlace(error);
+    }
+    SetError(error, ErrnoText(EEXIST));
+    return false;
+}
+
+// Puts the named temporary file in the target's place. A new target is made without
+// replacing anything. A fast write swaps the two names and then removes the old file: a plain
+// rename over an existing file makes ext4 write the new one out at once, in this process
+// (about half a second a gigabyte), which the swap leaves to the system's own write-back like
+// any other write. Only a regular file is ever replaced: a link, folder or other thing that
+// took the target's place is refused.
+bool AtomicFileWriter::PutInPlace(std::string* error) {
+    const char* from = temp_.c_str();
+    const char* to = name_.c_str();
+    auto refuse = [&](CommitRefusal why, const std::string& text) {
+        refusal_ = why;
+        SetError(error, text);
+        return false;
+    };
+    if (mustBeNew_) {
+        if (::renameat2(folder_, from, folder_, to, RENAME_NOREPLACE) == 0) {
+            temp_.clear();
+            return true;
+        }
+        int code = errno;
+        // File systems without the flag: a second name never replaces one either.
+        if (code == EINVAL || code == ENOSYS || code == EOPNOTSUPP) {
+            if (::linkat(folder_, from, folder_, to, 0) == 0) {
+                ::unlinkat(folder_, from, 0);
+                temp_.clear();
+                return true;
+            }
+            code = errno;
+        }
+        if (code == EEXIST)
+            return refuse(CommitRefusal::Appeared, "already exists");
+        SetError(error, ErrnoText(code));
+        return false;
+    }
+    auto notAFile = [&](const struct stat& st) {
+        return refuse(CommitRefusal::BecameLink, S_ISLNK(st.st_mode)
+                                                     ? "became a symbolic link; not replaced"
+                                                     : "is no longer a regular file; not replaced");
+    };
+#if defined(RENAME_EXCHANGE)
+    if (durability_ == Durability::Fast &&
+        ::renameat2(folder_, from, folder_, to, RENAME_EXCHANGE) == 0) {
+        // The temporary name now holds what stood at the target, looked at after the swap, so
+        // nothing can slip in between: only a regular file may have been replaced.
+        struct stat old {};
+        if (::fstatat(folder_, from, &old, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(old.st_mode)) {
+            ::renameat2(folder_, from, folder_, to, RENAME_EXCHANGE);
+            return notAFile(old);
+        }
+        ::unlinkat(folder_, from, 0);
+        temp_.clear();
+        return true;
+    }
+#endif
+    // A rename replaces a link itself, never the file it names; still, a link found here was
+    // put in meanwhile, and is refused.
+    struct stat st {};
+    if (::fstatat(folder_, to, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
+        return notAFile(st);
+    if (::renameat(folder_, from, folder_, to) != 0) {
+        SetError(error, ErrnoText(errno));
+        return false;
+    }
+    temp_.clear();
+    return true;
 }
 
 bool AtomicFileWriter::Write(std::string_view data) {
@@ -263,6 +353,7 @@ bool AtomicFileWriter::WriteUnbuffered(std::string_view data) {
 }
 
 bool AtomicFileWriter::Commit(std::string* error) {
+    refusal_ = CommitRefusal::None;
     if (!file_) {
         SetError(error, "not open");
         return false;
@@ -292,6 +383,8 @@ bool AtomicFileWriter::Commit(std::string* error) {
         if (keep >= 0)
             ::close(keep);
         SetError(error, ErrnoText(code));
+        Abandon();
+        CloseFolder();
         return false;
     }
     if (unnamed_) {
@@ -299,14 +392,12 @@ bool AtomicFileWriter::Commit(std::string* error) {
         ok = NameUnnamed(keep, error);
         ::close(keep);
     } else {
-        ok = ReplaceByName(temp_, target_, durability_);
-        if (!ok)
-            SetError(error, ErrnoText(errno));
-        else
-            temp_.clear();
+        ok = PutInPlace(error);
     }
     if (ok && durability_ == Durability::Durable)
-        ok = SyncFolder(FolderOf(target_), error);
+        ok = SyncFolder(folder_, error);
+    Abandon();  // a temporary name left by a refused commit goes
+    CloseFolder();
     return ok;
 }
 
@@ -317,7 +408,8 @@ void AtomicFileWriter::Abandon() {
     }
     unnamed_ = false;
     if (!temp_.empty()) {
-        std::remove(temp_.c_str());
+        if (folder_ >= 0)
+            ::unlinkat(folder_, temp_.c_str(), 0);
         temp_.clear();
     }
 }

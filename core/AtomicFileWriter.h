@@ -23,17 +23,37 @@ enum class Durability {
 // goes round ("Too many levels of symbolic links").
 bool ResolveLinkChain(const std::string& path, std::string& target, std::string* error);
 
+// Why a Commit left the target alone although the bytes were written.
+enum class CommitRefusal {
+    None,
+    Appeared,    // the target was to be new, and a file (or link) appeared there meanwhile
+    BecameLink,  // a symbolic link, folder or other non-file took the target's place meanwhile
+};
+
 // Streams bytes into a temporary file beside the target and puts it in the target's place
 // only on Commit; dropped before that, it leaves nothing behind. On Linux the temporary file
 // has no name until the commit (a crash or kill -9 cannot leave one behind either); where the
-// file system refuses unnamed files, a hidden ".NAME.tmp-XXXXXX" beside the target is used.
-// A replaced file keeps its mode; a new one gets the mode a plain create gives.
+// file system refuses unnamed files, a hidden ".vlr-XXXXXX" beside the target is used (short,
+// so a target name of 255 bytes can still be replaced).
+// On Linux the target's folder is opened once, at Open, and the temporary file and the commit
+// go through that handle: a folder of the path swapped for a link afterwards cannot redirect
+// the write. A replaced file keeps its mode; a new one gets the mode a plain create gives.
 class AtomicFileWriter {
   public:
     explicit AtomicFileWriter(std::string path, Durability durability = Durability::Fast);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Before Open: the caller has seen no file at the path, so the commit must not replace
+    // one (a link at the path is not followed either); one that appears meanwhile makes
+    // Commit fail with Refusal() Appeared and stays as it is.
+    void MustBeNew() { mustBeNew_ = true; }
+    // Before Open: the target's folder must not itself be a symbolic link (for outputs in
+    // trees someone else may control).
+    void RefuseLinkedFolder() { refuseLinkedFolder_ = true; }
+    // Why the last Commit left the target alone, when it did.
+    CommitRefusal Refusal() const { return refusal_; }
 
     bool Open(std::string* error);
     // False when the bytes could not be written (errno says why).
@@ -46,9 +66,11 @@ class AtomicFileWriter {
     void Abandon();
 
   private:
-    bool OpenUnnamed(const std::string& folder, std::string* error, bool& refused);
+    bool OpenUnnamed(std::string* error, bool& refused);
     bool OpenNamed(std::string* error);
     bool NameUnnamed(int fd, std::string* error);
+    bool PutInPlace(std::string* error);
+    void CloseFolder();
 
     std::string path_;
     Durability durability_;
@@ -58,6 +80,11 @@ class AtomicFileWriter {
     unsigned keepMode_ = 0;  // the mode of the file replaced
     bool unnamed_ = false;
     std::FILE* file_ = nullptr;
+    bool mustBeNew_ = false;
+    bool refuseLinkedFolder_ = false;
+    CommitRefusal refusal_ = CommitRefusal::None;
+    int folder_ = -1;   // the target's folder, opened once (Linux)
+    std::string name_;  // the target's name in it
 };
 
 }  // namespace velorith

@@ -164,6 +164,7 @@ bool AtomicFileWriter::Commit(std::string* error) {
         SetError(error, "not open");
         return false;
     }
+    refusal_ = CommitRefusal::None;
     std::string problem;
     if (std::fflush(file_) != 0)
         problem = std::strerror(errno);
@@ -179,9 +180,17 @@ bool AtomicFileWriter::Commit(std::string* error) {
     }
     // In one step, and through to the disk: the target is the old file or the new one, never
     // half of either.
+    // A target that is to be new is not replaced by a file that appeared meanwhile.
+    const DWORD replace = mustBeNew_ ? 0 : MOVEFILE_REPLACE_EXISTING;
     if (!::MoveFileExW(WideFromUtf8(temp_).c_str(), WideFromUtf8(target_).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                       replace | MOVEFILE_WRITE_THROUGH)) {
         const DWORD code = ::GetLastError();
+        if (mustBeNew_ && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)) {
+            refusal_ = CommitRefusal::Appeared;
+            SetError(error, "already exists");
+            Abandon();
+            return false;
+        }
         // A target another program holds open (or a read-only one) refuses the move.
         SetError(error, code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ||
                                 code == ERROR_LOCK_VIOLATION

@@ -538,8 +538,13 @@ class FileByteOutput::Impl {
 FileByteOutput::FileByteOutput() : ByteOutput(true) {}
 FileByteOutput::~FileByteOutput() = default;
 
-bool FileByteOutput::Open(const std::string& path, std::string* error) {
+bool FileByteOutput::Open(const std::string& path, std::string* error, OutputRules rules) {
     impl_ = std::make_unique<Impl>(path);
+    refusal_ = CommitRefusal::None;
+    if (rules.MustBeNew)
+        impl_->writer.MustBeNew();
+    if (rules.RefuseLinkedFolder)
+        impl_->writer.RefuseLinkedFolder();
     if (!impl_->writer.Open(error)) {
         impl_.reset();
         return false;
@@ -559,6 +564,7 @@ bool FileByteOutput::Commit(std::string* error) {
     }
     Flush();
     const bool ok = CommitUnlessFailed(impl_->writer, impl_->failed, error);
+    refusal_ = impl_->writer.Refusal();
     impl_.reset();
     return ok;
 }

@@ -117,13 +117,21 @@ class FileByteSource : public ByteSource {
 // Output bytes streamed into a temporary file beside path with plain system writes of the
 // full buffer; Commit renames it over path, as LinesFileWriter does. Dropped without Commit,
 // it removes the temporary file and path stays as it was.
+// How a conversion output may take its place (see AtomicFileWriter).
+struct OutputRules {
+    bool MustBeNew = false;           // no file was at the path: one that appears stays
+    bool RefuseLinkedFolder = false;  // the output's folder must not be a symbolic link
+};
+
 class FileByteOutput : public ByteOutput {
   public:
     FileByteOutput();
     ~FileByteOutput() override;
 
-    bool Open(const std::string& path, std::string* error = nullptr);
+    bool Open(const std::string& path, std::string* error = nullptr, OutputRules rules = {});
     bool Commit(std::string* error = nullptr);
+    // Why the last Commit left the output alone, when it did.
+    CommitRefusal Refusal() const { return refusal_; }
 
   protected:
     void Drain(std::string_view bytes) override;
@@ -131,6 +139,7 @@ class FileByteOutput : public ByteOutput {
   private:
     class Impl;
     std::unique_ptr<Impl> impl_;
+    CommitRefusal refusal_ = CommitRefusal::None;
 };
 
 // Deletes the file at path for good; false when it could not be removed.

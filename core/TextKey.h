@@ -140,6 +140,10 @@ enum class TextKey : int {
     StoppedNothingWritten = 237,    // "237" a stopped single-file conversion
     CancelledNothingWritten = 238,  // "238" Cancel in the question about an existing output
     SizeInBytes = 239,              // "239" a file size below one kilobyte
+    NoUndoCopy = 280,               // "280" an output not overwritten: Cancel All could not undo it
+    OutputAppeared = 281,           // "281" an output that appeared while its input was converted
+    NotRestoredCount = 282,  // "282" after Cancel All: outputs whose old content is kept aside
+    NotRestored = 283,       // "283" an output Cancel All could not put back; the kept copy follows
 };
 
 }  // namespace velorith

@@ -141,6 +141,10 @@ constexpr UiStrings::ExtraText kExtraDefaults[]{
     {237, "Stopped; nothing written"},
     {238, "Cancelled; nothing written"},
     {239, "$ bytes"},
+    {280, "no copy of it could be kept for Cancel All; not overwritten"},
+    {281, "appeared while its input was converted; not replaced"},
+    {282, "Cancelled; $ could not be put back (their old content is kept beside them)"},
+    {283, "could not be put back; its old content is kept in"},
 };
 
 const std::string kEmpty;

@@ -50,7 +50,7 @@ struct SystemHooks {
 
 SystemHooks gHooks;
 
-int OpenThrough(const char* path, int flags, mode_t mode) {
+int OpenThrough(int folder, const char* path, int flags, mode_t mode) {
     if ((flags & O_TMPFILE) == O_TMPFILE) {
         ++gHooks.UnnamedOpens;
         if (gHooks.RefuseUnnamed) {
@@ -58,7 +58,7 @@ int OpenThrough(const char* path, int flags, mode_t mode) {
             return -1;
         }
     }
-    return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+    return static_cast<int>(::syscall(SYS_openat, folder, path, flags, mode));
 }
 
 mode_t ModeArgument(int flags, va_list args) {
@@ -96,7 +96,7 @@ extern "C" int open(const char* path, int flags, ...) {
     va_start(args, flags);
     const mode_t mode = ModeArgument(flags, args);
     va_end(args);
-    return OpenThrough(path, flags, mode);
+    return OpenThrough(AT_FDCWD, path, flags, mode);
 }
 
 extern "C" int open64(const char* path, int flags, ...) {
@@ -104,7 +104,23 @@ extern "C" int open64(const char* path, int flags, ...) {
     va_start(args, flags);
     const mode_t mode = ModeArgument(flags, args);
     va_end(args);
-    return OpenThrough(path, flags, mode);
+    return OpenThrough(AT_FDCWD, path, flags, mode);
+}
+
+extern "C" int openat(int folder, const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeArgument(flags, args);
+    va_end(args);
+    return OpenThrough(folder, path, flags, mode);
+}
+
+extern "C" int openat64(int folder, const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeArgument(flags, args);
+    va_end(args);
+    return OpenThrough(folder, path, flags, mode);
 }
 
 namespace {
@@ -339,7 +355,8 @@ TEST_F(AtomicFileWriterTest, WithoutUnnamedFilesAHiddenOneIsUsed) {
     writer.AppendLine("new");
     const std::vector<std::string> names = FolderNames(dir_.Path());
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_TRUE(names[0].starts_with(".out.js.tmp-")) << names[0];
+    EXPECT_TRUE(names[0].starts_with(".vlr-")) << names[0];
+    EXPECT_EQ(names[0].size(), 11u) << names[0];
     ASSERT_TRUE(writer.Commit());
     EXPECT_EQ(FolderNames(dir_.Path()), std::vector<std::string>{"out.js"});
     EXPECT_EQ(ReadBytes(dir_ / "out.js"), "new\r\n");
@@ -388,6 +405,156 @@ TEST_F(AtomicFileWriterTest, ModesAreThoseOfAPlainCreateOrTheReplacedFile) {
         EXPECT_EQ(st.st_mode & 07777, 0751u);
     }
     ::umask(savedMask);
+}
+
+// ---- What changes between Open and Commit ----
+
+// Something someone else does to the folder while the writer holds its bytes: the commit must
+// neither follow it nor replace a file it was told is not there.
+struct RaceCase {
+    const char* Name;
+    bool Existed;    // out.js held "old" before Open
+    bool MustBeNew;  // the caller saw no file at out.js
+    Durability How;
+    void (*Meanwhile)(const TempFolder& dir);
+    bool Committed;
+    CommitRefusal Refusal;
+    bool OutIsLink;   // out.js is a link afterwards (the one put there)
+    std::string Out;  // what out.js reads afterwards (through a link, the victim's bytes)
+};
+
+void LinkToVictim(const TempFolder& dir) {
+    fs::remove(dir / "out.js");
+    fs::create_symlink(dir / "victim", dir / "out.js");
+}
+
+const RaceCase kRaces[] = {
+    {"NewFileAppears", false, true, Durability::Fast,
+     [](const TempFolder& dir) { WriteBytes(dir / "out.js", "theirs"); }, false,
+     CommitRefusal::Appeared, false, "theirs"},
+    {"NewFileAppearsDurable", false, true, Durability::Durable,
+     [](const TempFolder& dir) { WriteBytes(dir / "out.js", "theirs"); }, false,
+     CommitRefusal::Appeared, false, "theirs"},
+    {"LinkAppearsWhereANewFileGoes", false, true, Durability::Fast, LinkToVictim, false,
+     CommitRefusal::Appeared, true, "victim"},
+    {"ReplacedFileSwappedForALink", true, false, Durability::Fast, LinkToVictim, false,
+     CommitRefusal::BecameLink, true, "victim"},
+    {"ReplacedFileSwappedForALinkDurable", true, false, Durability::Durable, LinkToVictim, false,
+     CommitRefusal::BecameLink, true, "victim"},
+    {"LinkAppearsWhereAFileMayGo", false, false, Durability::Fast, LinkToVictim, false,
+     CommitRefusal::BecameLink, true, "victim"},
+    {"ReplacedFileSwappedForAFolder", true, false, Durability::Fast,
+     [](const TempFolder& dir) {
+         fs::remove(dir / "out.js");
+         fs::create_directory(dir / "out.js");
+     },
+     false, CommitRefusal::BecameLink, false, ""},
+    // Nothing in the way: the same steps go through.
+    {"NewFileAlone", false, true, Durability::Fast, [](const TempFolder&) {}, true,
+     CommitRefusal::None, false, "new"},
+    {"ReplacedFileAlone", true, false, Durability::Fast, [](const TempFolder&) {}, true,
+     CommitRefusal::None, false, "new"},
+};
+
+TEST_F(AtomicFileWriterTest, WhatAppearsMeanwhileIsNeitherFollowedNorReplaced) {
+    for (const bool refuseUnnamed : {false, true}) {
+        for (const bool refuseSwap : {false, true}) {
+            for (const RaceCase& c : kRaces) {
+                SCOPED_TRACE(std::string(c.Name) + (refuseUnnamed ? ", named" : ", unnamed") +
+                             (refuseSwap ? ", no swap" : ""));
+                TempFolder dir;
+                WriteBytes(dir / "victim", "victim");
+                if (c.Existed)
+                    WriteBytes(dir / "out.js", "old");
+                gHooks.RefuseUnnamed = refuseUnnamed;
+                gHooks.RefuseSwap = refuseSwap;
+                AtomicFileWriter writer(dir / "out.js", c.How);
+                if (c.MustBeNew)
+                    writer.MustBeNew();
+                std::string error;
+                ASSERT_TRUE(writer.Open(&error)) << error;
+                ASSERT_TRUE(writer.Write("new"));
+                c.Meanwhile(dir);
+                EXPECT_EQ(writer.Commit(&error), c.Committed) << error;
+                EXPECT_EQ(writer.Refusal(), c.Refusal);
+                EXPECT_EQ(ReadBytes(dir / "victim"), "victim");
+                EXPECT_EQ(fs::is_symlink(dir / "out.js"), c.OutIsLink);
+                if (!c.Out.empty()) {
+                    EXPECT_EQ(ReadBytes(dir / "out.js"), c.Out);
+                }
+                // No temporary name is left behind either way.
+                EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"out.js", "victim"}));
+            }
+        }
+    }
+}
+
+// The folder is opened once: swapped for a link to another folder while the bytes are
+// written, it cannot send them there; they land in the folder that was opened.
+TEST_F(AtomicFileWriterTest, AFolderSwappedForALinkDoesNotRedirectTheWrite) {
+    for (const bool refuseUnnamed : {false, true}) {
+        for (const bool existed : {false, true}) {
+            SCOPED_TRACE(std::string(refuseUnnamed ? "named" : "unnamed") +
+                         (existed ? ", over an old file" : ", new file"));
+            TempFolder dir;
+            fs::create_directory(dir / "tree");
+            fs::create_directory(dir / "elsewhere");
+            if (existed) {
+                WriteBytes(dir / "tree/out.js", "old");
+                WriteBytes(dir / "elsewhere/out.js", "victim");
+            }
+            gHooks.RefuseUnnamed = refuseUnnamed;
+            AtomicFileWriter writer(dir / "tree/out.js");
+            writer.RefuseLinkedFolder();
+            ASSERT_TRUE(writer.Open(nullptr));
+            ASSERT_TRUE(writer.Write("new"));
+            fs::rename(dir / "tree", dir / "moved");
+            fs::create_directory_symlink(dir / "elsewhere", dir / "tree");
+            std::string error;
+            ASSERT_TRUE(writer.Commit(&error)) << error;
+            EXPECT_EQ(ReadBytes(dir / "moved/out.js"), "new");
+            EXPECT_EQ(FolderNames(dir / "elsewhere"),
+                      existed ? std::vector<std::string>{"out.js"} : std::vector<std::string>{});
+            if (existed) {
+                EXPECT_EQ(ReadBytes(dir / "elsewhere/out.js"), "victim");
+            }
+        }
+    }
+}
+
+TEST_F(AtomicFileWriterTest, ALinkedFolderIsRefusedWhenAskedTo) {
+    TempFolder dir;
+    fs::create_directory(dir / "elsewhere");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "tree");
+    AtomicFileWriter writer(dir / "tree/out.js");
+    writer.RefuseLinkedFolder();
+    std::string error;
+    EXPECT_FALSE(writer.Open(&error));
+    EXPECT_EQ(error, "its folder is a symbolic link");
+    EXPECT_TRUE(FolderNames(dir / "elsewhere").empty());
+}
+
+// The temporary name does not grow with the target's: the longest name a folder takes can
+// still be replaced, and made.
+TEST_F(AtomicFileWriterTest, NamesOf255BytesAreReplacedAndMade) {
+    const std::string longest = std::string(252, 'n') + ".js";
+    for (const bool refuseUnnamed : {false, true}) {
+        for (const bool existed : {false, true}) {
+            for (const Durability how : {Durability::Fast, Durability::Durable}) {
+                SCOPED_TRACE(std::string(refuseUnnamed ? "named" : "unnamed") +
+                             (existed ? ", over an old file" : ", new file") +
+                             (how == Durability::Durable ? ", durable" : ""));
+                TempFolder dir;
+                if (existed)
+                    WriteBytes(dir / longest, "old");
+                gHooks.RefuseUnnamed = refuseUnnamed;
+                std::string error;
+                ASSERT_TRUE(WriteFileWhole(dir / longest, "new", &error, how)) << error;
+                EXPECT_EQ(ReadBytes(dir / longest), "new");
+                EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{longest});
+            }
+        }
+    }
 }
 
 }  // namespace

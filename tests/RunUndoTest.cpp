@@ -102,14 +102,62 @@ TEST(KeepBeside, AHiddenUniqueNameHoldingTheOldContent) {
     ASSERT_FALSE(first.empty());
     ASSERT_FALSE(second.empty());
     EXPECT_NE(first, second);
-    EXPECT_TRUE(Utf8FromPath(PathFromUtf8(first).filename()).starts_with(".page.js.kept-"))
-        << first;
+    const std::string name = Utf8FromPath(PathFromUtf8(first).filename());
+    EXPECT_TRUE(name.starts_with(".vlr-kept-")) << first;
+    EXPECT_EQ(name.size(), 16u) << first;  // short whatever the output's name
     // Replaced the way outputs are (a new file renamed over it), the kept name still has it.
     WriteFileWhole(path, "new");
     std::string kept;
     ReadFileWhole(first, kept);
     EXPECT_EQ(kept, "old");
     EXPECT_TRUE(KeepBeside(dir / "missing.js").empty());
+}
+
+// The step that keeps a copy fails (a name the folder refuses, a hard link refused and no
+// room for a copy): the write must not go ahead, since Cancel All could not undo it.
+TEST_F(RunUndoTest, WithoutAKeptCopyTheOverwriteIsRefused) {
+    const KeepStep saved = ReplaceKeepStep([](const std::string&) { return std::string(); });
+    dir_.Write("old.js", "user's");
+    EXPECT_FALSE(undo_.Prepare(dir_ / "old.js"));
+    EXPECT_TRUE(undo_.Prepare(dir_ / "new.js"));  // nothing there to lose
+    ReplaceKeepStep(saved);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"old.js"});
+}
+
+// A 255-byte output name leaves no room for a longer hidden name beside it.
+TEST_F(RunUndoTest, AnOutputWithTheLongestNameIsPutBack) {
+    const std::string longest = std::string(252, 'n') + ".js";
+    dir_.Write(longest, "user's");
+    RunWrites(longest, "run's");
+    EXPECT_EQ(dir_.Read(longest), "run's");
+    const UndoCounts counts = undo_.Undo();
+    EXPECT_EQ(counts.Restored, 1u);
+    EXPECT_EQ(dir_.Read(longest), "user's");
+    EXPECT_EQ(Listing(), std::vector<std::string>{longest});
+}
+
+// A file put at an output after the run wrote it is not the run's: Cancel All neither deletes
+// it nor writes the old content over it, and the kept copy of the old content stays, named.
+TEST_F(RunUndoTest, OutputsChangedAfterTheRunAreLeftAndTheirCopiesKept) {
+    dir_.Write("old.js", "user's old");
+    RunWrites("new.js", "run's new");
+    RunWrites("old.js", "run's old");
+    dir_.Write("new.js", "user's later");
+    dir_.Write("old.js", "user's later");
+    const UndoCounts counts = undo_.Undo();
+    EXPECT_EQ(counts.Deleted, 0u);
+    EXPECT_EQ(counts.Left, 1u);
+    EXPECT_EQ(counts.Restored, 0u);
+    ASSERT_EQ(counts.NotRestored.size(), 1u);
+    EXPECT_EQ(counts.NotRestored[0].Path, dir_ / "old.js");
+    EXPECT_EQ(dir_.Read("new.js"), "user's later");
+    EXPECT_EQ(dir_.Read("old.js"), "user's later");
+    std::string kept;
+    ASSERT_TRUE(ReadFileWhole(counts.NotRestored[0].Kept, kept));
+    EXPECT_EQ(kept, "user's old");
+    // The run object going away does not take the only copy with it.
+    undo_.Keep();
+    EXPECT_TRUE(fs::exists(PathFromUtf8(counts.NotRestored[0].Kept)));
 }
 
 }  // namespace

@@ -23,6 +23,15 @@ std::string FailureReasonText(FailureKind kind, const std::string& cause, const 
         case FailureKind::OutputUnwritable:
             reason = texts.Text(TextKey::OutputUnwritable);
             break;
+        case FailureKind::OutputAppeared:
+            reason = texts.Text(TextKey::OutputAppeared);
+            break;
+        case FailureKind::NoUndoCopy:
+            reason = texts.Text(TextKey::NoUndoCopy);
+            break;
+        case FailureKind::NotRestored:
+            reason = texts.Text(TextKey::NotRestored);
+            break;
         case FailureKind::None:
             break;
     }

@@ -140,6 +140,9 @@ enum class TextKey : int {
     StoppedNothingWritten = 237,    // "237" a stopped single-file conversion
     CancelledNothingWritten = 238,  // "238" Cancel in the question about an existing output
     SizeInBytes = 239,              // "239" a file size below one kilobyte
+    // Hostile names in a tree: an output that is a link, a template extension that leaves.
+    OutputIsLink = 270,               // "270" a batch output name that is a symbolic link
+    TemplateExtensionUnusable = 271,  // "271" the editor refuses to save such an extension
 };
 
 }  // namespace velorith

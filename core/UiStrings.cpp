@@ -141,6 +141,8 @@ constexpr UiStrings::ExtraText kExtraDefaults[]{
     {237, "Stopped; nothing written"},
     {238, "Cancelled; nothing written"},
     {239, "$ bytes"},
+    {270, "is a link; passed over"},
+    {271, "A file extension may not hold \"/\", \"\\\", \"..\" or control characters."},
 };
 
 const std::string kEmpty;

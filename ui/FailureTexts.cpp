@@ -23,6 +23,9 @@ std::string FailureReasonText(FailureKind kind, const std::string& cause, const 
         case FailureKind::OutputUnwritable:
             reason = texts.Text(TextKey::OutputUnwritable);
             break;
+        case FailureKind::OutputIsLink:
+            reason = texts.Text(TextKey::OutputIsLink);
+            break;
         case FailureKind::None:
             break;
     }

@@ -194,6 +194,12 @@ BatchResult BatchRun(const BatchJob& job) {
         const CleanupOptions options = job.Options;
         std::string outputPath = OutputPathFor(inputPath, script.FileExt);
         progress.SetOutputLabel(outputPath);
+        // A link planted in the tree could lead to any file; no answer about existing outputs
+        // (Overwrite All, --overwrite) writes through it.
+        if (IsSymbolicLink(outputPath)) {
+            fail(outputPath, kOutputIsLinkReason, FailureKind::OutputIsLink);
+            continue;
+        }
         bool renamed = false;
         // Not looked at after Overwrite All, which asks no more.
         bool mayExist = flags.OverwriteAll || IsExistingFile(outputPath);

@@ -88,6 +88,9 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
     bool opened = true;
     ByteOutput* output = job.Output;
     if (!output) {
+        // Looked at last before the open: a link planted in the tree could lead to any file.
+        if (IsSymbolicLink(job.OutputPath))
+            return Failure(job.OutputPath, FailureKind::OutputIsLink, kOutputIsLinkReason);
         opened = writer.Open(job.OutputPath, &cause, job.Rules);
         output = opened ? static_cast<ByteOutput*>(&writer) : &dropped;
     }

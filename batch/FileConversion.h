@@ -28,7 +28,11 @@ enum class FailureKind {
     OutputAppeared,       // "appeared while its input was converted; not replaced"
     NoUndoCopy,           // "no copy of it could be kept for Cancel All; not overwritten"
     NotRestored,          // "could not be put back; its old content is kept in" (Cause: the copy)
+    OutputIsLink,         // "is a link; passed over": it could lead anywhere outside the tree
 };
+
+// The reason given for an output name that is a symbolic link.
+inline constexpr const char* kOutputIsLinkReason = "is a link; passed over";
 
 // Where the text of an input ended at a NUL byte: only the text before it was converted.
 struct TextEndNotice {
@@ -88,7 +92,9 @@ FailureKind InputProblemKind(const std::string& path);
 // the file can be an input); openError is then 0 or why it cannot be read.
 std::string OpenInput(const std::string& path, FileByteSource& source, int& openError);
 
-// Converts one file: checks the input and the output folder, streams the input through the
+// Converts one file: checks the input and the output folder, refuses an output name that is a
+// symbolic link (a caller that lets the user name a link resolves it first, ResolveChosenOutput),
+// streams the input through the
 // conversion (ConvertStream) into a temporary file beside the output and, unless the stop flag is
 // set after the conversion, puts it in place of the output. A stopped or failed conversion leaves
 // the output as it was. An output that cannot be opened is still converted (into nothing), so the

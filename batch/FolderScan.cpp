@@ -50,8 +50,41 @@ struct FolderFrame {
 
 enum class ListOutcome { Listed, NotAFolder, AlreadyScanned, Virtual, Unreadable };
 
+constexpr const char* kFolderLinkReason = "is a link to a folder; not entered";
+constexpr const char* kOutsideLinkReason = "is a link to a file outside the folder; passed over";
+
+// True when resolved (a full path, empty when it could not be resolved) lies inside the folder
+// root (a full path as well).
+bool LiesInside(const std::string& resolved, const std::string& root) {
+    if (resolved.empty() || root.empty() || resolved.size() <= root.size() ||
+        !resolved.starts_with(root))
+        return false;
+    const char last = root.back();
+    if (last == '/' || last == '\\')
+        return true;  // the root of a drive or of the whole file system
+    const char next = resolved[root.size()];
+    return next == '/' || next == '\\';
+}
+
+// The links one folder passed over, from index first on, in the order of their names, as the
+// folder's files are taken.
+void SortPassedOver(std::vector<PassedOverLink>& links, std::size_t first) {
+    std::sort(links.begin() + static_cast<std::ptrdiff_t>(first), links.end(),
+              [](const PassedOverLink& a, const PassedOverLink& b) {
+                  return FilenameLess(a.Path, b.Path);
+              });
+}
+
 #ifndef _WIN32
 using FolderId = std::pair<dev_t, ino_t>;
+
+// What the whole scan keeps: the folders entered, the chosen folder's full path, and the
+// links passed over.
+struct ScanState {
+    std::set<FolderId> Scanned;
+    std::string Root;
+    std::vector<PassedOverLink>& PassedOver;
+};
 
 // Where the kind of a file system cannot be asked: the devices of the usual mount points of
 // virtual trees. A folder of that name that is no mount point of its own is a real one.
@@ -115,15 +148,24 @@ bool IsVirtualFileSystem(int fd, dev_t device) {
 
 // Lists the subfolders and HTML files of frame.Folder. Only the entries whose kind the folder
 // listing does not give (links, unknown) and the HTML files (for their size) cost a stat.
-ListOutcome ListEntries(FolderFrame& frame, std::set<FolderId>& scanned) {
+ListOutcome ListEntries(FolderFrame& frame, ScanState& state, bool chosen) {
     const std::string& folder = frame.Folder;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return (errno == ENOENT || errno == ENOTDIR) ? ListOutcome::NotAFolder
-                                                     : ListOutcome::Unreadable;
-    const int fd = ::dirfd(dir);
+    // Without its trailing "/", which would make the open follow a link after all.
+    const std::string opened = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+    // The chosen folder is taken as named; below it no link is followed, not even one put in
+    // place of a subfolder since it was listed.
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (chosen ? 0 : O_NOFOLLOW);
+    const int fd = ::open(opened.c_str(), flags);
+    if (fd < 0)
+        return (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) ? ListOutcome::NotAFolder
+                                                                       : ListOutcome::Unreadable;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return ListOutcome::Unreadable;
+    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !scanned.insert({st.st_dev, st.st_ino}).second) {
+    if (::fstat(fd, &st) != 0 || !state.Scanned.insert({st.st_dev, st.st_ino}).second) {
         ::closedir(dir);
         return ListOutcome::AlreadyScanned;
     }
@@ -131,6 +173,7 @@ ListOutcome ListEntries(FolderFrame& frame, std::set<FolderId>& scanned) {
         ::closedir(dir);
         return ListOutcome::Virtual;
     }
+    const std::size_t passedBefore = state.PassedOver.size();
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
@@ -144,27 +187,63 @@ ListOutcome ListEntries(FolderFrame& frame, std::set<FolderId>& scanned) {
             continue;
         if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)
             continue;
-        // A link is taken for what it points to; one that points nowhere is passed over.
-        if (::fstatat(fd, entry->d_name, &st, 0) != 0)
+        // The entry itself: a file swapped for a link since the listing is taken for a link.
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        if (S_ISDIR(st.st_mode))
+        if (S_ISDIR(st.st_mode)) {
             frame.Subfolders.emplace_back(name);
-        else if (S_ISREG(st.st_mode) && IsHtmlFile(name))
-            frame.Files.push_back({std::string(name), static_cast<std::int64_t>(st.st_size)});
+            continue;
+        }
+        if (S_ISREG(st.st_mode)) {
+            if (IsHtmlFile(name))
+                frame.Files.push_back({std::string(name), static_cast<std::int64_t>(st.st_size)});
+            continue;
+        }
+        // A link that points nowhere, or to a pipe or device, is passed over quietly.
+        if (!S_ISLNK(st.st_mode) || ::fstatat(fd, entry->d_name, &st, 0) != 0)
+            continue;
+        std::string path = folder + std::string(name);
+        if (S_ISDIR(st.st_mode)) {
+            state.PassedOver.push_back({std::move(path), kFolderLinkReason});
+            continue;
+        }
+        if (!S_ISREG(st.st_mode) || !IsHtmlFile(name))
+            continue;
+        // A link to /etc/shadow must not become an output anyone may read.
+        if (!LiesInside(FullyResolvedPath(path), state.Root)) {
+            state.PassedOver.push_back({std::move(path), kOutsideLinkReason});
+            continue;
+        }
+        frame.Files.push_back({std::string(name), static_cast<std::int64_t>(st.st_size)});
     }
     ::closedir(dir);
+    SortPassedOver(state.PassedOver, passedBefore);
     return ListOutcome::Listed;
 }
 #else
 using FolderId = std::wstring;
 
+struct ScanState {
+    std::set<FolderId> Scanned;
+    std::string Root;
+    std::vector<PassedOverLink>& PassedOver;
+};
+
+// A link, junction or other reparse point, which may lead anywhere.
+bool IsReparsePoint(const std::filesystem::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 // The Windows form, through the wide-character API. Hidden and system entries are listed like
-// any other (as dot-files are on Linux); a folder reached again through a junction or link is
-// recognised by its final path and scanned once.
-ListOutcome ListEntries(FolderFrame& frame, std::set<FolderId>& scanned) {
+// any other (as dot-files are on Linux). Links and junctions (reparse points) to folders are
+// not entered; a link to a file is taken only when its final path lies inside the tree.
+ListOutcome ListEntries(FolderFrame& frame, ScanState& state, bool chosen) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path folder = PathFromUtf8(frame.Folder);
+    if (!chosen && IsReparsePoint(folder))
+        return ListOutcome::NotAFolder;
     if (!fs::is_directory(folder, ec))
         return ListOutcome::NotAFolder;
     const std::wstring id = fs::canonical(folder, ec).native();
@@ -173,21 +252,39 @@ ListOutcome ListEntries(FolderFrame& frame, std::set<FolderId>& scanned) {
     // The same folder may come spelled in another letter case.
     std::wstring key = id;
     ::CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
-    if (!scanned.insert(key).second)
+    if (!state.Scanned.insert(key).second)
         return ListOutcome::AlreadyScanned;
     fs::directory_iterator it(folder, ec), end;
     if (ec)
         return ListOutcome::Unreadable;
+    const std::size_t passedBefore = state.PassedOver.size();
     for (; it != end; it.increment(ec)) {
         if (ec)
             break;
         const std::string name = Utf8FromPath(it->path().filename());
         std::error_code entryEc;
-        if (it->is_directory(entryEc))
-            frame.Subfolders.push_back(name);
-        else if (IsHtmlFile(name) && it->is_regular_file(entryEc))
-            frame.Files.push_back({name, static_cast<std::int64_t>(it->file_size(entryEc))});
+        const bool isFolder = it->is_directory(entryEc);
+        if (!IsReparsePoint(it->path())) {
+            if (isFolder)
+                frame.Subfolders.push_back(name);
+            else if (IsHtmlFile(name) && it->is_regular_file(entryEc))
+                frame.Files.push_back({name, static_cast<std::int64_t>(it->file_size(entryEc))});
+            continue;
+        }
+        std::string path = frame.Folder + name;
+        if (isFolder) {
+            state.PassedOver.push_back({std::move(path), kFolderLinkReason});
+            continue;
+        }
+        if (!IsHtmlFile(name) || !it->is_regular_file(entryEc))
+            continue;
+        if (!LiesInside(FullyResolvedPath(path), state.Root)) {
+            state.PassedOver.push_back({std::move(path), kOutsideLinkReason});
+            continue;
+        }
+        frame.Files.push_back({name, static_cast<std::int64_t>(it->file_size(entryEc))});
     }
+    SortPassedOver(state.PassedOver, passedBefore);
     return ListOutcome::Listed;
 }
 #endif
@@ -212,11 +309,12 @@ bool IsVirtualFileSystemFolder(const std::string& folder) {
 FolderScanResult ScanFolder(const std::string& folder, FilesList& list, const UiStrings& strings,
                             FolderScanHost& host) {
     FolderScanResult result;
-    std::set<FolderId> scanned;
+    ScanState state{
+        {}, FullyResolvedPath(folder.empty() ? std::string(".") : folder), result.PassedOverLinks};
     std::vector<FolderFrame> stack;
 
     // One folder's own steps: count, stop test, pump, listing. True when it was listed.
-    auto enter = [&](std::string path) {
+    auto enter = [&](std::string path, bool chosen) {
         host.ShowListCount(ListCountText(strings, list.size()));
         if (host.StopRequested()) {
             result.Stopped = true;
@@ -225,7 +323,7 @@ FolderScanResult ScanFolder(const std::string& folder, FilesList& list, const Ui
         host.ProcessPendingEvents();
         FolderFrame frame;
         frame.Folder = WithTrailingSeparator(path.empty() ? std::string_view(".") : path);
-        switch (ListEntries(frame, scanned)) {
+        switch (ListEntries(frame, state, chosen)) {
             case ListOutcome::Listed:
                 break;
             case ListOutcome::Unreadable:
@@ -244,13 +342,13 @@ FolderScanResult ScanFolder(const std::string& folder, FilesList& list, const Ui
         return true;
     };
 
-    enter(folder);
+    enter(folder, true);
     while (!stack.empty()) {
         FolderFrame& top = stack.back();
         if (top.NextSubfolder < top.Subfolders.size()) {
             // The whole subtree of a subfolder comes before the next entry of this folder.
             std::string path = top.Folder + top.Subfolders[top.NextSubfolder++];
-            enter(std::move(path));
+            enter(std::move(path), false);
             continue;
         }
         for (auto& file : top.Files) {

@@ -20,11 +20,20 @@ class FolderScanHost {
     virtual void ShowListCount(const std::string& text) = 0;
 };
 
+// A link the scan did not take, and why ("is a link to a folder; not entered").
+struct PassedOverLink {
+    std::string Path;
+    std::string Reason;
+    friend bool operator==(const PassedOverLink&, const PassedOverLink&) = default;
+};
+
 // What a scan met on its way; the window shows nothing of it, the command line reports it.
 struct FolderScanResult {
     std::size_t FilesAdded = 0;
     std::size_t FoldersScanned = 0;
     std::vector<std::string> UnreadableFolders;  // passed over: they could not be listed
+    // Links to folders, and links with an HTML name to files outside the scanned tree.
+    std::vector<PassedOverLink> PassedOverLinks;
     bool Stopped = false;
 };
 
@@ -38,8 +47,10 @@ bool IsVirtualFileSystemFolder(const std::string& folder);
 // come first, then its files, each group by name ignoring letter case (FilenameLess), hidden
 // entries included. Once per folder it shows the count, tests the stop flag, then pumps
 // events; a stop set in the pump is seen at the next folder, and the files of the folders
-// already entered are still added. A folder reached twice (through a link, a link cycle, a link
-// to an ancestor or a bind mount included: folders are told apart by device and inode) is
+// already entered are still added. The tree may belong to someone else, so a link to a folder
+// is never entered, and a link to a file is listed only when what it ends at (every link
+// resolved) lies inside the chosen folder; the others are noted in PassedOverLinks. A folder
+// reached twice all the same (a bind mount: folders are told apart by device and inode) is
 // scanned only the first time. Folders of virtual file systems (IsVirtualFileSystemFolder) are
 // passed over, the chosen folder itself included. Files already listed are added again.
 FolderScanResult ScanFolder(const std::string& folder, FilesList& list, const UiStrings& strings,

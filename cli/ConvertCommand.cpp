@@ -41,8 +41,11 @@ constexpr const char* kConvertUsage =
     "\n"
     "Without -o the inputs are converted as one batch, in order of their file names, each\n"
     "output beside its input with the extension of the template; an existing output is\n"
-    "reported and passed over unless --overwrite or --skip-existing is given. A progress bar\n"
-    "is shown on standard error when it is a terminal, and a summary line at the end.\n"
+    "reported and passed over unless --overwrite or --skip-existing is given. An output name\n"
+    "that is a symbolic link is never written in a batch. A folder scan enters no linked\n"
+    "folder and takes a linked file only when it ends inside the folder. A link given with -o\n"
+    "is resolved and its target written. A progress bar is shown on standard error when it is\n"
+    "a terminal, and a summary line at the end.\n"
     "INPUT \"-\" reads standard input and needs -o.\n";
 
 // The command line has no window: nothing to pump, no bar, a stop on Ctrl+C.
@@ -147,9 +150,18 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
                 const ScriptTemplate& script, ConversionHost& host) {
     const bool fromStdin = input == "-";
     const std::string shownInput = fromStdin ? "standard input" : input;
-    const std::string output =
-        options.HasOutput ? options.Output : OutputPathFor(input, script.FileExt);
+    std::string output = options.HasOutput ? options.Output : OutputPathFor(input, script.FileExt);
     const bool toStdout = output == "-";
+    // A link named with -o is the user's own choice: resolved once, its target is written.
+    if (!toStdout) {
+        std::string resolved;
+        std::string reason;
+        if (!ResolveChosenOutput(output, resolved, &reason)) {
+            PrintError(output + ": cannot be written: " + reason);
+            return false;
+        }
+        output = std::move(resolved);
+    }
 
     if (!toStdout && !options.Overwrite && IsExistingFile(output)) {
         if (options.SkipExisting)
@@ -232,6 +244,9 @@ bool ListInputs(const ConvertOptions& options, FilesList& files, StatusLine& sta
             status.Print(folder + ": folder cannot be read; passed over");
             anyFailed = true;
         }
+        // Not converted on purpose, so no failure: the tree's owner may have put them there.
+        for (const auto& link : scan.PassedOverLinks)
+            status.Print("warning: " + link.Path + ": " + link.Reason);
         if (scan.Stopped) {
             status.Clear();
             PrintError(input + ": interrupted while listing; nothing converted");

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -213,6 +214,54 @@ std::int64_t FileSizeOf(const std::string& path) {
     std::error_code ec;
     const auto size = fs::file_size(PathFromUtf8(path), ec);
     return ec ? -1 : static_cast<std::int64_t>(size);
+}
+
+bool IsSymbolicLink(const std::string& path) {
+#ifndef _WIN32
+    struct stat st {};
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+#else
+    std::error_code ec;
+    return !path.empty() && fs::is_symlink(fs::symlink_status(PathFromUtf8(path), ec));
+#endif
+}
+
+std::string FullyResolvedPath(const std::string& path) {
+    if (path.empty())
+        return {};
+#ifndef _WIN32
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return {};
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+#else
+    std::error_code ec;
+    const fs::path resolved = fs::canonical(PathFromUtf8(path), ec);
+    return ec ? std::string() : Utf8FromPath(resolved);
+#endif
+}
+
+bool ResolveChosenOutput(const std::string& path, std::string& resolved, std::string* error) {
+    if (!IsSymbolicLink(path)) {
+        resolved = path;
+        return true;
+    }
+    std::string target = FullyResolvedPath(path);
+    if (target.empty()) {
+        const int code = errno;
+        SetError(error, code == ELOOP ? ErrnoText(code) : "is a dangling symbolic link");
+        return false;
+    }
+    resolved = std::move(target);
+    return true;
+}
+
+unsigned OutputModeFor(unsigned inputMode) {
+    if (inputMode == 0)
+        return 0666;
+    return inputMode & 0666;
 }
 
 bool ReadFileWhole(const std::string& path, std::string& data, std::string* error) {
@@ -459,6 +508,7 @@ int FileByteSource::Open(const std::string& path) {
         return errno;
     regular_ = S_ISREG(st.st_mode);
     folder_ = S_ISDIR(st.st_mode);
+    mode_ = static_cast<unsigned>(st.st_mode);
     size_ = regular_ ? static_cast<std::int64_t>(st.st_size) : -1;
     return 0;
 #else

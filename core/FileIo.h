@@ -22,6 +22,21 @@ bool IsExistingFolder(const std::string& path);
 bool IsExistingEntry(const std::string& path);
 // Size in bytes of the file at path, or -1 when it cannot be read.
 std::int64_t FileSizeOf(const std::string& path);
+// True when path itself (its last part) is a symbolic link, whatever it points to.
+bool IsSymbolicLink(const std::string& path);
+// The absolute path of what path names, every link and "." or ".." resolved; empty when
+// that cannot be found (a part missing, a dangling link, a loop).
+std::string FullyResolvedPath(const std::string& path);
+// An output the user named himself may be a link: it is resolved once, here, and the file it
+// ends at is what is written and reported. Any other path stays as it is. False with the
+// reason when the link ends nowhere ("is a dangling symbolic link") or goes round.
+bool ResolveChosenOutput(const std::string& path, std::string& resolved, std::string* error);
+
+// The mode a new output made from an input may be created with: the input's read and write
+// bits and no more (never execute, set-id or sticky bits), so the output never shows more
+// than its input did; the umask applies on top as for any new file. inputMode is the st_mode
+// of the input's status; 0 (unknown, standard input) gives the usual 0666.
+unsigned OutputModeFor(unsigned inputMode);
 
 // Reads the file at path whole into data. On failure returns false and says why in error.
 // Only a regular file (or a link to one) is read; anything else fails at once with "is a
@@ -94,6 +109,8 @@ class FileByteSource : public ByteSource {
     int Open(const std::string& path);
     bool IsRegularFile() const { return regular_; }
     bool IsFolder() const { return folder_; }
+    // The st_mode of the opened file (0 when unknown), for OutputModeFor.
+    unsigned Mode() const { return mode_; }
     std::ptrdiff_t Read(char* at, std::size_t room) override;
     std::int64_t SizeHint() const override { return size_; }
     void Release() override;
@@ -110,6 +127,7 @@ class FileByteSource : public ByteSource {
     std::int64_t read_ = 0;
     bool regular_ = false;
     bool folder_ = false;
+    unsigned mode_ = 0;
     bool ended_ = false;
     int error_ = 0;
 };

@@ -77,6 +77,17 @@ std::string EncodeLineBreaks(std::string_view text) {
     return ReplaceAll(ReplaceAll(text, "\r", "&&&&"), "\n", "%%%%");
 }
 
+bool IsUsableFileExt(std::string_view ext) {
+    if (ext == "..")
+        return false;
+    for (const char c : ext) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f)
+            return false;
+    }
+    return true;
+}
+
 bool ParseTemplateLines(const LineList& lines, ScriptTemplate& script, std::string* reason) {
     auto fail = [reason](const char* why) {
         if (reason)
@@ -102,6 +113,9 @@ bool ParseTemplateLines(const LineList& lines, ScriptTemplate& script, std::stri
 
     ScriptTemplate loaded;
     loaded.FileExt = ValueOf(keys, "FileExt");
+    // An extension such as "/../../x" would put the output outside the input's folder.
+    if (!IsUsableFileExt(loaded.FileExt))
+        return fail("the file extension holds a path or control characters");
     loaded.StringBefore = ValueOf(keys, "StringBefore");
     loaded.StringAfter = ValueOf(keys, "StringAfter");
     loaded.BeforeComment = ValueOf(keys, "BeforeComment");
@@ -133,7 +147,13 @@ bool IsInvalidTemplateFile(const std::string& path) {
     LineList lines;
     if (!IsExistingFile(path) || !ReadLinesFile(path, lines))
         return true;
-    return lines.empty() || !IsTemplateHeader(lines[0]) || lines.size() < kTemplateListMinLines;
+    if (lines.empty() || !IsTemplateHeader(lines[0]) || lines.size() < kTemplateListMinLines)
+        return true;
+    // The first FileExt counts, as on loading.
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].starts_with("FileExt="))
+            return !IsUsableFileExt(lines[i].substr(8));
+    return false;
 }
 
 LineList TemplateFileLines(const ScriptTemplate& fields) {

@@ -29,8 +29,13 @@ std::string DecodeLineBreaks(std::string_view text);
 // Every CR becomes "&&&&", then every LF "%%%%".
 std::string EncodeLineBreaks(std::string_view text);
 
+// True when ext can follow an input's name without leading the output elsewhere: it holds no
+// "/" or "\\", is no ".." path part, and holds no NUL or other control character.
+bool IsUsableFileExt(std::string_view ext);
+
 // Fills script from the lines of a template file. Fails, leaving script untouched, for no
-// lines, a wrong header or fewer than 20 lines; reason then says which.
+// lines, a wrong header, fewer than 20 lines or a FileExt that IsUsableFileExt refuses; reason
+// then says which.
 bool ParseTemplateLines(const LineList& lines, ScriptTemplate& script,
                         std::string* reason = nullptr);
 
@@ -40,7 +45,7 @@ bool LoadTemplateFile(const std::string& path, ScriptTemplate& script,
                       std::string* reason = nullptr);
 
 // True when the file at path may not be listed: not a readable regular file, no lines, a wrong
-// header, or fewer than 19 lines.
+// header, fewer than 19 lines, or a FileExt that IsUsableFileExt refuses.
 bool IsInvalidTemplateFile(const std::string& path);
 
 // The lines the editor writes for the given field values, in the fixed key order, AddTop and

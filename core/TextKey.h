@@ -144,6 +144,9 @@ enum class TextKey : int {
     OutputAppeared = 281,           // "281" an output that appeared while its input was converted
     NotRestoredCount = 282,  // "282" after Cancel All: outputs whose old content is kept aside
     NotRestored = 283,       // "283" an output Cancel All could not put back; the kept copy follows
+    // Hostile names in a tree: an output that is a link, a template extension that leaves.
+    OutputIsLink = 270,               // "270" a batch output name that is a symbolic link
+    TemplateExtensionUnusable = 271,  // "271" the editor refuses to save such an extension
 };
 
 }  // namespace velorith

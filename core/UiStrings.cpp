@@ -141,6 +141,8 @@ constexpr UiStrings::ExtraText kExtraDefaults[]{
     {237, "Stopped; nothing written"},
     {238, "Cancelled; nothing written"},
     {239, "$ bytes"},
+    {270, "is a link; passed over"},
+    {271, "A file extension may not hold \"/\", \"\\\", \"..\" or control characters."},
     {280, "no copy of it could be kept for Cancel All; not overwritten"},
     {281, "appeared while its input was converted; not replaced"},
     {282, "Cancelled; $ could not be put back (their old content is kept beside them)"},

@@ -159,6 +159,49 @@ TEST_F(BatchRunTest, OverwriteAllWritesEveryLaterOutputWithoutAsking) {
     EXPECT_EQ(result.Written, 3u);
 }
 
+// A link planted where an output goes could lead to any file (as root, /etc/shadow): it is
+// never written through, asked about or counted as existing, not even after Overwrite All, and
+// a Rename to a link name is refused the same way. The file it leads to stays as it was.
+TEST_F(BatchRunTest, OutputThatIsALinkIsPassedOver) {
+    VELORITH_POSIX_ONLY("links");
+    TempDir outside;
+    const std::string victim = outside.Write("secret.txt", "secret");
+    List("a.htm", "a");
+    List("b.htm", "b");
+    List("c.htm", "c");
+    List("d.htm", "d");
+    dir_.Write("a.js", "old a");
+    fs::create_symlink(victim, dir_ / "b.js");
+    fs::create_symlink(outside / "new.js", dir_ / "c.js");  // dangling: would make a file there
+    dir_.Write("d.js", "old d");
+    fs::create_symlink(victim, dir_ / "renamed.js");
+    dialog_.TargetAnswers = {ConflictAnswer::OverwriteAll};
+    BatchResult result = Run();
+    EXPECT_EQ(dialog_.Questions.size(), 1u);  // a.js only
+    EXPECT_EQ(result.Written, 2u);            // a.js and d.js
+    EXPECT_EQ(result.Failures,
+              (std::vector<BatchFailure>{
+                  {dir_ / "b.js", "is a link; passed over", FailureKind::OutputIsLink, ""},
+                  {dir_ / "c.js", "is a link; passed over", FailureKind::OutputIsLink, ""}}));
+    EXPECT_EQ(outside.Read("secret.txt"), "secret");
+    EXPECT_FALSE(fs::exists(PathFromUtf8(outside / "new.js")));
+    EXPECT_TRUE(fs::is_symlink(PathFromUtf8(dir_ / "b.js")));
+    EXPECT_TRUE(fs::is_symlink(PathFromUtf8(dir_ / "c.js")));
+
+    // Rename to a name that is a link.
+    files_.Clear();
+    List("d.htm", "d");
+    ScriptedBatchDialog dialog;
+    dialog.TargetAnswers = {ConflictAnswer::Rename};
+    dialog.RenameAnswers = {std::string("renamed")};
+    result = BatchRun({files_, script_, options_, strings_, dialog, dialog});
+    EXPECT_EQ(result.Failures,
+              (std::vector<BatchFailure>{
+                  {dir_ / "renamed.js", "is a link; passed over", FailureKind::OutputIsLink, ""}}));
+    EXPECT_EQ(outside.Read("secret.txt"), "secret");
+    EXPECT_EQ(dir_.Read("d.js"), Converted("d"));
+}
+
 TEST_F(BatchRunTest, SkipAsksAgainForTheNextExistingOutput) {
     List("a.htm", "a");
     List("b.htm", "b");
@@ -522,10 +565,10 @@ TEST_F(BatchRunTest, FailedWriteIsNotRecordedSoCancelAllLeavesItAlone) {
     ASSERT_EQ(result.Failures.size(), 2u);
     EXPECT_EQ(result.Failures[0], (BatchFailure{dir_ / "a.js", "cannot be written: is a folder",
                                                 FailureKind::OutputUnwritable, "is a folder"}));
-    EXPECT_EQ(result.Failures[1].Path, dir_ / "b.js");
-    EXPECT_TRUE(result.Failures[1].Reason.starts_with("cannot be written: "))
-        << result.Failures[1].Reason;
-    // The failed files were converted all the same: the overall bar moved for each.
+    // A link is not even opened: it could lead anywhere.
+    EXPECT_EQ(result.Failures[1], (BatchFailure{dir_ / "b.js", "is a link; passed over",
+                                                FailureKind::OutputIsLink, ""}));
+    // The overall bar moved for each failed file all the same.
     EXPECT_EQ(dialog_.EventsStartingWith("overall:"),
               (std::vector<std::string>{"overall:0", "overall:33", "overall:66"}));
 }

@@ -43,8 +43,8 @@ class CliBatchTest : public ::testing::Test {
         std::vector<std::string> files;
         for (const auto& entry : fs::recursive_directory_iterator(PathFromUtf8(dir_.Path())))
             if (!entry.is_directory())
-                files.push_back(
-                    fs::relative(entry.path(), PathFromUtf8(dir_.Path())).generic_string());
+                files.push_back(  // lexically: a link is named as itself, not as its target
+                    entry.path().lexically_relative(PathFromUtf8(dir_.Path())).generic_string());
         std::sort(files.begin(), files.end());
         return files;
     }
@@ -122,6 +122,38 @@ TEST_F(CliBatchTest, LinkCycleEnds) {
     EXPECT_EQ(Tree(), (std::vector<std::string>{"top/a.htm", "top/a.js"}));
 }
 
+// A folder scan over a tree someone else controls: a link to a folder outside (an
+// administrator's home folder) is not entered, and a link to a file outside (page.html ->
+// /etc/shadow) is not converted into a file anyone may read. Each is named; neither is a
+// failure of the run, and a link to a file inside the tree is converted.
+TEST_F(CliBatchTest, LinksOutOfTheTreeAreNamedAndNotFollowed) {
+    VELORITH_POSIX_ONLY("links");
+    TempDir outside;
+    outside.Write("home/notes.html", "private");
+    const std::string shadow = outside.Write("shadow", "root:secret");
+    fs::permissions(shadow, fs::perms::owner_read | fs::perms::owner_write);
+    dir_.Write("site/index.html", "i");
+    fs::create_directory_symlink(outside / "home", dir_ / "site/home");
+    fs::create_symlink(shadow, dir_ / "site/page.html");
+    fs::create_symlink("index.html", dir_ / "site/same.html");
+    const auto result = RunCli(Args({dir_ / "site"}));
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_EQ(Tree(),
+              (std::vector<std::string>{"site/index.html", "site/index.js", "site/page.html",
+                                        "site/same.html", "site/same.js"}));
+    EXPECT_EQ(velorith::testing::FolderNames(outside / "home"),
+              std::vector<std::string>{"notes.html"});
+    EXPECT_NE(
+        result.Err.find("warning: " + dir_ / "site/home" + ": is a link to a folder; not entered"),
+        std::string::npos)
+        << result.Err;
+    EXPECT_NE(result.Err.find("warning: " + dir_ / "site/page.html" +
+                              ": is a link to a file outside the folder; passed over"),
+              std::string::npos)
+        << result.Err;
+    EXPECT_NE(result.Err.find("2 converted, 0 skipped, 0 failed"), std::string::npos) << result.Err;
+}
+
 TEST_F(CliBatchTest, UsageErrors) {
     dir_.Write("a.htm", "a");
     for (const auto& args : {Args({"-o", dir_ / "out.js", dir_.Path()}),
@@ -131,6 +163,22 @@ TEST_F(CliBatchTest, UsageErrors) {
     }
     EXPECT_FALSE(fs::exists(PathFromUtf8(dir_ / "a.js")));
     EXPECT_FALSE(fs::exists(PathFromUtf8(dir_ / "out.js")));
+}
+
+// A template whose extension holds a path ("/../../escaped") wrote outside the input's folder:
+// it is no usable template, and nothing is written anywhere.
+TEST_F(CliBatchTest, TemplateExtensionThatLeavesTheFolderIsRefused) {
+    dir_.Write("site/deep/a.htm", "a");
+    std::string bad = kTemplate;
+    bad.replace(bad.find("FileExt=js"), 10, "FileExt=/../../escaped");
+    const std::string badPath = tmpl_.Write("bad.ini", bad);
+    const auto result = RunCli({"convert", "-t", badPath, dir_ / "site"});
+    EXPECT_EQ(result.ExitStatus, 2) << result.Err;
+    EXPECT_NE(result.Err.find(badPath + ": not a usable template: the file extension holds a "
+                                        "path or control characters"),
+              std::string::npos)
+        << result.Err;
+    EXPECT_EQ(Tree(), std::vector<std::string>{"site/deep/a.htm"});
 }
 
 TEST_F(CliBatchTest, SkipExistingAlsoWorksWithOutput) {

@@ -159,6 +159,83 @@ TEST_F(CliFaultsTest, DanglingOutputLinkIsNotWrittenThrough) {
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.js"));
 }
 
+// A link planted where a batch output goes (atk/page.js -> /victim/secret.txt) is not written
+// through, with or without --overwrite, and whether the batch comes from a folder or a file.
+TEST_F(CliFaultsTest, OutputLinkInABatchIsPassedOver) {
+    TempDir victim;
+    const std::string secret = victim.Write("secret.txt", "secret");
+    dir_.Write("page.html", "<p>");
+    dir_.Write("other.html", "<b>");
+    fs::create_symlink(secret, dir_ / "page.js");
+    const std::vector<std::vector<std::string>> runs = {
+        Args({dir_.Path()}),
+        Args({"--overwrite", dir_.Path()}),
+        Args({"--skip-existing", dir_.Path()}),
+        Args({"--overwrite", dir_ / "page.html", dir_ / "other.html"}),
+    };
+    for (const auto& args : runs) {
+        fs::remove(dir_ / "other.js");
+        const auto result = velorith::testing::RunCli(args);
+        EXPECT_EQ(result.ExitStatus, 1) << args[3];
+        EXPECT_NE(result.Err.find(dir_ / "page.js" + ": is a link; passed over"), std::string::npos)
+            << result.Err;
+        EXPECT_NE(result.Err.find("1 converted, 0 skipped, 1 failed"), std::string::npos)
+            << result.Err;
+        EXPECT_EQ(victim.Read("secret.txt"), "secret");
+        EXPECT_TRUE(fs::is_symlink(dir_ / "page.js"));
+        EXPECT_TRUE(fs::exists(dir_ / "other.js"));
+    }
+}
+
+// A link named with -o is the user's choice: resolved once, its target gets the output (a
+// chain of links included), and the links stay links. An existing target is named as such.
+TEST_F(CliFaultsTest, OutputLinkNamedWithOIsResolvedOnce) {
+    TempDir out;
+    const std::string real = out.Write("real.js", "old");
+    const std::string input = dir_.Write("a.html", "a");
+    fs::create_symlink(real, dir_ / "link.js");
+    fs::create_symlink("link.js", dir_ / "chain.js");
+    const auto refused = velorith::testing::RunCli(Args({"-o", dir_ / "chain.js", input}));
+    EXPECT_EQ(refused.ExitStatus, 1);
+    EXPECT_NE(refused.Err.find(real), std::string::npos) << refused.Err;
+    EXPECT_EQ(out.Read("real.js"), "old");
+    const auto result =
+        velorith::testing::RunCli(Args({"--overwrite", "-o", dir_ / "chain.js", input}));
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_NE(out.Read("real.js").find("document.write("), std::string::npos)
+        << out.Read("real.js");
+    EXPECT_EQ(fs::read_symlink(dir_ / "chain.js"), "link.js");
+    EXPECT_EQ(fs::read_symlink(dir_ / "link.js"), real);
+    EXPECT_EQ(FolderNames(dir_.Path()),
+              (std::vector<std::string>{"a.html", "chain.js", "link.js"}));
+}
+
+// An input only its owner may read (page.html -> /etc/shadow, run as root) must not become an
+// output anyone may read: a new output gets at most its input's permission bits.
+// Enabled once the writer takes the mode a new output is created with (OutputModeFor).
+TEST_F(CliFaultsTest, DISABLED_NewOutputGetsNoMorePermissionThanItsInput) {
+    const mode_t mask = ::umask(022);
+    const struct {
+        mode_t Input;
+        mode_t Output;
+    } cases[] = {{0600, 0600}, {0644, 0644}, {0640, 0640}, {0755, 0644}, {0666, 0644}};
+    for (const auto& c : cases) {
+        TempDir folder;
+        const std::string input = folder.Write("page.html", "<p>");
+        ASSERT_EQ(::chmod(input.c_str(), c.Input), 0);
+        for (const std::string& output : {folder / "page.js", folder / "chosen.js"}) {
+            const auto args =
+                output.ends_with("page.js") ? Args({input}) : Args({"-o", output, input});
+            const auto result = velorith::testing::RunCli(args);
+            EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+            struct stat st {};
+            ASSERT_EQ(::stat(output.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.Output) << std::oct << c.Input << " " << output;
+        }
+    }
+    ::umask(mask);
+}
+
 // Writes an HTML file of about 60 MB.
 void WriteLargeInput(const std::string& path) {
     std::ofstream out(path, std::ios::binary);

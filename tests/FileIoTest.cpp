@@ -6,6 +6,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -144,6 +146,79 @@ TEST(FileIoTest, LinkToARegularFileIsRead) {
     LineList lines;
     ASSERT_TRUE(ReadLinesFile(dir / "link", lines));
     EXPECT_EQ(lines, (LineList{"a", "b"}));
+}
+
+// A new output shows no more than its input did: an input only its owner may read gives an
+// output only its owner may read. Execute, set-id and sticky bits never pass on.
+TEST(FileIoTest, OutputModeIsAtMostTheInputsReadAndWriteBits) {
+    const struct {
+        unsigned Input;
+        unsigned Output;
+    } cases[] = {
+        {S_IFREG | 0600, 0600},
+        {S_IFREG | 0644, 0644},
+        {S_IFREG | 0640, 0640},
+        {S_IFREG | 0400, 0400},
+        {S_IFREG | 0666, 0666},
+        {S_IFREG | 0755, 0644},
+        {S_IFREG | 04755, 0644},
+        {S_IFREG | 02770, 0660},
+        {S_IFREG | 01777, 0666},
+        {S_IFREG | 0000, 0000},
+        {0, 0666},  // unknown (standard input): as any new file
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OutputModeFor(c.Input), c.Output) << std::oct << c.Input;
+}
+
+TEST(FileIoTest, OutputModeComesFromTheOpenedInput) {
+    VELORITH_POSIX_ONLY("file modes");
+    TempDir dir;
+    const std::string input = dir.Write("shadow", "root:x");
+    ASSERT_EQ(::chmod(input.c_str(), 0600), 0);
+    fs::create_symlink("shadow", dir / "page.html");
+    FileByteSource source;
+    ASSERT_EQ(source.Open(dir / "page.html"), 0);
+    EXPECT_EQ(OutputModeFor(source.Mode()), 0600u);
+}
+
+// An output the user names may be a link, resolved once to the file it ends at; any other
+// path stays as it is, and a link that ends nowhere or goes round is refused.
+TEST(FileIoTest, ChosenOutputLinksAreResolvedOnce) {
+    VELORITH_POSIX_ONLY("links");
+    TempDir dir;
+    const std::string real = dir.Write("sub/real.js", "x");
+    fs::create_symlink(real, dir / "abs.js");
+    fs::create_symlink("sub/real.js", dir / "rel.js");
+    fs::create_symlink("rel.js", dir / "chain.js");
+    fs::create_symlink("sub", dir / "folder");
+    fs::create_symlink("missing.js", dir / "dangling.js");
+    fs::create_symlink("round.js", dir / "round.js");
+    const std::string resolvedReal = FullyResolvedPath(real);
+    const struct {
+        std::string Path;
+        bool Ok;
+        std::string Expected;  // the resolved path, or the reason
+    } cases[] = {
+        {dir / "abs.js", true, resolvedReal},
+        {dir / "rel.js", true, resolvedReal},
+        {dir / "chain.js", true, resolvedReal},
+        {dir / "plain.js", true, dir / "plain.js"},              // a new file: as named
+        {dir / "sub/real.js", true, dir / "sub/real.js"},        // no link: as named
+        {dir / "folder/real.js", true, dir / "folder/real.js"},  // only the name itself counts
+        {dir / "dangling.js", false, "is a dangling symbolic link"},
+        {dir / "round.js", false, std::strerror(ELOOP)},
+    };
+    for (const auto& c : cases) {
+        std::string resolved = "untouched";
+        std::string error;
+        EXPECT_EQ(ResolveChosenOutput(c.Path, resolved, &error), c.Ok) << c.Path;
+        EXPECT_EQ(c.Ok ? resolved : error, c.Expected) << c.Path;
+        EXPECT_EQ(IsSymbolicLink(c.Path), c.Path != dir / "plain.js" &&
+                                              c.Path != dir / "sub/real.js" &&
+                                              c.Path != dir / "folder/real.js")
+            << c.Path;
+    }
 }
 
 // Standard input may be a pipe: it is read to its end, however it comes.

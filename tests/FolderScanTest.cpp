@@ -148,7 +148,9 @@ TEST_F(FolderScanTest, StopAlreadySetScansNothing) {
     EXPECT_EQ(host_.Events, (std::vector<std::string>{"Listed Files: 0", "S"}));
 }
 
-TEST_F(FolderScanTest, LinkCycleIsFollowedOnce) {
+// A link to a folder leads wherever its maker chose (an administrator's home folder, the
+// whole disk): it is never entered, whether it leads out of the tree, back into it or round.
+TEST_F(FolderScanTest, LinksToFoldersAreNotEnteredNorFollowedRound) {
     VELORITH_POSIX_ONLY("links");
     dir_.Write("top/a.htm", "x");
     dir_.Write("top/sub/b.htm", "x");
@@ -156,20 +158,26 @@ TEST_F(FolderScanTest, LinkCycleIsFollowedOnce) {
     fs::create_directory_symlink("..", dir_ / "top/sub/up");
     EXPECT_EQ(Scan("top"), (std::vector<std::string>{"top/sub/b.htm", "top/a.htm"}));
     EXPECT_EQ(result_.FoldersScanned, 2u);
+    EXPECT_EQ(
+        result_.PassedOverLinks,
+        (std::vector<PassedOverLink>{{dir_ / "top/sub/loop", "is a link to a folder; not entered"},
+                                     {dir_ / "top/sub/up", "is a link to a folder; not entered"}}));
 }
 
-TEST_F(FolderScanTest, LinkedFolderOutsideIsScannedOnceThroughTheFirstLink) {
+TEST_F(FolderScanTest, LinkedFolderOutsideIsNotEntered) {
     VELORITH_POSIX_ONLY("links");
     dir_.Write("shared/s.htm", "x");
     dir_.Write("tree/own.htm", "x");
     fs::create_directory_symlink(dir_ / "shared", dir_ / "tree/link1");
     fs::create_directory_symlink(dir_ / "shared", dir_ / "tree/Link2");
     fs::create_directory_symlink(dir_ / "nowhere", dir_ / "tree/broken");
-    EXPECT_EQ(Scan("tree"), (std::vector<std::string>{"tree/link1/s.htm", "tree/own.htm"}));
+    EXPECT_EQ(Scan("tree"), (std::vector<std::string>{"tree/own.htm"}));
+    EXPECT_EQ(result_.FoldersScanned, 1u);
+    ASSERT_EQ(result_.PassedOverLinks.size(), 2u);  // the dangling link is no folder
 }
 
-// Each folder is told by device and inode, whatever way a link leads to it: every file once,
-// under the first path the scan met it by.
+// Whatever way links lead between folders, none is entered: every file once, under its own
+// folder.
 struct LinkCase {
     const char* Name;
     std::vector<std::pair<const char*, const char*>> Links;  // link -> target, both in the dir
@@ -187,28 +195,91 @@ TEST_P(FolderScanLinkTest, EveryFileIsListedOnce) {
     for (const auto& [link, target] : c.Links)
         fs::create_directory_symlink(dir_ / target, dir_ / link);
     EXPECT_EQ(Scan(c.Root), c.Expected);
+    EXPECT_EQ(result_.PassedOverLinks.size(), c.Links.size() - (c.Root == std::string("tree")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Links, FolderScanLinkTest,
     ::testing::Values(
-        // Two links into each other's folders.
+        // Two links into each other's folders (the one in zone lies outside the scan).
         LinkCase{"Loop",
                  {{"tree/sub/toZone", "zone"}, {"zone/back", "tree/sub"}},
                  "tree",
-                 {"tree/sub/deep/c.htm", "tree/sub/toZone/o.htm", "tree/sub/b.htm", "tree/a.htm"}},
+                 {"tree/sub/deep/c.htm", "tree/sub/b.htm", "tree/a.htm"}},
         // A link deep down to the chosen folder and one to the folder above it.
         LinkCase{"BackToAncestors",
                  {{"tree/sub/deep/top", "tree"}, {"tree/sub/deep/above", "."}},
                  "tree/sub",
-                 {"tree/sub/deep/above/tree/a.htm", "tree/sub/deep/above/zone/o.htm",
-                  "tree/sub/deep/c.htm", "tree/sub/b.htm"}},
+                 {"tree/sub/deep/c.htm", "tree/sub/b.htm"}},
         // Two links to one folder, and the folder itself met after them.
         LinkCase{"TwoLinksToOneFolder",
                  {{"tree/sub/first", "zone"}, {"tree/sub/second", "zone"}},
                  "",
-                 {"tree/sub/deep/c.htm", "tree/sub/first/o.htm", "tree/sub/b.htm", "tree/a.htm"}}),
+                 {"tree/sub/deep/c.htm", "tree/sub/b.htm", "tree/a.htm", "zone/o.htm"}}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A link to a file is converted as the file it ends at, and that file must lie in the tree:
+// page.html -> /etc/shadow would otherwise become an output anyone may read.
+struct FileLinkCase {
+    const char* Name;
+    const char* Target;  // as the link holds it; "@" stands for the temporary folder
+    bool Taken;
+};
+
+class FolderScanFileLinkTest : public FolderScanTest,
+                               public ::testing::WithParamInterface<FileLinkCase> {};
+
+TEST_P(FolderScanFileLinkTest, TakenOnlyWhenItEndsInsideTheTree) {
+    VELORITH_POSIX_ONLY("links");
+    const FileLinkCase& c = GetParam();
+    dir_.Write("tree/sub/in.htm", "x");
+    dir_.Write("tree/own.htm", "x");
+    dir_.Write("outside/secret.txt", "x");
+    dir_.Write("tree2.htm", "x");
+    fs::create_symlink(dir_ / "outside/secret.txt", dir_ / "outside/hop.htm");
+    fs::create_symlink(dir_ / "tree/sub/in.htm", dir_ / "outside/back.htm");
+    std::string target = c.Target;
+    if (target.starts_with("@"))
+        target = dir_.Path() + target.substr(1);
+    fs::create_symlink(target, dir_ / "tree/link.htm");
+    std::vector<std::string> expected{"tree/sub/in.htm"};
+    if (c.Taken)
+        expected.push_back("tree/link.htm");
+    expected.push_back("tree/own.htm");
+    EXPECT_EQ(Scan("tree"), expected);
+    if (c.Taken)
+        EXPECT_TRUE(result_.PassedOverLinks.empty());
+    else
+        EXPECT_EQ(
+            result_.PassedOverLinks,
+            (std::vector<PassedOverLink>{
+                {dir_ / "tree/link.htm", "is a link to a file outside the folder; passed over"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileLinks, FolderScanFileLinkTest,
+    ::testing::Values(FileLinkCase{"BesideIt", "own.htm", true},
+                      FileLinkCase{"InASubfolder", "sub/in.htm", true},
+                      FileLinkCase{"AbsoluteInside", "@/tree/sub/in.htm", true},
+                      FileLinkCase{"OutAndBackIn", "../outside/back.htm", true},
+                      FileLinkCase{"AbsoluteOutside", "@/outside/secret.txt", false},
+                      FileLinkCase{"RelativeOutside", "../outside/secret.txt", false},
+                      FileLinkCase{"InsideThenOut", "../outside/hop.htm", false},
+                      FileLinkCase{"SystemFile", "/etc/passwd", false},
+                      FileLinkCase{"BesideTheTreeWithItsNameAsPrefix", "../tree2.htm", false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The chosen folder is the user's own choice: a link to it is scanned, and a link inside that
+// ends in the folder it leads to is taken.
+TEST_F(FolderScanTest, ChosenFolderMayBeALink) {
+    VELORITH_POSIX_ONLY("links");
+    dir_.Write("real/a.htm", "x");
+    fs::create_symlink("a.htm", dir_ / "real/b.htm");
+    fs::create_directory_symlink(dir_ / "real", dir_ / "chosen");
+    const std::vector<std::string> added = Scan("chosen");
+    EXPECT_EQ(added, (std::vector<std::string>{"chosen/a.htm", "chosen/b.htm"}));
+    EXPECT_TRUE(result_.PassedOverLinks.empty());
+}
 
 #ifdef __linux__
 // The file systems that are views of the running system, as /proc/self/mounts names them.

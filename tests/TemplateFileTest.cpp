@@ -163,6 +163,55 @@ TEST(ParseTemplateTest, RejectsAndLeavesTheTemplateUntouched) {
     }
 }
 
+// The output is the input's name with "." and FileExt: an extension holding a path would put
+// it anywhere ("/../../escaped" wrote outside the input's folder), a control character would
+// hide in its name. Such a file is no valid template for any reader; the rest are.
+TEST(TemplateFileTest, FileExtThatLeavesTheInputsFolderMakesNoTemplate) {
+    struct Case {
+        std::string Ext;
+        bool Usable;
+    };
+    const std::vector<Case> cases = {
+        {"js", true},
+        {"", true},
+        {"min.js", true},
+        {"..js", true},
+        {".", true},
+        {"caf\xc3\xa9", true},
+        {"/../../escaped", false},
+        {"..", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"\\..\\..\\escaped", false},
+        {"js/", false},
+        {"js\t", false},
+        {std::string("j\0s", 3), false},
+        {"\x1b[2J", false},
+        {"js\x7f", false},
+    };
+    TempFolder dir;
+    UiStrings texts;
+    for (const auto& c : cases) {
+        const std::string shown = "\"" + c.Ext + "\"";
+        EXPECT_EQ(IsUsableFileExt(c.Ext), c.Usable) << shown;
+        const LineList lines = TemplateLines({"FileExt=" + c.Ext});
+        ScriptTemplate script;
+        script.FileExt = "keep";
+        std::string reason;
+        EXPECT_EQ(ParseTemplateLines(lines, script, &reason), c.Usable) << shown;
+        EXPECT_EQ(script.FileExt, c.Usable ? c.Ext : "keep") << shown;
+        if (c.Ext.find('\0') != std::string::npos)
+            continue;  // a NUL ends a file's text, so no file holds this value
+        WriteBytes(dir / "t.ini", LinesToText(lines));
+        EXPECT_EQ(IsInvalidTemplateFile(dir / "t.ini"), !c.Usable) << shown;
+        EXPECT_EQ(LoadTemplateFile(dir / "t.ini", script), c.Usable) << shown;
+        RecordingMessages messages;
+        EXPECT_EQ(ReadTemplateIntoEditor(dir / "t.ini", script, texts, messages),
+                  c.Usable ? EditorReadResult::Read : EditorReadResult::BadFormat)
+            << shown;
+    }
+}
+
 TEST(TemplateFileTest, NineteenLinesAreListedButNotLoaded) {
     TempFolder dir;
     WriteBytes(dir / "t19.ini", LinesToText(TemplateLines({"FileExt=x"}, 19)));

@@ -32,6 +32,9 @@ std::string FailureReasonText(FailureKind kind, const std::string& cause, const 
         case FailureKind::NotRestored:
             reason = texts.Text(TextKey::NotRestored);
             break;
+        case FailureKind::OutputIsLink:
+            reason = texts.Text(TextKey::OutputIsLink);
+            break;
         case FailureKind::None:
             break;
     }

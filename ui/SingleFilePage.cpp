@@ -287,6 +287,14 @@ void SingleFilePage::ConvertSingleFile() {
     }
 
     std::string output = ToStdString(outputField_->text());
+    // An output the user names may be a link: resolved once, its target is written and shown.
+    if (std::string resolved, reason; ResolveChosenOutput(output, resolved, &reason)) {
+        output = std::move(resolved);
+    } else {
+        bar->SetPosition(0);
+        ReportFailure(TextKey::OutputNotWritten, output, reason, input);
+        return;
+    }
     if (IsExistingFile(output)) {
         ConflictFlags flags;
         if (AskTargetExists(output, ConflictForm::SingleForm, flags, texts, host_.Prompts()) ||
@@ -321,7 +329,8 @@ void SingleFilePage::ConvertSingleFile() {
             // The output's heading already says it was not written: the system's words do
             // the rest. An input says why it could not be converted, then the system's words.
             const bool outputFailed = result.Kind == FailureKind::OutputUnwritable ||
-                                      result.Kind == FailureKind::OutputFolderMissing;
+                                      result.Kind == FailureKind::OutputFolderMissing ||
+                                      result.Kind == FailureKind::OutputIsLink;
             const std::string reason = outputFailed && !result.Cause.empty()
                                            ? result.Cause
                                            : FailureReasonText(result.Kind, result.Cause, texts);

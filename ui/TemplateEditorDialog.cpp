@@ -331,6 +331,11 @@ bool TemplateEditorDialog::EnsureTemplatesFolder() {
 }
 
 bool TemplateEditorDialog::WriteFields(const std::string& path) {
+    // Written, it would be a template the reader refuses.
+    if (!IsUsableFileExt(Fields().FileExt)) {
+        services_.Prompts.ShowErrorMessage(texts_.Text(TextKey::TemplateExtensionUnusable));
+        return false;
+    }
     EnsureTemplatesFolder();
     if (!SaveTemplateFile(path, Fields())) {
         services_.Prompts.ShowErrorMessage(PutNameInText(texts_.Text(TextKey::TemplateNotWritten),

@@ -102,6 +102,7 @@ class TemplateEditorTest : public QObject {
     void closingAsksBeforeTheDialogGoes();
     void yesWithAFailedWriteKeepsTheEditorOpen();
     void failedWriteIsReported();
+    void saveRefusesAnExtensionThatLeavesTheFolder();
     void restoreCopiesOnlyTheMissingShippedTemplates();
     void restoreButtonIsInTheRingBeforeExit();
     void restoreButtonIsHiddenInThePortableLayout();
@@ -538,6 +539,23 @@ void TemplateEditorTest::failedWriteIsReported() {
     QVERIFY(Contains(f.Prompts.Errors[0], "could not be written"));
     QVERIFY(f.Editor->Modified());
     QCOMPARE(f.List()->count(), 1);
+}
+
+// Written, "/../../x" would be a template the reader refuses; the old file stays as it was.
+void TemplateEditorTest::saveRefusesAnExtensionThatLeavesTheFolder() {
+    EditorFixture f({"Alpha"});
+    const std::string before = ReadBytes(f.Folder() + "Alpha.ini");
+    f.Ext()->setText(QStringLiteral("/../../escaped"));
+    f.Editor->SaveTemplate();
+    QCOMPARE(f.Prompts.Errors,
+             std::vector<std::string>{
+                 "A file extension may not hold \"/\", \"\\\", \"..\" or control characters."});
+    QCOMPARE(ReadBytes(f.Folder() + "Alpha.ini"), before);
+    QVERIFY(f.Editor->Modified());
+    f.Ext()->setText(QStringLiteral("js"));
+    f.Editor->SaveTemplate();
+    QCOMPARE(f.Prompts.Errors.size(), std::size_t(1));
+    QVERIFY(!f.Editor->Modified());
 }
 
 void TemplateEditorTest::restoreCopiesOnlyTheMissingShippedTemplates() {

@@ -55,6 +55,10 @@ bool ChooseTemplate(const CliContext& context, const std::string& choice, Script
         error = choice + ": is a folder, not a template file";
         return false;
     }
+    if (IsExistingEntry(choice)) {
+        error = choice + ": is not a regular file";
+        return false;
+    }
     error = "no template named '" + choice + "' in " + folder + " and no such template file";
     return false;
 }

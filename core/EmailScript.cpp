@@ -121,12 +121,25 @@ std::string EscapeScriptText(std::string_view text) {
     const std::string quoted = EscapeScriptQuotes(text);
     std::string escaped;
     escaped.reserve(quoted.size() + 8);
+    // In Shift_JIS, GBK and Big5 pages a byte from 0x80 up may lead a two-byte character whose
+    // second byte is 0x5C: a backslash right after it would be swallowed and the string would
+    // end early. Closing and reopening the string there puts a quote after it instead, which
+    // no such charset takes as a second byte.
+    auto backslash = [&escaped] {
+        if (!escaped.empty() && static_cast<unsigned char>(escaped.back()) >= 0x80)
+            escaped += "'+'";
+        escaped += '\\';
+    };
     for (std::size_t i = 0; i < quoted.size(); ++i) {
         const char c = quoted[i];
         if (c == '\r') {
-            escaped += "\\r";
+            backslash();
+            escaped += 'r';
         } else if (c == '\n') {
-            escaped += "\\n";
+            backslash();
+            escaped += 'n';
+        } else if (c == '\\') {
+            backslash();
         } else {
             escaped += c;
             if (c == '<' && i + 1 < quoted.size() && quoted[i + 1] == '/')

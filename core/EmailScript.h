@@ -42,9 +42,11 @@ ScriptNames MakeScriptNames(const ScriptNameDraws& draws);
 // the line).
 std::string EscapeScriptQuotes(std::string_view text);
 
-// A text made fit for a quoted string inside the page's script element: EscapeScriptQuotes,
-// then "</" written as "<\/" (the same string to the script, but no "</script>" can end the
-// element early) and CR, LF as "\r", "\n" (a raw line break would end the string).
+// A text made fit for a single-quoted string inside the page's script element:
+// EscapeScriptQuotes, then "</" written as "<\/" (the same string to the script, but no
+// "</script>" can end the element early) and CR, LF as "\r", "\n" (a raw line break would end
+// the string). No backslash follows a byte from 0x80 up: there the string is closed and
+// reopened ("'+'"), so a lead byte of a double-byte charset cannot swallow it.
 std::string EscapeScriptText(std::string_view text);
 
 // The link text as markup: "&" and "<" become "&amp;" and "&lt;", so the page shows it exactly

@@ -46,13 +46,13 @@ struct TagStartsBy {
     }
 };
 
-// "<style ", "<script "; "<pre>" as well.
-constexpr char kS[] = {'s'};
-constexpr char kTOrC[] = {'t', 'c'};
-constexpr char kPOrS[] = {'p', 's'};
-constexpr char kROrTOrC[] = {'r', 't', 'c'};
-using CommentTagStarts = TagStartsBy<1, 2>;
-using WhitespaceTagStarts = TagStartsBy<2, 3>;
+// "<style", "<script", "<textarea"; "<pre" as well.
+constexpr char kSOrT[] = {'s', 't'};
+constexpr char kTOrCOrE[] = {'t', 'c', 'e'};
+constexpr char kPOrSOrT[] = {'p', 's', 't'};
+constexpr char kROrTOrCOrE[] = {'r', 't', 'c', 'e'};
+using CommentTagStarts = TagStartsBy<2, 3>;
+using WhitespaceTagStarts = TagStartsBy<3, 4>;
 
 // Where the comment removal writes when it folds the breaks as it goes.
 struct FoldingOutput : InPlaceCommentOutput {
@@ -447,7 +447,7 @@ bool KeepCleanedStretches(std::string_view text, bool removeComments, KeptStretc
         return dst;
     };
     return ProcessOutsideBlocks(base, size, kCommentProtected, host, cut,
-                                CommentTagStarts{kS, kTOrC}, copyBlock);
+                                CommentTagStarts{kSOrT, kTOrCOrE}, copyBlock);
 }
 
 SquashEnd SquashStretchesInto(ByteOutput& out, const KeptStretches& kept, ConversionHost& host,
@@ -459,7 +459,7 @@ SquashEnd SquashStretchesInto(ByteOutput& out, const KeptStretches& kept, Conver
         // The walk of ProcessOutsideBlocks over the window: a tag is tested only once the
         // window holds all it could be, or the text ends.
         StretchWindow window(kept, windowStep);
-        const WhitespaceTagStarts tags{kPOrS, kROrTOrC};
+        const WhitespaceTagStarts tags{kPOrSOrT, kROrTOrCOrE};
         constexpr std::size_t npos = std::string_view::npos;
         auto findTag = [&](std::size_t pos, auto find, auto matches, std::size_t longest) {
             while (true) {
@@ -488,11 +488,11 @@ SquashEnd SquashStretchesInto(ByteOutput& out, const KeptStretches& kept, Conver
                 pos, [&](std::string_view w, std::size_t from) { return tags.Opening(w, from); },
                 [&](std::string_view w, std::size_t at) {
                     for (which = 0; which < kWhitespaceProtected.size(); ++which)
-                        if (TagAt(w, at, kWhitespaceProtected[which].Open))
+                        if (OpeningTagAt(w, at, kWhitespaceProtected[which].Open))
                             return true;
                     return false;
                 },
-                8);
+                kLongestOpening);
         };
         auto findClose = [&](std::size_t pos) {
             const std::string_view close = kWhitespaceProtected[which].Close;
@@ -542,7 +542,7 @@ bool RemoveCommentsInPlace(char* text, std::size_t& size, bool foldBreaks, Conve
         return foldBreaks ? CopyFoldingBreaks(text, dst, from, from + n) : MoveBytes(dst, from, n);
     };
     return ProcessOutsideBlocks(text, size, kCommentProtected, host, cut,
-                                CommentTagStarts{kS, kTOrC}, copyBlock);
+                                CommentTagStarts{kSOrT, kTOrCOrE}, copyBlock);
 }
 
 void FoldBreaksInPlace(char* text, std::size_t& size) {
@@ -566,7 +566,7 @@ SquashEnd SquashInto(ByteOutput& out, const char* text, std::size_t size, Conver
         [&out, &host, textEnd](char* dst, std::string_view piece, bool startsLine) {
             return SquashPiece(out, piece, startsLine, host, textEnd) ? dst : nullptr;
         },
-        WhitespaceTagStarts{kPOrS, kROrTOrC},
+        WhitespaceTagStarts{kPOrSOrT, kROrTOrCOrE},
         [&out](char* dst, const char* from, std::size_t n) {
             out.Append(from, from + n);
             return dst;

@@ -14,20 +14,26 @@ namespace velorith {
 // The blocks a clean-up pass leaves alone, and the walk that runs a pass around them.
 
 struct ProtectedBlock {
-    std::string_view Open;   // lower case, starting with "<"
+    std::string_view Open;   // "<" and the tag name, lower case
     std::string_view Close;  // lower case, starting with "</"
 };
 
-inline constexpr std::array<ProtectedBlock, 2> kCommentProtected{{
-    {"<style ", "</style>"},
-    {"<script ", "</script>"},
+// Textarea content is text to the browser, a "<!--" in it included, so it is kept from both.
+inline constexpr std::array<ProtectedBlock, 3> kCommentProtected{{
+    {"<style", "</style>"},
+    {"<script", "</script>"},
+    {"<textarea", "</textarea>"},
 }};
 
-inline constexpr std::array<ProtectedBlock, 3> kWhitespaceProtected{{
-    {"<pre>", "</pre>"},
-    {"<style ", "</style>"},
-    {"<script ", "</script>"},
+inline constexpr std::array<ProtectedBlock, 4> kWhitespaceProtected{{
+    {"<pre", "</pre>"},
+    {"<style", "</style>"},
+    {"<script", "</script>"},
+    {"<textarea", "</textarea>"},
 }};
+
+// The longest opening tag name with the character that must follow it.
+inline constexpr std::size_t kLongestOpening = sizeof("<textarea");
 
 // True when tag (lower case) stands at text[at], ignoring ASCII letter case; text[at] is
 // known to be its "<".
@@ -38,6 +44,26 @@ inline bool TagAt(std::string_view text, std::size_t at, std::string_view tag) {
         if (LowerAscii(text[at + i]) != tag[i])
             return false;
     return true;
+}
+
+// True when an opening tag of the name open ("<" and the name, lower case) stands at
+// text[at]: the name in any letter case, ended by ">", whitespace or "/" (browsers take
+// "<script/>" for an opening tag too), so "<scriptx>" is another tag.
+inline bool OpeningTagAt(std::string_view text, std::size_t at, std::string_view open) {
+    if (text.size() - at <= open.size() || !TagAt(text, at, open))
+        return false;
+    switch (text[at + open.size()]) {
+        case '>':
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n':
+        case '\f':
+        case '/':
+            return true;
+        default:
+            return false;
+    }
 }
 
 // Gives the next "<" at or after pos that may start an opening tag (Opening) or a closing tag
@@ -102,7 +128,7 @@ bool ProcessOutsideBlocks(char* const base, std::size_t& size,
         for (pos = tags.Opening(text, pos); pos != std::string_view::npos;
              pos = tags.Opening(text, pos + 1))
             for (which = 0; which < N; ++which)
-                if (TagAt(text, pos, blocks[which].Open))
+                if (OpeningTagAt(text, pos, blocks[which].Open))
                     return pos;
         return std::string_view::npos;
     };

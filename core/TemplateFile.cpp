@@ -65,6 +65,9 @@ std::string JoinChunks(const KeyTable& keys, const std::string& stem) {
 }  // namespace
 
 bool IsTemplateHeader(std::string_view line) {
+    // Editors on Windows often start a UTF-8 file with a byte-order mark.
+    if (line.starts_with("\xEF\xBB\xBF"))
+        line.remove_prefix(3);
     return EqualsIgnoringAsciiCase(line, kTemplateHeader) ||
            EqualsIgnoringAsciiCase(line, kLegacyTemplateHeader);
 }

@@ -11,8 +11,8 @@ Velorith tips of the day. Lines above the 000 line are not read.
 008=The Script Templates Editor creates new templates and changes existing ones. Each template is a small text file in the Templates folder beside the program.
 009=A template has up to five Find and Replace pairs. They are applied to every line in order, so escape the backslash first and the quote characters after it.
 010=Add to Top and Add to Bottom frame the converted lines, for example with an opening and a closing script tag. Add To Files and Add To Blocks say when the frame is written.
-011=Turn on Remove HTML Comments in Options to leave HTML comments out of the generated script.
-012=Remove Unnecessary Spaces and Empty Rows makes the generated script shorter: runs of spaces shrink to one and empty rows disappear.
+011=Turn on Remove HTML Comments in Options to leave HTML comments out of the generated script. Script, style and textarea blocks keep theirs.
+012=Remove Unnecessary Spaces and Empty Rows makes the generated script shorter: runs of spaces shrink to one and empty rows disappear. Spaces and tabs inside pre, textarea, script and style blocks stay.
 013=The Email To JavaScript page builds a link that hides your e-mail address from address harvesters. Paste the generated code into your page where the link should appear.
 014=Tick Add <NOSCRIPT> Tag on the e-mail page to give visitors without JavaScript a short note in place of the link.
 015=Choose View, then Font (Ctrl+F), to pick the font of the code editors. Velorith remembers your choice for the next start.

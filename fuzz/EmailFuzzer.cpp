@@ -58,6 +58,14 @@ bool ReadLiterals(std::string_view line, std::vector<std::string>& values) {
     }
 }
 
+// The text literals joined by "+" make.
+std::string Joined(const std::vector<std::string>& values) {
+    std::string joined;
+    for (const std::string& value : values)
+        joined += value;
+    return joined;
+}
+
 // What a browser shows for markup without tags: the two entities the script writes.
 std::string ShownText(std::string_view markup) {
     std::string shown;
@@ -92,6 +100,10 @@ void CheckFragment(const LineList& lines, const EmailScriptRequest& request) {
             line.remove_suffix(kLinkTail.size());
         }
         Check(line.find("</") == std::string_view::npos, "no \"</\" inside the script");
+        // A lead byte of Shift_JIS, GBK or Big5 would take the backslash for its second byte.
+        for (std::size_t k = 1; k < line.size(); ++k)
+            Check(line[k] != '\\' || static_cast<unsigned char>(line[k - 1]) < 0x80,
+                  "no backslash right after a byte from 0x80 up");
         Check(LowerAsciiText(line).find("<!--") == std::string_view::npos || i == 1,
               "no comment opener inside the script");
     }
@@ -101,16 +113,14 @@ void CheckFragment(const LineList& lines, const EmailScriptRequest& request) {
     std::size_t next = 5;
     if (hasSubject) {
         std::vector<std::string> values;
-        Check(ReadLiterals(lines[next++], values) && values.size() == 1,
-              "the subject line is one literal");
-        Check(values[0] == "?subject=" + EncodeMailSubject(request.Subject),
+        Check(ReadLiterals(lines[next++], values), "the subject line is literals");
+        Check(Joined(values) == "?subject=" + EncodeMailSubject(request.Subject),
               "the subject is handed over as encoded");
     }
     std::vector<std::string> values;
     if (hasLink) {
-        Check(ReadLiterals(lines[next], values) && values.size() == 1,
-              "the link text line is one literal");
-        Check(ShownText(values[0]) == request.LinkText, "the link shows the text as typed");
+        Check(ReadLiterals(lines[next], values), "the link text line is literals");
+        Check(ShownText(Joined(values)) == request.LinkText, "the link shows the text as typed");
     }
     values.clear();
     Check(ReadLiterals(lines[4], values) && values.size() == 5, "the address line is literals");

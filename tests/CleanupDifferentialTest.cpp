@@ -17,11 +17,13 @@ namespace {
 namespace literal = velorith::testing::literal;
 
 const std::vector<std::string> kFragments = {
-    "<!--",     "-->",       "<!-->",    "<!-",     "--",       "-",       "!",        "<",
-    ">",        " ",         "  ",       "   ",     "\t",       "\r",      "\n",       "\r\n",
-    "\r\n\r\n", "a",         "b",        "xy",      "<pre>",    "</pre>",  "<PRE>",    "</Pre>",
-    "<pre x>",  "<style ",   "</style>", "<STYLE ", "</STYLE>", "<Style>", "<script ", "</script>",
-    "<SCRIPT ", "</Script>", "<script>", "<p>",     "</p>",     "<b >",    "\"",       "="};
+    "<!--", "-->", "<!-->", "<!-", "--", "-", "!", "<", ">", " ", "  ", "   ", "\t", "\r", "\n",
+    "\r\n", "\r\n\r\n", "a", "b", "xy", "<pre>", "</pre>", "<PRE>", "</Pre>", "<pre x>", "<style ",
+    "</style>", "<STYLE ", "</STYLE>", "<Style>", "<script ", "</script>", "<SCRIPT ", "</Script>",
+    "<script>", "<p>", "</p>", "<b >", "\"", "=",
+    // The tag name may end in ">", whitespace or "/"; a longer name is another tag.
+    "<script\n", "<Style\t", "<pre/>", "<scriptx>", "<pre-x>", "<textarea>", "<TEXTAREA ",
+    "</textarea>", "</TextArea>", "<tr>", "<t"};
 
 std::string RandomText(std::mt19937& rng, std::size_t maxFragments) {
     std::uniform_int_distribution<std::size_t> count(0, maxFragments);

@@ -318,4 +318,70 @@ TEST(EmailBrowserTest, LinksWorkInChromium) {
     }
 }
 
+// Link texts and subjects in the bytes of a double-byte charset, some ending in a lead byte
+// that meets a quote, backslash or line break: the page in that charset still runs every
+// script, and each link shows what the charset makes of the text's bytes.
+struct CharsetCase {
+    const char* Charset;
+    std::string LinkText;
+    std::string Subject;
+    std::string ShownText;    // UTF-8
+    std::string SubjectHref;  // the query after "?subject=", UTF-8; empty when no subject
+};
+
+TEST(EmailBrowserTest, LeadBytesCannotSwallowEscapes) {
+    const std::optional<std::string> chromium = FindChromium();
+    ASSERT_TRUE(chromium.has_value())
+        << "chromium is not installed; scripts/setup installs it (Debian package chromium)";
+    const std::string replacement = "\xEF\xBF\xBD";  // U+FFFD, for a lead byte without its pair
+    const CharsetCase cases[] = {
+        // Shift_JIS: 0x83 0x41 is katakana A; 0x83 with a backslash would be "so".
+        {"shift_jis", "\x83\x41\x83'x", "", "\xE3\x82\xA2" + replacement + "'x", ""},
+        {"shift_jis", "ok", "\x83'ok\x83\\", "ok", replacement + "'ok" + replacement + "\\"},
+        // GBK: 0xD6 0xD0 is the character for "middle".
+        {"gbk", "\xD6\xD0\xD6\\", "", "\xE4\xB8\xAD" + replacement + "\\", ""},
+        {"gbk", "\xD6'", "\xD6\"", replacement + "'", replacement + "%22"},
+        // Big5: 0xA4 0xA4 is the same character.
+        {"big5", "\xA4\xA4\xA4'", "", "\xE4\xB8\xAD" + replacement + "'", ""},
+        {"big5", "a\xA4", "\xA4'\xA4", "a" + replacement, replacement + "'" + replacement},
+    };
+    TempDir scratch;
+    ASSERT_FALSE(scratch.Path().empty());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const CharsetCase& c = cases[i];
+        SCOPED_TRACE("case " + std::to_string(i) + " in " + c.Charset);
+        EmailScriptRequest request{"lead@example.com", c.LinkText, c.Subject, false};
+        RandomGenerator random(static_cast<std::uint32_t>(i + 1));
+        LineList lines;
+        ASSERT_EQ(GenerateEmailScript(request, "", random, lines), EmailScriptFailure::None);
+        const std::string fragment = LinesToText(lines);
+        const std::string page = std::string("<!DOCTYPE html>\n<html><head><meta charset=\"") +
+                                 c.Charset + "\"><title>lead bytes</title></head><body>\n" +
+                                 "<div class=\"case\" data-case=\"0\">\n" + fragment + "</div>\n" +
+                                 kCollector + "</body></html>\n";
+        const std::filesystem::path pagePath =
+            std::filesystem::path(scratch / ("lead" + std::to_string(i) + ".html"));
+        {
+            std::ofstream out(pagePath, std::ios::binary);
+            out << page;
+        }
+        const CommandResult run = RunCommand(
+            "timeout",
+            {"120", *chromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+             "--user-data-dir=" + (scratch / "profile"), "--dump-dom",
+             "file://" + pagePath.string()},
+            "", scratch.Path());
+        ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+        const auto reports = ReadReports(run.Out, 1);
+        ASSERT_TRUE(reports[0].has_value()) << fragment << "\n" << run.Out;
+        EXPECT_EQ(reports[0]->Links, 1) << fragment;
+        EXPECT_EQ(reports[0]->Text, c.ShownText) << fragment;
+        EXPECT_EQ(reports[0]->HrefAttribute,
+                  "mailto:lead%40example.com" +
+                      (c.Subject.empty() ? std::string() : "?subject=" + c.SubjectHref))
+            << fragment;
+    }
+}
+
 }  // namespace

@@ -154,6 +154,15 @@ TEST(EscapeScriptTextTest, NothingInTheStringCanEndTheScriptOrTheLine) {
         {"a\r\nb\nc\r", R"(a\r\nb\nc\r)"},
         // A backslash before the slash is doubled first, then "</" is looked for.
         {R"(<\/)", R"(<\\/)"},
+        // A byte from 0x80 up may be a lead byte in Shift_JIS, GBK or Big5 pages, and it
+        // would take a backslash right after it for its second byte: a quote comes between.
+        {"\x83'", "\x83'+'\\'"},
+        {"\xD6\\x", "\xD6'+'\\\\x"},
+        {"\xA4\r\n", "\xA4'+'\\r\\n"},
+        {"\xE4\xB8\xAD\"", "\xE4\xB8\xAD'+'\\\""},
+        {"\x83\x5C", "\x83'+'\\\\"},
+        {"\x83</", "\x83<\\/"},
+        {"\x83\x41'", "\x83\x41\\'"},
     };
     for (const auto& [text, expected] : rows)
         EXPECT_EQ(EscapeScriptText(text), expected) << text;

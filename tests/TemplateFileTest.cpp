@@ -35,10 +35,13 @@ struct RecordingMessages : ErrorMessageSink {
 };
 
 TEST(TemplateHeaderTest, AcceptsBothHeadersInAnyLetterCaseAndNothingElse) {
-    for (const char* good : {"[VRT:TEMPLATE]", "[vrt:template]", "[VRP:PROFILE]", "[Vrp:Profile]"})
+    // A UTF-8 byte-order mark before the header is skipped (Windows editors write one).
+    for (const char* good : {"[VRT:TEMPLATE]", "[vrt:template]", "[VRP:PROFILE]", "[Vrp:Profile]",
+                             "\xEF\xBB\xBF[VRT:TEMPLATE]", "\xEF\xBB\xBF[vrp:profile]"})
         EXPECT_TRUE(IsTemplateHeader(good)) << good;
     for (const char* bad : {" [VRT:TEMPLATE]", "[VRT:TEMPLATE] ", "", "[VRT:TEMPLATES]",
-                            "VRT:TEMPLATE", "[VRT:TEMPLATE]\t"})
+                            "VRT:TEMPLATE", "[VRT:TEMPLATE]\t", "\xEF\xBB[VRT:TEMPLATE]",
+                            "\xEF\xBB\xBF\xEF\xBB\xBF[VRT:TEMPLATE]", "\xEF\xBB\xBF"})
         EXPECT_FALSE(IsTemplateHeader(bad)) << bad;
 }
 
@@ -222,6 +225,16 @@ TEST(TemplateFileTest, NineteenLinesAreListedButNotLoaded) {
     EXPECT_FALSE(LoadTemplateFile(dir / "t19.ini", script));
     EXPECT_TRUE(LoadTemplateFile(dir / "t20.ini", script));
     EXPECT_EQ(script.FileExt, "x");
+}
+
+TEST(TemplateFileTest, AByteOrderMarkBeforeTheHeaderIsSkipped) {
+    TempFolder dir;
+    WriteBytes(dir / "bom.ini", "\xEF\xBB\xBF" + LinesToText(TemplateLines({"FileExt=php"})));
+    EXPECT_FALSE(IsInvalidTemplateFile(dir / "bom.ini"));
+    ScriptTemplate script;
+    std::string reason;
+    EXPECT_TRUE(LoadTemplateFile(dir / "bom.ini", script, &reason)) << reason;
+    EXPECT_EQ(script.FileExt, "php");
 }
 
 TEST(TemplateFileTest, AnyLineBreakStyleEndsLines) {

@@ -5,6 +5,7 @@
 // single-scan passes against in tests and fuzzing.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -89,6 +90,18 @@ inline std::string Lower(std::string text) {
     return text;
 }
 
+// The first opening tag "<name" (lower-case text) ended by ">", whitespace or "/".
+inline std::size_t FindOpening(const std::string& lower, const std::string& open) {
+    for (std::size_t at = lower.find(open); at != std::string::npos;
+         at = lower.find(open, at + 1)) {
+        const std::size_t next = at + open.size();
+        if (next < lower.size() &&
+            std::string_view(">/ \t\r\n\f").find(lower[next]) != std::string_view::npos)
+            return at;
+    }
+    return std::string::npos;
+}
+
 // The block loop: cut the text at the first opening tag, copy the block through its closing
 // tag, and search all opening tags again from the start of what is left.
 template <typename Pass>
@@ -101,7 +114,7 @@ inline std::string OutsideBlocks(std::string text,
     while (true) {
         std::size_t best = std::string::npos, which = 0;
         for (std::size_t k = 0; k < tags.size(); ++k) {
-            const std::size_t at = lower.find(tags[k].first);
+            const std::size_t at = FindOpening(lower, tags[k].first);
             if (at != std::string::npos && (best == std::string::npos || at < best)) {
                 best = at;
                 which = k;
@@ -127,13 +140,18 @@ inline std::string OutsideBlocks(std::string text,
 inline LineList CleanUp(const LineList& lines, CleanupOptions options) {
     std::string text = LinesToText(lines);
     if (options.DeleteComments) {
-        text = OutsideBlocks(text, {{"<style ", "</style>"}, {"<script ", "</script>"}},
-                             [](const std::string& piece, bool) { return RemoveComments(piece); });
+        text = OutsideBlocks(
+            text, {{"<style", "</style>"}, {"<script", "</script>"}, {"<textarea", "</textarea>"}},
+            [](const std::string& piece, bool) { return RemoveComments(piece); });
     }
     if (options.DeleteEmptyRows) {
         text = CollapseBlankRows(text);
         text = CollapseBlankRows(OutsideBlocks(
-            text, {{"<pre>", "</pre>"}, {"<style ", "</style>"}, {"<script ", "</script>"}},
+            text,
+            {{"<pre", "</pre>"},
+             {"<style", "</style>"},
+             {"<script", "</script>"},
+             {"<textarea", "</textarea>"}},
             [](const std::string& piece, bool first) { return SquashWhitespace(piece, first); }));
     }
     return TextToLines(text);

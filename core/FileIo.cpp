@@ -522,6 +522,13 @@ std::ptrdiff_t FileByteSource::Read(char* at, std::size_t room) {
         return -1;
     }
     read_ += n;
+    // A regular file that ends before the size it had at the open was shortened meanwhile:
+    // what was read of it is of no use, as with a mapped file.
+    if (n == 0 && regular_ && read_ < size_) {
+        error_ = EIO;
+        ended_ = true;
+        return -1;
+    }
     // A short read of a regular file is its end once the known size is in.
     if (n == 0 || (regular_ && static_cast<std::size_t>(n) < room && read_ >= size_))
         ended_ = true;

@@ -82,7 +82,8 @@ class LinesFileWriter : public LineSink {
 };
 
 // Reads a file a piece at a time straight from the system: one open, one status query and,
-// for a file that fits the reader's buffer, one read.
+// for a file that fits the reader's buffer, one read. A regular file that ends before the size
+// it had at the open fails the read (EIO): it was shortened while it was converted.
 class FileByteSource : public ByteSource {
   public:
     FileByteSource() = default;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <random>
 
 #include "TestFiles.h"
@@ -325,6 +328,75 @@ TEST(StreamConversion, AMappedFileShortenedMeanwhileIsReportedUnreadable) {
             .Outcome,
         StreamOutcome::Converted);
     EXPECT_NE(whole.View().find("<p>a line of text</p> \r\n"), std::string_view::npos);
+}
+
+namespace {
+
+// Cuts the file at path short at the pump given (counting from 1).
+class ShorteningHost : public ConversionHost {
+  public:
+    ShorteningHost(std::string path, int atPump) : path_(std::move(path)), atPump_(atPump) {}
+    void ProcessPendingEvents() override {
+#ifndef _WIN32
+        if (++pumps_ == atPump_) {
+            EXPECT_EQ(::truncate(path_.c_str(), 100), 0);
+        }
+#endif
+    }
+    bool StopRequested() const override {
+        return false;
+    }
+    ProgressTarget* Progress() override {
+        return nullptr;
+    }
+
+  private:
+    std::string path_;
+    int atPump_;
+    int pumps_ = 0;
+};
+
+}  // namespace
+
+// A file read piece by piece that another program shortens, before the first read or between
+// two, is reported unreadable like a mapped one: the part read is no conversion of the file.
+TEST(StreamConversion, AReadFileShortenedMeanwhileIsReportedUnreadable) {
+    VELORITH_POSIX_ONLY("truncate");
+    struct Case {
+        const char* Name;
+        std::size_t Size;
+        std::size_t Chunk;
+        CleanupOptions Options;
+        int AtPump;  // 0: before the conversion
+    };
+    const Case cases[] = {
+        {"small, before", 4000, kStreamChunkSize, {}, 0},
+        {"small, between pieces", 4000, 64, {}, 5},
+        {"large, between pieces", std::size_t{3} << 20, kStreamChunkSize, {}, 5},
+        {"lone LF lines with clean-up, after the start", 4000, 64, {true, false}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        const std::string path = dir.Path() + "/page.html";
+        std::string text;
+        while (text.size() < c.Size)
+            text += c.Options.DeleteComments ? "<p>a line</p>\n" : "<p>a line</p>\r\n";
+        WriteBytes(path, text);
+        FileByteSource source;
+        ASSERT_EQ(source.Open(path), 0);
+#ifndef _WIN32
+        if (c.AtPump == 0) {
+            ASSERT_EQ(::truncate(path.c_str(), 100), 0);
+        }
+#endif
+        ShorteningHost host(path, c.AtPump);
+        DroppedBytes out;
+        const StreamResult result = ConvertStream(source, out, ConversionMode::File,
+                                                  ScriptTemplate{}, c.Options, host, c.Chunk);
+        EXPECT_EQ(result.Outcome, StreamOutcome::ReadFailed);
+        EXPECT_EQ(source.Error(), EIO);
+    }
 }
 
 namespace {

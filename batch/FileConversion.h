@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,8 @@ enum class FailureKind {
     OutputFolderMissing,  // "the output folder does not exist"
     InputUnreadable,      // "cannot be read: ..."
     OutputUnwritable,     // "cannot be written: ..."
+    NotEnoughMemory,      // "not enough memory"
+    OutputTooLarge,       // "the output would grow past 4 GiB" (the limit is the Cause)
 };
 
 // Where the text of an input ended at a NUL byte: only the text before it was converted.

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <stdexcept>
 
 #include "core/ByteBlocks.h"
 #include "core/CleanupPasses.h"
@@ -135,8 +138,9 @@ inline void AppendStretch(ByteOutput& output, const char* p, const char* q, cons
 // StringAfter, CR LF. With a host, each line is a checkpoint before it is written.
 class StatementWriter {
   public:
-    StatementWriter(const ScriptTemplate& script, ByteOutput& output, ConversionHost* host)
-        : script_(script), output_(output), host_(host) {
+    StatementWriter(const ScriptTemplate& script, ByteOutput& output, ConversionHost* host,
+                    std::size_t lineLimit)
+        : script_(script), output_(output), host_(host), lineLimit_(lineLimit) {
         after_ = script.StringAfter + "\r\n";
         shortBefore_ = ShortText(script.StringBefore);
         shortAfter_ = ShortText(after_);
@@ -358,7 +362,8 @@ class StatementWriter {
         if (!StartLine())
             return false;
         std::string_view replaced;
-        output_.Append(ApplyReplacePairs(line, script_, scratch_, replaced) ? replaced : line);
+        output_.Append(ApplyReplacePairs(line, script_, scratch_, replaced, lineLimit_) ? replaced
+                                                                                        : line);
         output_.Append(after_);
         return true;
     }
@@ -366,6 +371,7 @@ class StatementWriter {
     const ScriptTemplate& script_;
     ByteOutput& output_;
     ConversionHost* host_;
+    std::size_t lineLimit_;
     std::string after_;
     ByteSet breaks_;
     ByteSet special_;
@@ -522,9 +528,12 @@ bool ReadPieces(ByteSource& source, std::size_t chunkSize, StreamResult& result,
 
 }  // namespace
 
-StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode mode,
-                           const ScriptTemplate& script, const CleanupOptions& options,
-                           ConversionHost& host, std::size_t chunkSize) {
+namespace {
+
+StreamResult ConvertStreamUnguarded(ByteSource& input, ByteOutput& output, ConversionMode mode,
+                                    const ScriptTemplate& script, const CleanupOptions& options,
+                                    ConversionHost& host, std::size_t chunkSize,
+                                    std::size_t lineLimit) {
     StreamResult result;
     if (chunkSize == 0)
         chunkSize = 1;
@@ -547,7 +556,7 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
     // statements are written by a thread of their own while the squeezing goes on (nothing
     // else touches output meanwhile). False after a stop.
     auto squashToStatements = [&](std::size_t size, auto squashInto) {
-        StatementWriter quiet(script, output, nullptr);
+        StatementWriter quiet(script, output, nullptr, lineLimit);
         quiet.SkipBlankRows();  // the last collapse of blank rows
         auto squash = [&](ByteOutput& feed, auto close) {
             const SquashEnd end = squashInto(feed);
@@ -637,7 +646,7 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
                                          return SquashInto(squashed, text.Data(), size, host);
                                      })
                 : [&] {
-                      StatementWriter statements(script, output, &host);
+                      StatementWriter statements(script, output, &host, lineLimit);
                       return statements.Feed(text.Data(), text.Data() + size) &&
                              statements.Finish();
                   }();
@@ -653,7 +662,7 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
         std::optional<PipedOutput> piped;
         if (hint >= static_cast<std::int64_t>(kPipedStatementsFrom))
             piped.emplace([&output](std::string_view bytes) { output.AppendLarge(bytes); });
-        StatementWriter writer(script, piped ? *piped : output, &host);
+        StatementWriter writer(script, piped ? *piped : output, &host, lineLimit);
         ReadShare share(host, hint);
         const bool written = ReadPieces(input, chunkSize, result,
                                         [&](const char* p, const char* end) {
@@ -684,6 +693,29 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
         output.Append("\r\n");
     }
     host.ProcessPendingEvents();
+    return result;
+}
+
+}  // namespace
+
+StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode mode,
+                           const ScriptTemplate& script, const CleanupOptions& options,
+                           ConversionHost& host, std::size_t chunkSize, std::uint64_t lineLimit) {
+    // A file that needs more memory than there is fails alone: the batch goes on with the
+    // next one, and whatever it took is given back on the way out.
+    StreamResult result;
+    try {
+        return ConvertStreamUnguarded(
+            input, output, mode, script, options, host, chunkSize,
+            static_cast<std::size_t>(std::min<std::uint64_t>(lineLimit, SIZE_MAX / 2)));
+    } catch (const std::bad_alloc&) {
+        result.Outcome = StreamOutcome::NoMemory;
+    } catch (const std::length_error&) {
+        result.Outcome = StreamOutcome::NoMemory;
+    } catch (const TextGrowthError&) {
+        result.Outcome = StreamOutcome::TooLarge;
+    }
+    input.Release();
     return result;
 }
 

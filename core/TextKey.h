@@ -140,6 +140,9 @@ enum class TextKey : int {
     StoppedNothingWritten = 237,    // "237" a stopped single-file conversion
     CancelledNothingWritten = 238,  // "238" Cancel in the question about an existing output
     SizeInBytes = 239,              // "239" a file size below one kilobyte
+    // A file that needed more memory than there was, or whose output grew without bound.
+    NotEnoughMemory = 290,      // "290"
+    OutputGrowsTooLarge = 291,  // "291" the limit ("4 GiB") takes the place of $
 };
 
 }  // namespace velorith

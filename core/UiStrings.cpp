@@ -141,6 +141,8 @@ constexpr UiStrings::ExtraText kExtraDefaults[]{
     {237, "Stopped; nothing written"},
     {238, "Cancelled; nothing written"},
     {239, "$ bytes"},
+    {290, "not enough memory"},
+    {291, "the output would grow past $"},
 };
 
 const std::string kEmpty;

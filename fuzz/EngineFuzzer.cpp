@@ -4,7 +4,10 @@
 // serves. The output must be what small literal versions of the rules give, and a stop must
 // never leave part of the converted lines. The streamed file conversion must give the same
 // bytes, for the page as it is and for its lines joined with CR LF (which it cleans where it
-// lies, in windows).
+// lies, in windows). A template whose pairs multiply the text is run through the streamed
+// conversion alone, which must fail the file at a small line limit instead of running out of
+// memory.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -76,10 +79,34 @@ LineList Expected(std::string_view text, ConversionMode mode, const ScriptTempla
     return output;
 }
 
+// Inputs past this are passed over: with the most a template can make of each byte, the
+// output of any input stays within the fuzzer's memory.
+constexpr std::size_t kMostInput = std::size_t{64} << 10;
+// Where the output could grow past this, the pairs multiply the text: only the streamed
+// conversion runs, with a small line limit, and must fail the file rather than run out.
+constexpr double kMostOutput = double{16 << 20};
+constexpr std::uint64_t kGrowingLineLimit = 4096;
+
+// The most the conversion of text can give: every byte made as long as every pair that
+// lengthens its find can make it, and every line (a byte each at most) wrapped.
+double MostOutput(std::string_view text, const ScriptTemplate& script) {
+    double factor = 1;
+    for (int k = 0; k < ScriptTemplate::kPairCount; ++k)
+        if (!script.Find[k].empty())
+            factor *= std::max<double>(1, static_cast<double>(script.Repl[k].size()) /
+                                              static_cast<double>(script.Find[k].size()));
+    const double wrap =
+        static_cast<double>(script.StringBefore.size() + script.StringAfter.size() + 4);
+    return (2 * static_cast<double>(text.size()) + 2) * (factor + wrap) +
+           static_cast<double>(script.AddTop.size() + script.AddBottom.size() +
+                               script.BeforeComment.size()) +
+           64;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 4)
+    if (size < 4 || size > kMostInput)
         return 0;
     CleanupOptions options;
     options.DeleteComments = data[0] & 1;
@@ -95,6 +122,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     script.AddToBlock = data[3] & 1;
     script.AddToFile = data[3] & 2;
+
+    if (MostOutput(text, script) > kMostOutput) {
+        MemoryByteSource source(text);
+        DroppedBytes dropped;
+        StoppingHost host(0);
+        const StreamResult result = ConvertStream(source, dropped, mode, script, options, host,
+                                                  1 + (data[1] & 0x3F), kGrowingLineLimit);
+        Check(
+            result.Outcome == StreamOutcome::Converted || result.Outcome == StreamOutcome::TooLarge,
+            "a growing conversion finishes or fails the file at its line limit");
+        return 0;
+    }
 
     LineList input = TextToLines(text);
     LineList output;

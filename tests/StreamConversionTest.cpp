@@ -488,3 +488,113 @@ TEST(StreamConversion, NoShareReportedWithoutASizeOrWithCleanup) {
     ConvertStream(unknown, out, ConversionMode::File, ScriptTemplate{}, {}, host);
     EXPECT_EQ(host.Reports(), (std::vector<std::string>{"R95", "R100"}));
 }
+
+namespace {
+
+// Five pairs that each make every "x" a hundred of them: one x would become 10^10 bytes.
+ScriptTemplate MultiplyingTemplate() {
+    ScriptTemplate t;
+    for (int k = 0; k < ScriptTemplate::kPairCount; ++k) {
+        t.Find[k] = "x";
+        t.Repl[k] = std::string(100, 'x');
+    }
+    return t;
+}
+
+}  // namespace
+
+// A line the pairs would make larger than the line limit fails the conversion with TooLarge,
+// before the memory for it is taken; a line that stays within it converts as before.
+TEST(StreamConversion, ALineThatWouldGrowPastTheLimitFails) {
+    ScriptTemplate doubling;
+    doubling.Find[0] = "\"";
+    doubling.Repl[0] = "\\\"";
+    doubling.Find[1] = "ab";  // no single-byte map: the pairs are applied to whole lines
+    doubling.Repl[1] = "ba";
+    struct Case {
+        const char* Name;
+        ScriptTemplate Script;
+        std::string Input;
+        std::uint64_t Limit;
+        CleanupOptions Options;
+        StreamOutcome Outcome;
+    };
+    const std::string quotes(1000, '"');
+    const Case cases[] = {
+        {"multiplying, a line of a few MB",
+         MultiplyingTemplate(),
+         "<p>\r\n" + std::string(std::size_t{2} << 20, 'x') + "\r\n",
+         kLineGrowthLimit,
+         {},
+         StreamOutcome::TooLarge},
+        {"multiplying, one x, with clean-up",
+         MultiplyingTemplate(),
+         "a\r\n x \r\n",
+         kLineGrowthLimit,
+         {true, true},
+         StreamOutcome::TooLarge},
+        {"doubling to just the limit",
+         doubling,
+         "a\r\n" + quotes + "\r\nb",
+         2000,
+         {},
+         StreamOutcome::Converted},
+        {"doubling to one past the limit",
+         doubling,
+         "a\r\n" + quotes + "\"\r\nb",
+         2001,
+         {},
+         StreamOutcome::TooLarge},
+        {"doubling to one past the limit, with clean-up",
+         doubling,
+         "a\r\n" + quotes + "\"\r\nb",
+         2001,
+         {true, true},
+         StreamOutcome::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const std::size_t chunk : {std::size_t{7}, kStreamChunkSize}) {
+            MemoryByteSource source(c.Input);
+            DroppedBytes out;
+            RecordingHost host;
+            const StreamResult result = ConvertStream(source, out, ConversionMode::File, c.Script,
+                                                      c.Options, host, chunk, c.Limit);
+            EXPECT_EQ(result.Outcome, c.Outcome) << chunk;
+        }
+    }
+}
+
+namespace {
+
+// Gives a few lines, then finds no memory for the next piece.
+class MemoryLessSource : public ByteSource {
+  public:
+    std::ptrdiff_t Read(char* at, std::size_t room) override {
+        if (reads_++ > 0)
+            throw std::bad_alloc();
+        const std::string_view lines = "a\r\nb\r\n";
+        const std::size_t n = std::min(room, lines.size());
+        std::memcpy(at, lines.data(), n);
+        return static_cast<std::ptrdiff_t>(n);
+    }
+    std::int64_t SizeHint() const override { return std::int64_t{4} << 20; }
+
+  private:
+    int reads_ = 0;
+};
+
+}  // namespace
+
+// Memory that runs out fails the conversion with NoMemory instead of ending the program, with
+// and without clean-up, on one thread and on two.
+TEST(StreamConversion, MemoryThatRunsOutFailsTheConversion) {
+    for (const bool cleanup : {false, true}) {
+        MemoryLessSource source;
+        DroppedBytes out;
+        RecordingHost host;
+        const StreamResult result = ConvertStream(source, out, ConversionMode::File,
+                                                  ScriptTemplate{}, {cleanup, cleanup}, host);
+        EXPECT_EQ(result.Outcome, StreamOutcome::NoMemory) << cleanup;
+    }
+}

@@ -21,6 +21,9 @@ inline constexpr std::size_t kStreamChunkSize = std::size_t{256} << 10;
 // statements while the text is squeezed; without clean-up it hands them to the output while
 // the next ones are written.
 inline constexpr std::size_t kPipedStatementsFrom = std::size_t{1} << 20;
+// A line up to this long is held whole while the pairs are applied to it; a longer one goes
+// through them as it is read, so that a line of any length takes little memory.
+inline constexpr std::size_t kHeldLineMost = std::size_t{1} << 20;
 
 // The most one line may become once the pairs are applied: a template whose pairs multiply
 // the text fails the file (TooLarge) instead of filling the memory.

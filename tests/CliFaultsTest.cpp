@@ -237,6 +237,21 @@ TEST_F(CliFaultsTest, AFileBeyondTheMemoryFailsAndTheBatchGoesOn) {
     EXPECT_NE(result.Err.find("1 converted, 0 skipped, 1 failed"), std::string::npos) << result.Err;
     EXPECT_FALSE(fs::exists(dir_ / "a-big.js"));
     EXPECT_NE(dir_.Read("b-small.js").find("<p>small</p>"), std::string::npos);
+
+    // Without clean-up the long line goes through the pairs (a find of two bytes among them)
+    // as it is read, and converts in the same memory.
+    std::string tags = kTemplate;
+    tags.replace(tags.find("Find3="), 6, "Find3=</");
+    tags.replace(tags.find("Repl3="), 6, "Repl3=<\\/");
+    const std::string tagsPath = tmpl_.Write("tags.ini", tags);
+    const auto plain =
+        RunCommand("sh", {"-c", "ulimit -v 200000 && exec timeout -s KILL 60 \"$0\" \"$@\"",
+                          VELORITH_CLI_PATH, "convert", "-t", tagsPath, "--overwrite",
+                          dir_ / "a-big.html", dir_ / "b-small.html"});
+    EXPECT_EQ(plain.ExitStatus, 0) << plain.Err;
+    EXPECT_NE(plain.Err.find("2 converted, 0 skipped, 0 failed"), std::string::npos) << plain.Err;
+    EXPECT_EQ(fs::file_size(dir_ / "a-big.js"), fs::file_size(dir_ / "a-big.html") + 85);
+    EXPECT_NE(dir_.Read("b-small.js").find("<p>small<\\/p>"), std::string::npos);
 }
 
 // Pairs that make every x a hundred of them, five times over, fail the file with a reason.

@@ -520,6 +520,7 @@ TEST(StreamConversion, ALineThatWouldGrowPastTheLimitFails) {
         StreamOutcome Outcome;
     };
     const std::string quotes(1000, '"');
+    const std::string longQuotes(kHeldLineMost + 4321, '"');
     const Case cases[] = {
         {"multiplying, a line of a few MB",
          MultiplyingTemplate(),
@@ -550,6 +551,19 @@ TEST(StreamConversion, ALineThatWouldGrowPastTheLimitFails) {
          "a\r\n" + quotes + "\"\r\nb",
          2001,
          {true, true},
+         StreamOutcome::TooLarge},
+        // Past kHeldLineMost a line goes through the pairs as it is read: the same limit.
+        {"long line doubling to just the limit",
+         doubling,
+         "a\r\n" + longQuotes + "\r\nb",
+         2 * longQuotes.size(),
+         {},
+         StreamOutcome::Converted},
+        {"long line doubling to one past the limit",
+         doubling,
+         "a\r\n" + longQuotes + "\r\nb",
+         2 * longQuotes.size() - 1,
+         {},
          StreamOutcome::TooLarge},
     };
     for (const Case& c : cases) {
@@ -596,5 +610,44 @@ TEST(StreamConversion, MemoryThatRunsOutFailsTheConversion) {
         const StreamResult result = ConvertStream(source, out, ConversionMode::File,
                                                   ScriptTemplate{}, {cleanup, cleanup}, host);
         EXPECT_EQ(result.Outcome, StreamOutcome::NoMemory) << cleanup;
+    }
+}
+
+// A line longer than kHeldLineMost goes through the pairs as it is read instead of being held
+// whole: the same bytes and checkpoints as the line engine, for lines of the hostile alphabet
+// and templates whose finds may span the pieces.
+TEST(StreamConversion, ALongLineGivesTheSameBytesAsTheLineEngine) {
+    std::mt19937 rng(2026);
+    std::vector<std::string> inLine;
+    for (const std::string& piece : kPieces)
+        if (piece.find_first_of(std::string("\r\n\0", 3)) == std::string::npos)
+            inLine.push_back(piece);
+    const std::size_t chunks[] = {7, 4096, kStreamChunkSize};
+    int rounds = 0;
+    while (rounds < 24) {
+        const ScriptTemplate t = RandomTemplate(rng);
+        // Single-byte pairs are mapped byte by byte, never held: only longer finds are of use.
+        if (std::none_of(std::begin(t.Find), std::end(t.Find),
+                         [](const std::string& find) { return find.size() > 1; }))
+            continue;
+        // Templates that could make the line more than eight times longer cost the reference
+        // too much memory.
+        double growth = 1;
+        for (int k = 0; k < ScriptTemplate::kPairCount; ++k)
+            if (!t.Find[k].empty())
+                growth *= std::max<double>(1, double(t.Repl[k].size()) / double(t.Find[k].size()));
+        if (growth > 8)
+            continue;
+        ++rounds;
+        std::string input = "<p>\r\n";
+        while (input.size() < kHeldLineMost + 300000)
+            input += Pick(rng, inLine);
+        input += rng() % 2 ? "\r\nend" : "";
+        const std::size_t chunk = chunks[rng() % std::size(chunks)];
+        const ConversionRun expected = ByLines(input, t, ConversionMode::File, {}, 0);
+        const ConversionRun actual = ByStream(input, t, ConversionMode::File, {}, 0, chunk);
+        ASSERT_EQ(actual.Bytes.size(), expected.Bytes.size()) << "chunk " << chunk;
+        ASSERT_TRUE(actual.Bytes == expected.Bytes) << "chunk " << chunk;
+        ASSERT_EQ(actual.Events, expected.Events);
     }
 }

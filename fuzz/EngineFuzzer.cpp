@@ -82,25 +82,28 @@ LineList Expected(std::string_view text, ConversionMode mode, const ScriptTempla
 // Inputs past this are passed over: with the most a template can make of each byte, the
 // output of any input stays within the fuzzer's memory.
 constexpr std::size_t kMostInput = std::size_t{64} << 10;
-// Where the output could grow past this, the pairs multiply the text: only the streamed
-// conversion runs, with a small line limit, and must fail the file rather than run out.
-constexpr double kMostOutput = double{16 << 20};
+// Where the pairs could make the text longer than this (and longer than it is), they multiply
+// it: the literal rules, which copy the rest of a line at every find, would take too long, and
+// the engine too much memory. Only the streamed conversion runs then, with a small line limit,
+// and must fail the file rather than run out.
+constexpr double kMostGrown = double{16 << 10};
+// The same for the statements' wrapping of many lines.
+constexpr double kMostWrapped = double{16 << 20};
 constexpr std::uint64_t kGrowingLineLimit = 4096;
 
-// The most the conversion of text can give: every byte made as long as every pair that
-// lengthens its find can make it, and every line (a byte each at most) wrapped.
-double MostOutput(std::string_view text, const ScriptTemplate& script) {
+// True when the conversion of text could grow past what the checks can afford: every byte made
+// as long as every pair that lengthens its find can make it, or every line (a byte each at
+// most) wrapped in long statements.
+bool CouldGrowTooMuch(std::string_view text, const ScriptTemplate& script) {
     double factor = 1;
     for (int k = 0; k < ScriptTemplate::kPairCount; ++k)
         if (!script.Find[k].empty())
             factor *= std::max<double>(1, static_cast<double>(script.Repl[k].size()) /
                                               static_cast<double>(script.Find[k].size()));
+    const double size = 2 * static_cast<double>(text.size()) + 2;
     const double wrap =
         static_cast<double>(script.StringBefore.size() + script.StringAfter.size() + 4);
-    return (2 * static_cast<double>(text.size()) + 2) * (factor + wrap) +
-           static_cast<double>(script.AddTop.size() + script.AddBottom.size() +
-                               script.BeforeComment.size()) +
-           64;
+    return (factor > 1 && size * factor > kMostGrown) || size * wrap > kMostWrapped;
 }
 
 }  // namespace
@@ -123,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     script.AddToBlock = data[3] & 1;
     script.AddToFile = data[3] & 2;
 
-    if (MostOutput(text, script) > kMostOutput) {
+    if (CouldGrowTooMuch(text, script)) {
         MemoryByteSource source(text);
         DroppedBytes dropped;
         StoppingHost host(0);

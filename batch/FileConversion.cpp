@@ -98,6 +98,13 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
         output->Reserve(static_cast<std::size_t>(size) + static_cast<std::size_t>(size) / 4 + 4096);
     const StreamResult streamed =
         ConvertStream(source, *output, job.Mode, job.Script, job.Options, job.Host);
+    if (streamed.Outcome == StreamOutcome::NoMemory)
+        return Failure(job.InputPath, FailureKind::NotEnoughMemory, "not enough memory");
+    if (streamed.Outcome == StreamOutcome::TooLarge) {
+        const std::string limit = ByteLimitText(kLineGrowthLimit);
+        return Failure(job.InputPath, FailureKind::OutputTooLarge,
+                       "the output would grow past " + limit, limit);
+    }
     if (streamed.Outcome == StreamOutcome::ReadFailed) {
         const std::string readCause = std::strerror(file.Error());
         return Failure(job.InputPath, FailureKind::InputUnreadable, "cannot be read: " + readCause,

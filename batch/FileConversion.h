@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,8 @@ enum class FailureKind {
     NoUndoCopy,           // "no copy of it could be kept for Cancel All; not overwritten"
     NotRestored,          // "could not be put back; its old content is kept in" (Cause: the copy)
     OutputIsLink,         // "is a link; passed over": it could lead anywhere outside the tree
+    NotEnoughMemory,      // "not enough memory"
+    OutputTooLarge,       // "the output would grow past 4 GiB" (the limit is the Cause)
 };
 
 // The reason given for an output name that is a symbolic link.

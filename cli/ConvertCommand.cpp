@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -48,7 +50,7 @@ constexpr const char* kConvertUsage =
     "folder and takes a linked file only when it ends inside the folder. A link given with -o\n"
     "is resolved and its target written. A progress bar is shown on standard error when it is\n"
     "a terminal, and a summary line at the end.\n"
-    "INPUT \"-\" reads standard input and needs -o.\n";
+    "INPUT \"-\" reads standard input (1 GiB at most) and needs -o.\n";
 
 // The command line has no window: nothing to pump, no bar, a stop on Ctrl+C.
 class CliHost : public ConversionHost {
@@ -147,6 +149,18 @@ class StandardOutputBytes : public ByteOutput {
     bool ok_ = true;
 };
 
+// The most read from standard input; tests set a smaller limit through the environment.
+std::uint64_t StandardInputLimit() {
+    const char* given = std::getenv("VELORITH_TEST_STDIN_LIMIT");
+    if (given && *given) {
+        char* end = nullptr;
+        const unsigned long long most = std::strtoull(given, &end, 10);
+        if (*end == '\0')
+            return most;
+    }
+    return kStandardInputLimit;
+}
+
 // Converts one input; returns false (after saying why) when it failed.
 bool ConvertOne(const std::string& input, const ConvertOptions& options,
                 const ScriptTemplate& script, ConversionHost& host) {
@@ -176,8 +190,10 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
     if (fromStdin) {
         std::string text;
         std::string reason;
-        if (!ReadStandardInput(text, &reason)) {
-            PrintError("standard input: cannot be read: " + reason);
+        if (!ReadStandardInput(text, &reason, Interrupted, StandardInputLimit())) {
+            PrintError(reason.starts_with("is larger than")
+                           ? "standard input " + reason
+                           : "standard input: cannot be read: " + reason);
             return false;
         }
         data.Text = std::make_shared<std::string>(std::move(text));

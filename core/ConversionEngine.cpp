@@ -1,5 +1,6 @@
 #include "core/ConversionEngine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -10,8 +11,29 @@
 
 namespace velorith {
 
+namespace {
+
+// Throws TextGrowthError when replacing every find in text by repl would make it longer than
+// most. The matches are counted only where the longest result could pass it.
+void CheckGrowth(std::string_view text, const std::string& find, const std::string& repl,
+                 std::size_t most) {
+    if (repl.size() <= find.size())
+        return;
+    const std::size_t growth = repl.size() - find.size();
+    const std::size_t room = text.size() < most ? most - text.size() : 0;
+    if (text.size() / find.size() <= room / growth)
+        return;
+    std::size_t matches = 0;
+    for (std::size_t at = text.find(find); at != std::string_view::npos;
+         at = text.find(find, at + find.size()))
+        if (++matches > room / growth)
+            throw TextGrowthError{};
+}
+
+}  // namespace
+
 bool ApplyReplacePairs(std::string_view line, const ScriptTemplate& script,
-                       std::string (&scratch)[2], std::string_view& result) {
+                       std::string (&scratch)[2], std::string_view& result, std::size_t most) {
     if (line.empty())
         return false;
     std::string_view current = line;
@@ -25,6 +47,7 @@ bool ApplyReplacePairs(std::string_view line, const ScriptTemplate& script,
         if (at == std::string_view::npos)
             continue;
         const std::string& repl = script.Repl[k];
+        CheckGrowth(current, find, repl, most);
         std::string& acc = scratch[next];
         acc.clear();
         std::size_t from = 0;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include "core/ConversionHost.h"
 #include "core/Lines.h"
 #include "core/ScriptTemplate.h"
@@ -32,9 +36,14 @@ void ConvertLines(LineList& input, LineSink& output, ConversionMode mode,
 // Applies the five find/replace pairs to one line, in order, skipping empty Find texts.
 void ApplyReplacePairs(std::string& line, const ScriptTemplate& script);
 // The same without touching line: returns false when no pair matched; otherwise the result is
-// in one of the two scratch texts and returned through result.
+// in one of the two scratch texts and returned through result. A pair that would make the text
+// longer than most throws TextGrowthError before it takes the memory for it.
 bool ApplyReplacePairs(std::string_view line, const ScriptTemplate& script,
-                       std::string (&scratch)[2], std::string_view& result);
+                       std::string (&scratch)[2], std::string_view& result,
+                       std::size_t most = std::string::npos);
+
+// Thrown by ApplyReplacePairs past its most; caught inside the engine.
+struct TextGrowthError {};
 
 // The clean-up phase alone: the lines joined, cleaned and split again. Returns false when a
 // stop was found at one of its own checkpoints (the lines are then left empty).

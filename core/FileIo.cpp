@@ -18,6 +18,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,9 +59,13 @@ std::size_t HoldableBytes() {
 // set on failure) until the end. expected is the size to start with: one byte more tells that
 // the input grew, and two more leave room for a final line break, so a caller can add one
 // without moving it all.
+// most: the bytes allowed; one more fails with "is larger than" it.
 template <typename ReadSome>
-bool ReadAllInto(std::size_t expected, std::string& data, std::string* error, ReadSome readSome) {
+bool ReadAllInto(std::size_t expected, std::string& data, std::string* error, ReadSome readSome,
+                 std::uint64_t most = UINT64_MAX) {
     const std::size_t limit = HoldableBytes();
+    const std::size_t allowed =
+        most < limit ? static_cast<std::size_t>(most) + 1 : std::numeric_limits<std::size_t>::max();
     try {
         if (expected >= limit)
             throw std::bad_alloc();
@@ -68,10 +73,15 @@ bool ReadAllInto(std::size_t expected, std::string& data, std::string* error, Re
         data.resize(expected + 1);
         std::size_t filled = 0;
         while (true) {
+            if (filled >= allowed) {
+                std::string().swap(data);
+                SetError(error, "is larger than " + ByteLimitText(most));
+                return false;
+            }
             if (filled == data.size()) {
                 if (data.size() >= limit)
                     throw std::bad_alloc();
-                data.resize(std::min(limit, data.size() * 2 + 65536));
+                data.resize(std::min({limit, allowed, data.size() * 2 + 65536}));
             }
             const long got = readSome(data.data() + filled, data.size() - filled);
             if (got < 0) {
@@ -102,6 +112,29 @@ long ReadSome(int fd, char* at, std::size_t size) {
 #else
     return ::_read(fd, at, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 #endif
+}
+
+// One read from fd, asking stopped first; on POSIX systems a wait for input is cut into
+// tenths of a second to ask it again, so that a stop that comes just before the read is not
+// missed. A signal other than a stop does not end the wait.
+long ReadSomeUnlessStopped(int fd, char* at, std::size_t size,
+                           const std::function<bool()>& stopped) {
+    while (true) {
+        if (stopped()) {
+            errno = EINTR;
+            return -1;
+        }
+#ifndef _WIN32
+        pollfd wanted{fd, POLLIN, 0};
+        const int ready = ::poll(&wanted, 1, 100);
+        if (ready == 0 || (ready < 0 && errno == EINTR))
+            continue;
+#endif
+        const long got = ReadSome(fd, at, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        return got;
+    }
 }
 
 bool ReadDescriptorWhole(int fd, std::size_t expected, std::string& data, std::string* error) {
@@ -313,15 +346,36 @@ bool ReadFileWhole(const std::string& path, std::string& data, std::string* erro
 #endif
 }
 
-bool ReadStandardInput(std::string& data, std::string* error) {
+bool ReadStandardInput(std::string& data, std::string* error, const std::function<bool()>& stopped,
+                       std::uint64_t most) {
     data.clear();
 #ifndef _WIN32
-    return ReadDescriptorWhole(STDIN_FILENO, 0, data, error);
+    const int fd = STDIN_FILENO;
 #else
     // Bytes as they come: no CR LF turned into LF, no end at Ctrl+Z.
     ::_setmode(::_fileno(stdin), _O_BINARY);
-    return ReadDescriptorWhole(::_fileno(stdin), 0, data, error);
+    const int fd = ::_fileno(stdin);
 #endif
+    if (!stopped)
+        return ReadAllInto(
+            0, data, error, [fd](char* at, std::size_t size) { return ReadSome(fd, at, size); },
+            most);
+    return ReadAllInto(
+        0, data, error,
+        [fd, &stopped](char* at, std::size_t size) {
+            return ReadSomeUnlessStopped(fd, at, size, stopped);
+        },
+        most);
+}
+
+std::string ByteLimitText(std::uint64_t bytes) {
+    static constexpr const char* kUnits[] = {"GiB", "MiB", "KiB"};
+    for (int k = 0; k < 3; ++k) {
+        const std::uint64_t unit = std::uint64_t{1} << (30 - 10 * k);
+        if (bytes >= unit && bytes % unit == 0)
+            return std::to_string(bytes / unit) + " " + kUnits[k];
+    }
+    return std::to_string(bytes) + " bytes";
 }
 
 bool ReadFileBuffer(const std::string& path, FileBuffer& buffer, std::string* error) {
@@ -572,6 +626,13 @@ std::ptrdiff_t FileByteSource::Read(char* at, std::size_t room) {
         return -1;
     }
     read_ += n;
+    // A regular file that ends before the size it had at the open was shortened meanwhile:
+    // what was read of it is of no use, as with a mapped file.
+    if (n == 0 && regular_ && read_ < size_) {
+        error_ = EIO;
+        ended_ = true;
+        return -1;
+    }
     // A short read of a regular file is its end once the known size is in.
     if (n == 0 || (regular_ && static_cast<std::size_t>(n) < room && read_ >= size_))
         ended_ = true;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,9 +45,19 @@ unsigned OutputModeFor(unsigned inputMode);
 // An input larger than the memory can hold fails with "is too large to hold in memory".
 bool ReadFileWhole(const std::string& path, std::string& data, std::string* error = nullptr);
 
-// Reads standard input to its end into data, with the same memory limit; a stop signal that
-// interrupts the wait fails it with "interrupted".
-bool ReadStandardInput(std::string& data, std::string* error = nullptr);
+// The most read from standard input: an endless input (</dev/zero) ends with a reason soon.
+inline constexpr std::uint64_t kStandardInputLimit = std::uint64_t{1} << 30;
+
+// Reads standard input to its end into data, with the same memory limit and at most most
+// bytes: past them it fails with "is larger than 1 GiB". stopped is asked before every read
+// and, while the input keeps it waiting, ten times a second; once it says true the read fails
+// with "interrupted" (so does a stop signal that interrupts the wait).
+bool ReadStandardInput(std::string& data, std::string* error = nullptr,
+                       const std::function<bool()>& stopped = nullptr,
+                       std::uint64_t most = kStandardInputLimit);
+
+// A size that is a whole number of GiB, MiB or KiB in that unit ("4 GiB"), else in bytes.
+std::string ByteLimitText(std::uint64_t bytes);
 
 // The bytes of a whole file, shareable with the lines made from them.
 struct FileBuffer {
@@ -97,7 +108,8 @@ class LinesFileWriter : public LineSink {
 };
 
 // Reads a file a piece at a time straight from the system: one open, one status query and,
-// for a file that fits the reader's buffer, one read.
+// for a file that fits the reader's buffer, one read. A regular file that ends before the size
+// it had at the open fails the read (EIO): it was shortened while it was converted.
 class FileByteSource : public ByteSource {
   public:
     FileByteSource() = default;

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <stdexcept>
+#include <vector>
 
 #include "core/ByteBlocks.h"
 #include "core/CleanupPasses.h"
@@ -131,12 +135,110 @@ inline void AppendStretch(ByteOutput& output, const char* p, const char* q, cons
     }
 }
 
+// The five pairs applied to a line that comes in pieces: each pair is a stage that holds back
+// only the bytes that may begin its find and hands what it makes on in pieces, so a line of
+// any length, and any growth, takes little memory. Gives the same text as ApplyReplacePairs on
+// the whole line, and fails past the same line limit.
+class PairStages {
+  public:
+    PairStages(const ScriptTemplate& script, ByteOutput& output, std::size_t lineLimit)
+        : output_(output), lineLimit_(lineLimit) {
+        for (int k = 0; k < ScriptTemplate::kPairCount; ++k)
+            if (!script.Find[k].empty())
+                stages_.push_back({&script.Find[k], &script.Repl[k], {}, {}, 0});
+    }
+
+    void Feed(std::string_view bytes) { Push(0, bytes); }
+
+    // Ends the line: what each stage held back can no longer begin a find.
+    void Finish() {
+        for (std::size_t k = 0; k < stages_.size(); ++k) {
+            Stage& stage = stages_[k];
+            Emit(k, stage.Held);
+            stage.Held.clear();
+            Pass(k);
+            stage.Count = 0;
+        }
+    }
+
+  private:
+    // A stage hands on what it made once it has this much.
+    static constexpr std::size_t kPiece = std::size_t{64} << 10;
+
+    struct Stage {
+        const std::string* Find;
+        const std::string* Repl;
+        std::string Held;         // the end of its input that may begin a find
+        std::string Made;         // its output not yet handed on
+        std::uint64_t Count = 0;  // its output of this line so far
+    };
+
+    void Push(std::size_t k, std::string_view bytes) {
+        if (k == stages_.size()) {
+            output_.Append(bytes);
+            return;
+        }
+        Stage& stage = stages_[k];
+        const std::string& find = *stage.Find;
+        const bool held = !stage.Held.empty();
+        if (held)
+            stage.Held.append(bytes);
+        const std::string_view text = held ? std::string_view(stage.Held) : bytes;
+        std::size_t pos = 0;
+        for (std::size_t at = text.find(find); at != std::string_view::npos;
+             at = text.find(find, pos)) {
+            Emit(k, text.substr(pos, at - pos));
+            Emit(k, *stage.Repl);
+            pos = at + find.size();
+        }
+        const std::size_t keep = std::min(text.size() - pos, find.size() - 1);
+        Emit(k, text.substr(pos, text.size() - pos - keep));
+        if (held)
+            stage.Held.erase(0, stage.Held.size() - keep);
+        else
+            stage.Held.assign(text.substr(text.size() - keep));
+    }
+
+    void Emit(std::size_t k, std::string_view bytes) {
+        Stage& stage = stages_[k];
+        stage.Count += bytes.size();
+        if (stage.Count > lineLimit_ && stage.Repl->size() > stage.Find->size())
+            throw TextGrowthError{};
+        if (bytes.size() >= kPiece) {
+            // A long stretch goes on as it is rather than be copied.
+            Pass(k);
+            Push(k + 1, bytes);
+            return;
+        }
+        stage.Made.append(bytes);
+        if (stage.Made.size() >= kPiece)
+            Pass(k);
+    }
+
+    void Pass(std::size_t k) {
+        Stage& stage = stages_[k];
+        if (stage.Made.empty())
+            return;
+        Push(k + 1, stage.Made);  // the later stages never touch this one
+        stage.Made.clear();
+    }
+
+    ByteOutput& output_;
+    std::size_t lineLimit_;
+    std::vector<Stage> stages_;
+};
+
 // Writes the statements of the lines it is fed: StringBefore, the line with the pairs applied,
 // StringAfter, CR LF. With a host, each line is a checkpoint before it is written.
 class StatementWriter {
   public:
-    StatementWriter(const ScriptTemplate& script, ByteOutput& output, ConversionHost* host)
-        : script_(script), output_(output), host_(host) {
+    StatementWriter(const ScriptTemplate& script, ByteOutput& output, ConversionHost* host,
+                    std::size_t lineLimit)
+        : script_(script),
+          output_(output),
+          host_(host),
+          lineLimit_(lineLimit),
+          stages_(script, output, lineLimit) {
         after_ = script.StringAfter + "\r\n";
         shortBefore_ = ShortText(script.StringBefore);
         shortAfter_ = ShortText(after_);
@@ -167,6 +269,10 @@ class StatementWriter {
             if (inLine_)
                 output_.Append(after_);
             inLine_ = false;
+            return true;
+        }
+        if (streaming_) {
+            EndStreamedLine();
             return true;
         }
         if (!carrying_)
@@ -330,26 +436,49 @@ class StatementWriter {
     bool FeedLines(const char* p, const char* end) {
         while (p < end) {
             const char* q = FindLineBreak(p, end);
-            if (q == end) {
-                // The line goes on in the next piece.
-                carry_.append(p, end);
-                carrying_ = true;
+            if (streaming_) {
+                stages_.Feed(std::string_view(p, static_cast<std::size_t>(q - p)));
+                if (q == end)
+                    break;
+                EndStreamedLine();
+            } else if (q == end) {
+                // The line goes on in the next piece; a long one is begun and streamed
+                // through the pairs instead of being held whole.
+                if (carry_.size() + static_cast<std::size_t>(end - p) <= kHeldLineMost) {
+                    carry_.append(p, end);
+                    carrying_ = true;
+                    break;
+                }
+                if (!StartLine())
+                    return false;
+                streaming_ = true;
+                stages_.Feed(carry_);
+                stages_.Feed(std::string_view(p, static_cast<std::size_t>(end - p)));
+                std::string().swap(carry_);
+                carrying_ = false;
                 break;
+            } else {
+                std::string_view line(p, static_cast<std::size_t>(q - p));
+                if (carrying_) {
+                    carry_.append(line);
+                    line = carry_;
+                }
+                if (!WriteLine(line))
+                    return false;
+                carry_.clear();
+                carrying_ = false;
             }
-            std::string_view line(p, static_cast<std::size_t>(q - p));
-            if (carrying_) {
-                carry_.append(line);
-                line = carry_;
-            }
-            if (!WriteLine(line))
-                return false;
-            carry_.clear();
-            carrying_ = false;
             p = q + 1;
             if (*q == '\r')
                 p = SkipPairedLf(p, end);
         }
         return true;
+    }
+
+    void EndStreamedLine() {
+        stages_.Finish();
+        output_.Append(after_);
+        streaming_ = false;
     }
 
     bool WriteLine(std::string_view line) {
@@ -358,7 +487,8 @@ class StatementWriter {
         if (!StartLine())
             return false;
         std::string_view replaced;
-        output_.Append(ApplyReplacePairs(line, script_, scratch_, replaced) ? replaced : line);
+        output_.Append(ApplyReplacePairs(line, script_, scratch_, replaced, lineLimit_) ? replaced
+                                                                                        : line);
         output_.Append(after_);
         return true;
     }
@@ -366,6 +496,9 @@ class StatementWriter {
     const ScriptTemplate& script_;
     ByteOutput& output_;
     ConversionHost* host_;
+    std::size_t lineLimit_;
+    PairStages stages_;  // a long line's pairs, as it comes
+    bool streaming_ = false;
     std::string after_;
     ByteSet breaks_;
     ByteSet special_;
@@ -522,9 +655,12 @@ bool ReadPieces(ByteSource& source, std::size_t chunkSize, StreamResult& result,
 
 }  // namespace
 
-StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode mode,
-                           const ScriptTemplate& script, const CleanupOptions& options,
-                           ConversionHost& host, std::size_t chunkSize) {
+namespace {
+
+StreamResult ConvertStreamUnguarded(ByteSource& input, ByteOutput& output, ConversionMode mode,
+                                    const ScriptTemplate& script, const CleanupOptions& options,
+                                    ConversionHost& host, std::size_t chunkSize,
+                                    std::size_t lineLimit) {
     StreamResult result;
     if (chunkSize == 0)
         chunkSize = 1;
@@ -547,7 +683,7 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
     // statements are written by a thread of their own while the squeezing goes on (nothing
     // else touches output meanwhile). False after a stop.
     auto squashToStatements = [&](std::size_t size, auto squashInto) {
-        StatementWriter quiet(script, output, nullptr);
+        StatementWriter quiet(script, output, nullptr, lineLimit);
         quiet.SkipBlankRows();  // the last collapse of blank rows
         auto squash = [&](ByteOutput& feed, auto close) {
             const SquashEnd end = squashInto(feed);
@@ -637,7 +773,7 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
                                          return SquashInto(squashed, text.Data(), size, host);
                                      })
                 : [&] {
-                      StatementWriter statements(script, output, &host);
+                      StatementWriter statements(script, output, &host, lineLimit);
                       return statements.Feed(text.Data(), text.Data() + size) &&
                              statements.Finish();
                   }();
@@ -653,7 +789,7 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
         std::optional<PipedOutput> piped;
         if (hint >= static_cast<std::int64_t>(kPipedStatementsFrom))
             piped.emplace([&output](std::string_view bytes) { output.AppendLarge(bytes); });
-        StatementWriter writer(script, piped ? *piped : output, &host);
+        StatementWriter writer(script, piped ? *piped : output, &host, lineLimit);
         ReadShare share(host, hint);
         const bool written = ReadPieces(input, chunkSize, result,
                                         [&](const char* p, const char* end) {
@@ -684,6 +820,29 @@ StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode
         output.Append("\r\n");
     }
     host.ProcessPendingEvents();
+    return result;
+}
+
+}  // namespace
+
+StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode mode,
+                           const ScriptTemplate& script, const CleanupOptions& options,
+                           ConversionHost& host, std::size_t chunkSize, std::uint64_t lineLimit) {
+    // A file that needs more memory than there is fails alone: the batch goes on with the
+    // next one, and whatever it took is given back on the way out.
+    StreamResult result;
+    try {
+        return ConvertStreamUnguarded(
+            input, output, mode, script, options, host, chunkSize,
+            static_cast<std::size_t>(std::min<std::uint64_t>(lineLimit, SIZE_MAX / 2)));
+    } catch (const std::bad_alloc&) {
+        result.Outcome = StreamOutcome::NoMemory;
+    } catch (const std::length_error&) {
+        result.Outcome = StreamOutcome::NoMemory;
+    } catch (const TextGrowthError&) {
+        result.Outcome = StreamOutcome::TooLarge;
+    }
+    input.Release();
     return result;
 }
 

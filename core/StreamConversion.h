@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "core/ByteStreams.h"
@@ -20,8 +21,17 @@ inline constexpr std::size_t kStreamChunkSize = std::size_t{256} << 10;
 // statements while the text is squeezed; without clean-up it hands them to the output while
 // the next ones are written.
 inline constexpr std::size_t kPipedStatementsFrom = std::size_t{1} << 20;
+// A line up to this long is held whole while the pairs are applied to it; a longer one goes
+// through them as it is read, so that a line of any length takes little memory.
+inline constexpr std::size_t kHeldLineMost = std::size_t{1} << 20;
 
-enum class StreamOutcome { Converted, Stopped, ReadFailed };
+// The most one line may become once the pairs are applied: a template whose pairs multiply
+// the text fails the file (TooLarge) instead of filling the memory.
+inline constexpr std::uint64_t kLineGrowthLimit = std::uint64_t{4} << 30;
+
+// NoMemory: the memory ran out (the file failed, not the program); TooLarge: a line would
+// have become more than the line limit.
+enum class StreamOutcome { Converted, Stopped, ReadFailed, NoMemory, TooLarge };
 
 struct StreamResult {
     StreamOutcome Outcome = StreamOutcome::Converted;
@@ -32,9 +42,11 @@ struct StreamResult {
 };
 
 // chunkSize: how much is read at a time (small values let tests put breaks and find texts
-// across the pieces).
+// across the pieces); lineLimit: the most a line may become. After NoMemory or TooLarge the
+// output holds part of the conversion and is of no use.
 StreamResult ConvertStream(ByteSource& input, ByteOutput& output, ConversionMode mode,
                            const ScriptTemplate& script, const CleanupOptions& options,
-                           ConversionHost& host, std::size_t chunkSize = kStreamChunkSize);
+                           ConversionHost& host, std::size_t chunkSize = kStreamChunkSize,
+                           std::uint64_t lineLimit = kLineGrowthLimit);
 
 }  // namespace velorith

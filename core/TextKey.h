@@ -147,6 +147,9 @@ enum class TextKey : int {
     // Hostile names in a tree: an output that is a link, a template extension that leaves.
     OutputIsLink = 270,               // "270" a batch output name that is a symbolic link
     TemplateExtensionUnusable = 271,  // "271" the editor refuses to save such an extension
+    // A file that needed more memory than there was, or whose output grew without bound.
+    NotEnoughMemory = 290,      // "290"
+    OutputGrowsTooLarge = 291,  // "291" the limit ("4 GiB") takes the place of $
 };
 
 }  // namespace velorith

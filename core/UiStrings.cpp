@@ -147,6 +147,8 @@ constexpr UiStrings::ExtraText kExtraDefaults[]{
     {281, "appeared while its input was converted; not replaced"},
     {282, "Cancelled; $ could not be put back (their old content is kept beside them)"},
     {283, "could not be put back; its old content is kept in"},
+    {290, "not enough memory"},
+    {291, "the output would grow past $"},
 };
 
 const std::string kEmpty;

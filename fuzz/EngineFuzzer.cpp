@@ -4,7 +4,10 @@
 // serves. The output must be what small literal versions of the rules give, and a stop must
 // never leave part of the converted lines. The streamed file conversion must give the same
 // bytes, for the page as it is and for its lines joined with CR LF (which it cleans where it
-// lies, in windows).
+// lies, in windows). A template whose pairs multiply the text is run through the streamed
+// conversion alone, which must fail the file at a small line limit instead of running out of
+// memory.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -76,10 +79,37 @@ LineList Expected(std::string_view text, ConversionMode mode, const ScriptTempla
     return output;
 }
 
+// Inputs past this are passed over: with the most a template can make of each byte, the
+// output of any input stays within the fuzzer's memory.
+constexpr std::size_t kMostInput = std::size_t{64} << 10;
+// Where the pairs could make the text longer than this (and longer than it is), they multiply
+// it: the literal rules, which copy the rest of a line at every find, would take too long, and
+// the engine too much memory. Only the streamed conversion runs then, with a small line limit,
+// and must fail the file rather than run out.
+constexpr double kMostGrown = double{16 << 10};
+// The same for the statements' wrapping of many lines.
+constexpr double kMostWrapped = double{16 << 20};
+constexpr std::uint64_t kGrowingLineLimit = 4096;
+
+// True when the conversion of text could grow past what the checks can afford: every byte made
+// as long as every pair that lengthens its find can make it, or every line (a byte each at
+// most) wrapped in long statements.
+bool CouldGrowTooMuch(std::string_view text, const ScriptTemplate& script) {
+    double factor = 1;
+    for (int k = 0; k < ScriptTemplate::kPairCount; ++k)
+        if (!script.Find[k].empty())
+            factor *= std::max<double>(1, static_cast<double>(script.Repl[k].size()) /
+                                              static_cast<double>(script.Find[k].size()));
+    const double size = 2 * static_cast<double>(text.size()) + 2;
+    const double wrap =
+        static_cast<double>(script.StringBefore.size() + script.StringAfter.size() + 4);
+    return (factor > 1 && size * factor > kMostGrown) || size * wrap > kMostWrapped;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 4)
+    if (size < 4 || size > kMostInput)
         return 0;
     CleanupOptions options;
     options.DeleteComments = data[0] & 1;
@@ -95,6 +125,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     script.AddToBlock = data[3] & 1;
     script.AddToFile = data[3] & 2;
+
+    if (CouldGrowTooMuch(text, script)) {
+        MemoryByteSource source(text);
+        DroppedBytes dropped;
+        StoppingHost host(0);
+        const StreamResult result = ConvertStream(source, dropped, mode, script, options, host,
+                                                  1 + (data[1] & 0x3F), kGrowingLineLimit);
+        Check(
+            result.Outcome == StreamOutcome::Converted || result.Outcome == StreamOutcome::TooLarge,
+            "a growing conversion finishes or fails the file at its line limit");
+        return 0;
+    }
 
     LineList input = TextToLines(text);
     LineList output;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -145,6 +146,131 @@ TEST_F(CliFaultsTest, StopSignalEndsAWaitForStandardInput) {
             << Err();
         EXPECT_FALSE(fs::exists(dir_ / "out.js"));
     }
+}
+
+// A stop that comes while standard input is read ends the run at once, whether the input
+// keeps it waiting (the stop may come just before the read) or keeps coming without an end.
+TEST_F(CliFaultsTest, OneStopSignalEndsAReadOfStandardInput) {
+    for (const bool flowing : {false, true}) {
+        for (const int signal : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(std::string(flowing ? "flowing" : "waiting") + " " +
+                         std::to_string(signal));
+            int pipeFds[2];
+            ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+            ChildProcess child;
+            ASSERT_TRUE(Start(child, Args({"-o", dir_ / "out.js", "-"}), pipeFds[0]));
+            ::close(pipeFds[0]);
+            std::atomic<bool> done{false};
+            // Writes lines until the reader is gone (EPIPE, its signal blocked here).
+            std::thread writer([&] {
+                if (!flowing)
+                    return;
+                sigset_t pipeSignal;
+                sigemptyset(&pipeSignal);
+                sigaddset(&pipeSignal, SIGPIPE);
+                ::pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+                const std::string lines(std::size_t{64} << 10, 'a');
+                while (!done && ::write(pipeFds[1], lines.data(), lines.size()) > 0) {
+                }
+            });
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
+            while (!child.HasEnded() && !CatchesSignal(child.Pid(), signal) &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ::kill(child.Pid(), signal);
+            const int status = child.Wait(kDeadlineSeconds);
+            done = true;
+            writer.join();
+            ::close(pipeFds[1]);
+            EXPECT_EQ(status, 1) << "-1: killed after the deadline";
+            EXPECT_NE(Err().find("standard input: cannot be read: interrupted"), std::string::npos)
+                << Err();
+            EXPECT_FALSE(fs::exists(dir_ / "out.js"));
+        }
+    }
+}
+
+// Standard input is held whole up to a limit: an endless one fails soon with a reason. The
+// limit of 1 GiB is lowered here through the test's own variable.
+TEST_F(CliFaultsTest, StandardInputPastItsLimitFailsSoon) {
+    const auto result = RunCommand(
+        "sh", {"-c",
+               "VELORITH_TEST_STDIN_LIMIT=1048576 exec timeout -s KILL 20 \"$0\" \"$@\" "
+               "</dev/zero",
+               VELORITH_CLI_PATH, "convert", "-t", templatePath_, "-o", dir_ / "out.js", "-"});
+    EXPECT_EQ(result.ExitStatus, 1) << result.Err;
+    EXPECT_NE(result.Err.find("standard input is larger than 1 MiB"), std::string::npos)
+        << result.Err;
+    EXPECT_FALSE(fs::exists(dir_ / "out.js"));
+
+    // Exactly the limit is taken.
+    const auto atLimit =
+        RunCommand("sh",
+                   {"-c", "VELORITH_TEST_STDIN_LIMIT=6 exec \"$0\" \"$@\"", VELORITH_CLI_PATH,
+                    "convert", "-t", templatePath_, "-o", dir_ / "six.js", "-"},
+                   "<p>x\r\n");
+    EXPECT_EQ(atLimit.ExitStatus, 0) << atLimit.Err;
+    EXPECT_NE(dir_.Read("six.js").find("<p>x"), std::string::npos);
+}
+
+// A file that needs more memory than the process may have fails alone: the batch goes on,
+// the summary is printed and the exit status says a file failed.
+TEST_F(CliFaultsTest, AFileBeyondTheMemoryFailsAndTheBatchGoesOn) {
+    {
+        std::ofstream big(dir_ / "a-big.html", std::ios::binary);
+        big << "<p>\r\n";
+        const std::string piece(std::size_t{1} << 20, 'a');
+        for (int i = 0; i < 256; ++i)
+            big << piece;  // one line of 256 MiB
+        big << "\r\n";
+    }
+    dir_.Write("b-small.html", "<p>small</p>\r\n");
+    // An address space of 200 MB: the comment removal holds the text whole, which does not
+    // fit; the small file converts.
+    const auto result =
+        RunCommand("sh", {"-c", "ulimit -v 200000 && exec timeout -s KILL 60 \"$0\" \"$@\"",
+                          VELORITH_CLI_PATH, "convert", "-t", templatePath_, "--remove-comments",
+                          dir_ / "a-big.html", dir_ / "b-small.html"});
+    EXPECT_EQ(result.ExitStatus, 1) << result.Err;
+    EXPECT_NE(result.Err.find("a-big.html: not enough memory"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("1 converted, 0 skipped, 1 failed"), std::string::npos) << result.Err;
+    EXPECT_FALSE(fs::exists(dir_ / "a-big.js"));
+    EXPECT_NE(dir_.Read("b-small.js").find("<p>small</p>"), std::string::npos);
+
+    // Without clean-up the long line goes through the pairs (a find of two bytes among them)
+    // as it is read, and converts in the same memory.
+    std::string tags = kTemplate;
+    tags.replace(tags.find("Find3="), 6, "Find3=</");
+    tags.replace(tags.find("Repl3="), 6, "Repl3=<\\/");
+    const std::string tagsPath = tmpl_.Write("tags.ini", tags);
+    const auto plain =
+        RunCommand("sh", {"-c", "ulimit -v 200000 && exec timeout -s KILL 60 \"$0\" \"$@\"",
+                          VELORITH_CLI_PATH, "convert", "-t", tagsPath, "--overwrite",
+                          dir_ / "a-big.html", dir_ / "b-small.html"});
+    EXPECT_EQ(plain.ExitStatus, 0) << plain.Err;
+    EXPECT_NE(plain.Err.find("2 converted, 0 skipped, 0 failed"), std::string::npos) << plain.Err;
+    EXPECT_EQ(fs::file_size(dir_ / "a-big.js"), fs::file_size(dir_ / "a-big.html") + 85);
+    EXPECT_NE(dir_.Read("b-small.js").find("<p>small<\\/p>"), std::string::npos);
+}
+
+// Pairs that make every x a hundred of them, five times over, fail the file with a reason.
+TEST_F(CliFaultsTest, ATemplateThatMultipliesTheTextFailsTheFile) {
+    std::string multiplying = kTemplate.substr(0, kTemplate.find("Find1="));
+    for (int k = 1; k <= 5; ++k)
+        multiplying += "Find" + std::to_string(k) + "=x\r\nRepl" + std::to_string(k) + "=" +
+                       std::string(100, 'x') + "\r\n";
+    const std::string growing = tmpl_.Write("growing.ini", multiplying);
+    dir_.Write("a.html", "<p>\r\n" + std::string(std::size_t{3} << 20, 'x') + "\r\n");
+    dir_.Write("b.html", "<p>b</p>\r\n");
+    const auto result =
+        velorith::testing::RunCli({"convert", "-t", growing, dir_ / "a.html", dir_ / "b.html"});
+    EXPECT_EQ(result.ExitStatus, 1) << result.Err;
+    EXPECT_NE(result.Err.find("a.html: the output would grow past 4 GiB"), std::string::npos)
+        << result.Err;
+    EXPECT_NE(result.Err.find("1 converted, 0 skipped, 1 failed"), std::string::npos) << result.Err;
+    EXPECT_FALSE(fs::exists(dir_ / "a.js"));
+    EXPECT_TRUE(fs::exists(dir_ / "b.js"));
 }
 
 TEST_F(CliFaultsTest, DanglingOutputLinkIsNotWrittenThrough) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <random>
 
 #include "TestFiles.h"
@@ -329,6 +332,75 @@ TEST(StreamConversion, AMappedFileShortenedMeanwhileIsReportedUnreadable) {
 
 namespace {
 
+// Cuts the file at path short at the pump given (counting from 1).
+class ShorteningHost : public ConversionHost {
+  public:
+    ShorteningHost(std::string path, int atPump) : path_(std::move(path)), atPump_(atPump) {}
+    void ProcessPendingEvents() override {
+#ifndef _WIN32
+        if (++pumps_ == atPump_) {
+            EXPECT_EQ(::truncate(path_.c_str(), 100), 0);
+        }
+#endif
+    }
+    bool StopRequested() const override {
+        return false;
+    }
+    ProgressTarget* Progress() override {
+        return nullptr;
+    }
+
+  private:
+    std::string path_;
+    int atPump_;
+    int pumps_ = 0;
+};
+
+}  // namespace
+
+// A file read piece by piece that another program shortens, before the first read or between
+// two, is reported unreadable like a mapped one: the part read is no conversion of the file.
+TEST(StreamConversion, AReadFileShortenedMeanwhileIsReportedUnreadable) {
+    VELORITH_POSIX_ONLY("truncate");
+    struct Case {
+        const char* Name;
+        std::size_t Size;
+        std::size_t Chunk;
+        CleanupOptions Options;
+        int AtPump;  // 0: before the conversion
+    };
+    const Case cases[] = {
+        {"small, before", 4000, kStreamChunkSize, {}, 0},
+        {"small, between pieces", 4000, 64, {}, 5},
+        {"large, between pieces", std::size_t{3} << 20, kStreamChunkSize, {}, 5},
+        {"lone LF lines with clean-up, after the start", 4000, 64, {true, false}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        const std::string path = dir.Path() + "/page.html";
+        std::string text;
+        while (text.size() < c.Size)
+            text += c.Options.DeleteComments ? "<p>a line</p>\n" : "<p>a line</p>\r\n";
+        WriteBytes(path, text);
+        FileByteSource source;
+        ASSERT_EQ(source.Open(path), 0);
+#ifndef _WIN32
+        if (c.AtPump == 0) {
+            ASSERT_EQ(::truncate(path.c_str(), 100), 0);
+        }
+#endif
+        ShorteningHost host(path, c.AtPump);
+        DroppedBytes out;
+        const StreamResult result = ConvertStream(source, out, ConversionMode::File,
+                                                  ScriptTemplate{}, c.Options, host, c.Chunk);
+        EXPECT_EQ(result.Outcome, StreamOutcome::ReadFailed);
+        EXPECT_EQ(source.Error(), EIO);
+    }
+}
+
+namespace {
+
 // A source of any size that makes its bytes up as they are read: lines of "ab" and CR LF.
 // Its size may be left unknown, and it may end early (after end bytes) though it says more.
 class MadeUpSource : public ByteSource {
@@ -415,4 +487,167 @@ TEST(StreamConversion, NoShareReportedWithoutASizeOrWithCleanup) {
     RecordingHost host;
     ConvertStream(unknown, out, ConversionMode::File, ScriptTemplate{}, {}, host);
     EXPECT_EQ(host.Reports(), (std::vector<std::string>{"R95", "R100"}));
+}
+
+namespace {
+
+// Five pairs that each make every "x" a hundred of them: one x would become 10^10 bytes.
+ScriptTemplate MultiplyingTemplate() {
+    ScriptTemplate t;
+    for (int k = 0; k < ScriptTemplate::kPairCount; ++k) {
+        t.Find[k] = "x";
+        t.Repl[k] = std::string(100, 'x');
+    }
+    return t;
+}
+
+}  // namespace
+
+// A line the pairs would make larger than the line limit fails the conversion with TooLarge,
+// before the memory for it is taken; a line that stays within it converts as before.
+TEST(StreamConversion, ALineThatWouldGrowPastTheLimitFails) {
+    ScriptTemplate doubling;
+    doubling.Find[0] = "\"";
+    doubling.Repl[0] = "\\\"";
+    doubling.Find[1] = "ab";  // no single-byte map: the pairs are applied to whole lines
+    doubling.Repl[1] = "ba";
+    struct Case {
+        const char* Name;
+        ScriptTemplate Script;
+        std::string Input;
+        std::uint64_t Limit;
+        CleanupOptions Options;
+        StreamOutcome Outcome;
+    };
+    const std::string quotes(1000, '"');
+    const std::string longQuotes(kHeldLineMost + 4321, '"');
+    const Case cases[] = {
+        {"multiplying, a line of a few MB",
+         MultiplyingTemplate(),
+         "<p>\r\n" + std::string(std::size_t{2} << 20, 'x') + "\r\n",
+         kLineGrowthLimit,
+         {},
+         StreamOutcome::TooLarge},
+        {"multiplying, one x, with clean-up",
+         MultiplyingTemplate(),
+         "a\r\n x \r\n",
+         kLineGrowthLimit,
+         {true, true},
+         StreamOutcome::TooLarge},
+        {"doubling to just the limit",
+         doubling,
+         "a\r\n" + quotes + "\r\nb",
+         2000,
+         {},
+         StreamOutcome::Converted},
+        {"doubling to one past the limit",
+         doubling,
+         "a\r\n" + quotes + "\"\r\nb",
+         2001,
+         {},
+         StreamOutcome::TooLarge},
+        {"doubling to one past the limit, with clean-up",
+         doubling,
+         "a\r\n" + quotes + "\"\r\nb",
+         2001,
+         {true, true},
+         StreamOutcome::TooLarge},
+        // Past kHeldLineMost a line goes through the pairs as it is read: the same limit.
+        {"long line doubling to just the limit",
+         doubling,
+         "a\r\n" + longQuotes + "\r\nb",
+         2 * longQuotes.size(),
+         {},
+         StreamOutcome::Converted},
+        {"long line doubling to one past the limit",
+         doubling,
+         "a\r\n" + longQuotes + "\r\nb",
+         2 * longQuotes.size() - 1,
+         {},
+         StreamOutcome::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const std::size_t chunk : {std::size_t{7}, kStreamChunkSize}) {
+            MemoryByteSource source(c.Input);
+            DroppedBytes out;
+            RecordingHost host;
+            const StreamResult result = ConvertStream(source, out, ConversionMode::File, c.Script,
+                                                      c.Options, host, chunk, c.Limit);
+            EXPECT_EQ(result.Outcome, c.Outcome) << chunk;
+        }
+    }
+}
+
+namespace {
+
+// Gives a few lines, then finds no memory for the next piece.
+class MemoryLessSource : public ByteSource {
+  public:
+    std::ptrdiff_t Read(char* at, std::size_t room) override {
+        if (reads_++ > 0)
+            throw std::bad_alloc();
+        const std::string_view lines = "a\r\nb\r\n";
+        const std::size_t n = std::min(room, lines.size());
+        std::memcpy(at, lines.data(), n);
+        return static_cast<std::ptrdiff_t>(n);
+    }
+    std::int64_t SizeHint() const override { return std::int64_t{4} << 20; }
+
+  private:
+    int reads_ = 0;
+};
+
+}  // namespace
+
+// Memory that runs out fails the conversion with NoMemory instead of ending the program, with
+// and without clean-up, on one thread and on two.
+TEST(StreamConversion, MemoryThatRunsOutFailsTheConversion) {
+    for (const bool cleanup : {false, true}) {
+        MemoryLessSource source;
+        DroppedBytes out;
+        RecordingHost host;
+        const StreamResult result = ConvertStream(source, out, ConversionMode::File,
+                                                  ScriptTemplate{}, {cleanup, cleanup}, host);
+        EXPECT_EQ(result.Outcome, StreamOutcome::NoMemory) << cleanup;
+    }
+}
+
+// A line longer than kHeldLineMost goes through the pairs as it is read instead of being held
+// whole: the same bytes and checkpoints as the line engine, for lines of the hostile alphabet
+// and templates whose finds may span the pieces.
+TEST(StreamConversion, ALongLineGivesTheSameBytesAsTheLineEngine) {
+    std::mt19937 rng(2026);
+    std::vector<std::string> inLine;
+    for (const std::string& piece : kPieces)
+        if (piece.find_first_of(std::string("\r\n\0", 3)) == std::string::npos)
+            inLine.push_back(piece);
+    const std::size_t chunks[] = {7, 4096, kStreamChunkSize};
+    int rounds = 0;
+    while (rounds < 24) {
+        const ScriptTemplate t = RandomTemplate(rng);
+        // Single-byte pairs are mapped byte by byte, never held: only longer finds are of use.
+        if (std::none_of(std::begin(t.Find), std::end(t.Find),
+                         [](const std::string& find) { return find.size() > 1; }))
+            continue;
+        // Templates that could make the line more than eight times longer cost the reference
+        // too much memory.
+        double growth = 1;
+        for (int k = 0; k < ScriptTemplate::kPairCount; ++k)
+            if (!t.Find[k].empty())
+                growth *= std::max<double>(1, double(t.Repl[k].size()) / double(t.Find[k].size()));
+        if (growth > 8)
+            continue;
+        ++rounds;
+        std::string input = "<p>\r\n";
+        while (input.size() < kHeldLineMost + 300000)
+            input += Pick(rng, inLine);
+        input += rng() % 2 ? "\r\nend" : "";
+        const std::size_t chunk = chunks[rng() % std::size(chunks)];
+        const ConversionRun expected = ByLines(input, t, ConversionMode::File, {}, 0);
+        const ConversionRun actual = ByStream(input, t, ConversionMode::File, {}, 0, chunk);
+        ASSERT_EQ(actual.Bytes.size(), expected.Bytes.size()) << "chunk " << chunk;
+        ASSERT_TRUE(actual.Bytes == expected.Bytes) << "chunk " << chunk;
+        ASSERT_EQ(actual.Events, expected.Events);
+    }
 }

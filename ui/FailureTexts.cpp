@@ -35,6 +35,13 @@ std::string FailureReasonText(FailureKind kind, const std::string& cause, const 
         case FailureKind::OutputIsLink:
             reason = texts.Text(TextKey::OutputIsLink);
             break;
+        case FailureKind::NotEnoughMemory:
+            reason = texts.Text(TextKey::NotEnoughMemory);
+            break;
+        case FailureKind::OutputTooLarge:
+            // The limit is the cause, and takes the place of $.
+            return PutNameInText(texts.Text(TextKey::OutputGrowsTooLarge), cause,
+                                 NameWithoutPlaceholder::After);
         case FailureKind::None:
             break;
     }

@@ -91,7 +91,12 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
         // Looked at last before the open: a link planted in the tree could lead to any file.
         if (IsSymbolicLink(job.OutputPath))
             return Failure(job.OutputPath, FailureKind::OutputIsLink, kOutputIsLinkReason);
-        opened = writer.Open(job.OutputPath, &cause, job.Rules);
+        OutputRules rules = job.Rules;
+        // A new output shows no more than its input: a link to a file only root may read
+        // must not become one anyone may read.
+        if (!job.Input)
+            rules.CreateMode = OutputModeFor(file.Mode());
+        opened = writer.Open(job.OutputPath, &cause, rules);
         output = opened ? static_cast<ByteOutput*>(&writer) : &dropped;
     }
     if (const std::int64_t size = source.SizeHint(); size >= 0)

@@ -173,8 +173,9 @@ bool AtomicFileWriter::Open(std::string* error) {
 
 bool AtomicFileWriter::OpenUnnamed(std::string* error, bool& refused) {
 #ifdef O_TMPFILE
-    // 0666 under the umask (or the folder's default ACL), as a plain create would give.
-    const int fd = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // The create mode under the umask (or the folder's default ACL), as a plain create gives.
+    const int fd =
+        ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(createMode_));
     if (fd < 0) {
         // A file system without unnamed files says so in one of these ways.
         refused = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
@@ -208,9 +209,11 @@ bool AtomicFileWriter::OpenUnnamed(std::string* error, bool& refused) {
 bool AtomicFileWriter::OpenNamed(std::string* error) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = kTempStem + RandomLetters();
-        // 0666 under the umask, as a plain create gives; never through a link put there.
-        const int fd = ::openat(folder_, name.c_str(),
-                                O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0666);
+        // The create mode under the umask, as a plain create gives; never through a link put
+        // there.
+        const int fd =
+            ::openat(folder_, name.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC,
+                     static_cast<mode_t>(createMode_));
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;

@@ -37,7 +37,8 @@ enum class CommitRefusal {
 // so a target name of 255 bytes can still be replaced).
 // On Linux the target's folder is opened once, at Open, and the temporary file and the commit
 // go through that handle: a folder of the path swapped for a link afterwards cannot redirect
-// the write. A replaced file keeps its mode; a new one gets the mode a plain create gives.
+// the write. A replaced file keeps its mode; a new one gets the create mode (0666 unless set) under
+// the umask.
 class AtomicFileWriter {
   public:
     explicit AtomicFileWriter(std::string path, Durability durability = Durability::Fast);
@@ -52,6 +53,9 @@ class AtomicFileWriter {
     // Before Open: the target's folder must not itself be a symbolic link (for outputs in
     // trees someone else may control).
     void RefuseLinkedFolder() { refuseLinkedFolder_ = true; }
+    // Before Open: the mode a new target is made with, before the umask (a replaced one keeps
+    // its own).
+    void SetCreateMode(unsigned mode) { createMode_ = mode & 07777; }
     // Why the last Commit left the target alone, when it did.
     CommitRefusal Refusal() const { return refusal_; }
 
@@ -82,6 +86,7 @@ class AtomicFileWriter {
     std::FILE* file_ = nullptr;
     bool mustBeNew_ = false;
     bool refuseLinkedFolder_ = false;
+    unsigned createMode_ = 0666;
     CommitRefusal refusal_ = CommitRefusal::None;
     int folder_ = -1;   // the target's folder, opened once (Linux)
     std::string name_;  // the target's name in it

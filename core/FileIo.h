@@ -151,6 +151,7 @@ class FileByteSource : public ByteSource {
 struct OutputRules {
     bool MustBeNew = false;           // no file was at the path: one that appears stays
     bool RefuseLinkedFolder = false;  // the output's folder must not be a symbolic link
+    unsigned CreateMode = 0666;       // a new output's mode before the umask (OutputModeFor)
 };
 
 class FileByteOutput : public ByteOutput {

@@ -338,8 +338,7 @@ TEST_F(CliFaultsTest, OutputLinkNamedWithOIsResolvedOnce) {
 
 // An input only its owner may read (page.html -> /etc/shadow, run as root) must not become an
 // output anyone may read: a new output gets at most its input's permission bits.
-// Enabled once the writer takes the mode a new output is created with (OutputModeFor).
-TEST_F(CliFaultsTest, DISABLED_NewOutputGetsNoMorePermissionThanItsInput) {
+TEST_F(CliFaultsTest, NewOutputGetsNoMorePermissionThanItsInput) {
     const mode_t mask = ::umask(022);
     const struct {
         mode_t Input;

@@ -63,6 +63,12 @@ void WriteRead(std::string_view text) {
         Check(line.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos,
               "no written line holds CR, LF or NUL");
     ScriptTemplate back;
+    // An extension that would lead out of the input's folder makes no template; the editor
+    // refuses to save one.
+    if (!IsUsableFileExt(OneLine(fields.FileExt))) {
+        Check(!ParseTemplateLines(written, back), "an unusable extension makes no template");
+        return;
+    }
     Check(ParseTemplateLines(written, back), "the editor's template reads back");
     bool same = back.FileExt == OneLine(fields.FileExt) &&
                 back.StringBefore == OneLine(fields.StringBefore) &&

@@ -126,6 +126,9 @@ TEST_F(RunUndoTest, WithoutAKeptCopyTheOverwriteIsRefused) {
 
 // A 255-byte output name leaves no room for a longer hidden name beside it.
 TEST_F(RunUndoTest, AnOutputWithTheLongestNameIsPutBack) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the whole path of such a name passes the Windows path limit";
+#endif
     const std::string longest = std::string(252, 'n') + ".js";
     dir_.Write(longest, "user's");
     RunWrites(longest, "run's");

@@ -189,6 +189,20 @@ bool AtomicFileWriter::OpenUnnamed(std::string* error, bool& refused) {
         refused = true;
         return false;
     }
+    if (!TakeTemporary(fd, error))
+        return false;
+    unnamed_ = true;
+    return true;
+#else
+    (void)error;
+    refused = true;
+    return false;
+#endif
+}
+
+// The temporary file's descriptor becomes the stream written to; a replaced target's mode is
+// given to it first.
+bool AtomicFileWriter::TakeTemporary(int fd, std::string* error) {
     if (hasMode_)
         ::fchmod(fd, static_cast<mode_t>(keepMode_));
     file_ = ::fdopen(fd, "wb");
@@ -197,13 +211,7 @@ bool AtomicFileWriter::OpenUnnamed(std::string* error, bool& refused) {
         ::close(fd);
         return false;
     }
-    unnamed_ = true;
     return true;
-#else
-    (void)error;
-    refused = true;
-    return false;
-#endif
 }
 
 bool AtomicFileWriter::OpenNamed(std::string* error) {
@@ -221,15 +229,7 @@ bool AtomicFileWriter::OpenNamed(std::string* error) {
             return false;
         }
         temp_ = name;
-        if (hasMode_)
-            ::fchmod(fd, static_cast<mode_t>(keepMode_));
-        file_ = ::fdopen(fd, "wb");
-        if (!file_) {
-            SetError(error, ErrnoText(errno));
-            ::close(fd);
-            return false;
-        }
-        return true;
+        return TakeTemporary(fd, error);
     }
     SetError(error, ErrnoText(EEXIST));
     return false;

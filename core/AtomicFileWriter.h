@@ -72,6 +72,7 @@ class AtomicFileWriter {
   private:
     bool OpenUnnamed(std::string* error, bool& refused);
     bool OpenNamed(std::string* error);
+    bool TakeTemporary(int fd, std::string* error);
     bool NameUnnamed(int fd, std::string* error);
     bool PutInPlace(std::string* error);
     void CloseFolder();

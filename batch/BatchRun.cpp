@@ -27,14 +27,24 @@ std::int64_t ListedBytes(const FilesList& files) {
 }
 
 std::string BatchSummaryText(const BatchResult& result, const UiStrings& strings) {
-    if (result.Cancelled && result.NotRestored > 0)
-        return PutNameInText(strings.Text(TextKey::NotRestoredCount),
-                             std::to_string(result.NotRestored), NameWithoutPlaceholder::Before);
-    if (result.Cancelled)
-        return strings.Text(TextKey::CancelledNothingWritten);
     auto count = [&](TextKey key, std::size_t n) {
         return PutNameInText(strings.Text(key), std::to_string(n), NameWithoutPlaceholder::Before);
     };
+    if (result.Cancelled) {
+        std::string undone;
+        const std::pair<TextKey, std::size_t> parts[] = {
+            {TextKey::DeletedCount, result.Deleted},
+            {TextKey::PutBackCount, result.Restored},
+            {TextKey::NotRestoredCount, result.NotRestored},
+            {TextKey::LeftAsWrittenCount, result.LeftAsWritten}};
+        for (const auto& [key, n] : parts)
+            if (n > 0)
+                undone += (undone.empty() ? "" : ", ") + count(key, n);
+        if (undone.empty())
+            return strings.Text(TextKey::CancelledNothingWritten);
+        return PutNameInText(strings.Text(TextKey::CancelledStatus), undone,
+                             NameWithoutPlaceholder::After);
+    }
     std::string counts = count(TextKey::ConvertedCount, result.Written);
     if (result.Skipped > 0)
         counts += ", " + count(TextKey::SkippedCount, result.Skipped);
@@ -148,6 +158,12 @@ BatchResult BatchRun(const BatchJob& job) {
     };
 
     progress.SetCaption(caption(1));
+    {
+        std::vector<std::string> folders;
+        for (std::size_t i = 0; i < count; ++i)
+            folders.push_back(job.Files.Row(i).Path);
+        result.KeptByInterruptedRuns = FindKeptCopies(folders);
+    }
     ConflictFlags flags;
     // What Cancel All would undo; dropped when the run returns without it.
     RunUndo undo;
@@ -200,7 +216,6 @@ BatchResult BatchRun(const BatchJob& job) {
             fail(outputPath, kOutputIsLinkReason, FailureKind::OutputIsLink);
             continue;
         }
-        bool renamed = false;
         // Not looked at after Overwrite All, which asks no more.
         bool mayExist = flags.OverwriteAll || IsExistingFile(outputPath);
         bool ask = !flags.OverwriteAll && mayExist;
@@ -226,6 +241,7 @@ BatchResult BatchRun(const BatchJob& job) {
                     result.Deleted = undone.Deleted;
                     result.Restored = undone.Restored;
                     result.NotRestored = undone.NotRestored.size();
+                    result.LeftAsWritten = undone.Left + undone.WithoutCopy;
                     result.CutFiles.clear();
                     result.Cancelled = true;
                     // The kept copy is then the only place the old content lives: say where.
@@ -237,7 +253,8 @@ BatchResult BatchRun(const BatchJob& job) {
                 }
                 if (outputPath != asked) {
                     progress.SetOutputLabel(outputPath);
-                    renamed = true;
+                    // A taken name has been asked about; a free one must stay free.
+                    mayExist = IsExistingEntry(outputPath) || IsSymbolicLink(outputPath);
                 }
             }
 
@@ -246,17 +263,21 @@ BatchResult BatchRun(const BatchJob& job) {
             file.OpenedError = inputError;
             // Seen missing, the output must stay so: one that appears during the conversion is
             // asked about instead of replaced.
-            file.Rules.MustBeNew = !mayExist && !renamed;
+            file.Rules.MustBeNew = !mayExist;
             file.Rules.RefuseLinkedFolder = true;
             // Only a question can end a run with Cancel All: after Overwrite All or Skip All none
             // comes, so nothing needs keeping any more (and a kill leaves no kept file behind).
             if (flags.OverwriteAll || flags.SkipAll) {
                 undo.Keep();
-            } else if (!undo.Prepare(outputPath, mayExist || renamed)) {
-                // Written over, its old content would be lost to Cancel All.
-                fail(outputPath, "no copy of it could be kept for Cancel All; not overwritten",
-                     FailureKind::NoUndoCopy);
-                break;
+            } else if (!undo.Prepare(outputPath, mayExist)) {
+                // Written over, its old content would be lost to Cancel All: the user decides.
+                if (!job.Dialogs.AskWriteWithoutUndo(
+                        PutNameInText(job.Strings.Text(TextKey::WriteWithoutUndo), outputPath,
+                                      NameWithoutPlaceholder::Before))) {
+                    ++result.Skipped;
+                    break;
+                }
+                undo.PrepareWithoutCopy(outputPath);
             }
             FileConversionResult converted = ConvertOneFile(file);
             undo.Finish(converted.Outcome == FileOutcome::Written);

@@ -80,6 +80,12 @@ struct BatchResult {
     // Outputs Cancel All could not give back their old content: each is among Failures, with
     // the kept copy that holds it.
     std::size_t NotRestored = 0;
+    // Outputs Cancel All left as the run wrote them: changed since, or written over with no
+    // copy kept (the user was asked).
+    std::size_t LeftAsWritten = 0;
+    // Kept copies an earlier run left in the outputs' folders when it was killed: each holds
+    // the old content of a file that run wrote over. Found before the run starts.
+    std::vector<std::string> KeptByInterruptedRuns;
 };
 
 // Everything a run reads. The template and options are read afresh for every file, so a
@@ -110,7 +116,7 @@ std::int64_t ListedBytes(const FilesList& files);
 
 // The status line after a run: "3 converted, 1 skipped, 1 failed" (the skipped and failed
 // parts only when not 0); "Stopped: ..." before it after a stop; after Cancel All, "Cancelled;
-// nothing written" (or how many outputs could not be put back).
+// nothing written" when it undid nothing, else what it deleted, put back and could not.
 std::string BatchSummaryText(const BatchResult& result, const UiStrings& strings);
 
 }  // namespace velorith

@@ -27,7 +27,6 @@ enum class FailureKind {
     InputUnreadable,      // "cannot be read: ..."
     OutputUnwritable,     // "cannot be written: ..."
     OutputAppeared,       // "appeared while its input was converted; not replaced"
-    NoUndoCopy,           // "no copy of it could be kept for Cancel All; not overwritten"
     NotRestored,          // "could not be put back; its old content is kept in" (Cause: the copy)
     OutputIsLink,         // "is a link; passed over": it could lead anywhere outside the tree
     NotEnoughMemory,      // "not enough memory"

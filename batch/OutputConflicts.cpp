@@ -106,8 +106,10 @@ bool AskTargetExists(std::string& outputPath, ConflictForm form, ConflictFlags& 
                 return true;
             case ConflictAnswer::Rename:
                 // A cancelled rename takes back the Rename answer, not the whole run: the
-                // question comes again.
-                if (AskNewName(outputPath, strings, dialogs))
+                // question comes again. So does a name that is taken, now about that name: a
+                // rename never writes over another file unasked.
+                if (AskNewName(outputPath, strings, dialogs) && !IsExistingEntry(outputPath) &&
+                    !IsSymbolicLink(outputPath))
                     return false;
                 continue;
             case ConflictAnswer::Cancel:

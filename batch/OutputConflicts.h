@@ -65,6 +65,9 @@ class ConflictDialogs {
     virtual int AskTargetExistsDialog(const TargetExistsQuestion& question) = 0;
     // Shows the rename dialog; returns true with the edited text when "Rename" was chosen.
     virtual bool AskRenameDialog(const RenameQuestion& question, std::string& editedText) = 0;
+    // Asks whether to write over a file Cancel All could not give back (message says why);
+    // true for Yes. Where no one can answer, the file is left alone.
+    virtual bool AskWriteWithoutUndo(const std::string& /*message*/) { return false; }
 };
 
 // The target-exists question for an output path: captions and button texts of the form, and
@@ -81,7 +84,8 @@ std::string RenamedOutputPath(const std::string& outputPath, const std::string& 
 
 // Asks what to do with an output file that exists. Returns true when this file is to be
 // skipped. Otherwise the caller writes under outputPath (a rename may have changed it) unless
-// flags.CancelAll is now set. A Rename whose name box is cancelled asks the question again.
+// flags.CancelAll is now set. A Rename whose name box is cancelled asks the question again; a
+// Rename to a name something already has asks it about that name.
 // Flags are only ever set, never cleared.
 bool AskTargetExists(std::string& outputPath, ConflictForm form, ConflictFlags& flags,
                      const UiStrings& strings, ConflictDialogs& dialogs);

@@ -1,7 +1,9 @@
 #include "batch/RunUndo.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <system_error>
 
 #ifndef _WIN32
@@ -27,6 +29,27 @@ void Drop(const std::string& kept) {
 }
 
 }  // namespace
+
+std::vector<std::string> FindKeptCopies(const std::vector<std::string>& folders) {
+    static constexpr std::string_view kPrefix = ".vlr-kept-";
+    std::vector<std::string> found;
+    std::set<std::string> seen;
+    for (const std::string& folder : folders) {
+        if (!seen.insert(folder).second)
+            continue;
+        std::error_code ec;
+        fs::directory_iterator entries(PathFromUtf8(folder.empty() ? "." : folder), ec);
+        for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
+            const std::string name = Utf8FromPath(entries->path().filename());
+            // Only a name the keeping step can make: six letters or digits after the prefix.
+            if (name.size() == kPrefix.size() + 6 && name.starts_with(kPrefix) &&
+                fs::is_regular_file(entries->symlink_status(ec)))
+                found.push_back(folder + name);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 KeepStep ReplaceKeepStep(KeepStep step) {
     const KeepStep previous = gKeepStep;
@@ -116,6 +139,13 @@ bool RunUndo::Prepare(const std::string& path, bool mayExist) {
     return true;
 }
 
+void RunUndo::PrepareWithoutCopy(const std::string& path) {
+    Finish(false);
+    std::string target;
+    pending_ =
+        Entry{ResolveLinkChain(path, target, nullptr) ? target : path, {}, true, std::nullopt};
+}
+
 void RunUndo::Finish(bool written) {
     if (!pending_)
         return;
@@ -140,7 +170,9 @@ UndoCounts RunUndo::Undo() {
                 ++counts.Deleted;
             else
                 ++counts.Left;
-        } else if (!entry->Kept.empty()) {
+        } else if (entry->Kept.empty()) {
+            ++counts.WithoutCopy;
+        } else {
             // One rename puts the old content back in place of the run's output.
             if (stillTheRuns)
                 fs::rename(PathFromUtf8(entry->Kept), PathFromUtf8(entry->Path), ec);

@@ -24,6 +24,8 @@ struct UndoCounts {
     std::vector<NotRestoredFile> NotRestored;
     // New outputs left in place because the file there is no longer the one the run wrote.
     std::size_t Left = 0;
+    // Outputs written over with the user's consent although no copy of them could be kept.
+    std::size_t WithoutCopy = 0;
 };
 
 // Remembers what a batch run writes so that Cancel All can undo it. A file the run is about to
@@ -42,6 +44,8 @@ class RunUndo {
     // the caller has just seen that there is none. False when a file is there and no copy of
     // it could be kept: writing over it could not be undone, so the caller must not.
     bool Prepare(const std::string& path, bool mayExist = true);
+    // Before path is written over when no copy of it could be kept: Cancel All leaves it.
+    void PrepareWithoutCopy(const std::string& path);
     // The prepared write went through (its output is now the run's) or did not.
     void Finish(bool written);
     // Deletes the outputs that are new and puts back the ones written over, newest first,
@@ -76,6 +80,11 @@ class RunUndo {
 // A short hidden name beside path that no file has yet (".vlr-kept-XXXXXX"), with the old
 // content of the file at path linked or copied to it; empty when that failed.
 std::string KeepBeside(const std::string& path);
+
+// The kept copies (".vlr-kept-XXXXXX") lying in the given folders, sorted: a run that was
+// killed had no chance to drop or put back the ones it made. Folders end with "/" or are empty
+// for the current folder; each is looked at once.
+std::vector<std::string> FindKeptCopies(const std::vector<std::string>& folders);
 
 // The step that keeps a copy (KeepBeside unless a test puts another in, to make it fail);
 // returns the step it replaces.

@@ -294,6 +294,9 @@ int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
     job.Mode = options.Block ? ConversionMode::Block : ConversionMode::File;
     const BatchResult result = BatchRun(job);
     progress.Finish(!result.Stopped);
+    // Named, never acted on: only the user can tell which file each belonged to.
+    for (const std::string& kept : result.KeptByInterruptedRuns)
+        PrintError("warning: " + kept + ": " + strings.Text(TextKey::KeptByInterruptedRun));
 
     if (result.Stopped)
         PrintError(result.StoppedInput + ": interrupted; nothing written");

@@ -80,6 +80,11 @@ std::string EncodeLineBreaks(std::string_view text) {
     return ReplaceAll(ReplaceAll(text, "\r", "&&&&"), "\n", "%%%%");
 }
 
+bool HoldsLineBreakCodes(std::string_view text) {
+    return text.find("&&&&") != std::string_view::npos ||
+           text.find("%%%%") != std::string_view::npos;
+}
+
 bool IsUsableFileExt(std::string_view ext) {
     if (ext == "..")
         return false;

@@ -24,6 +24,10 @@ inline constexpr std::size_t kAddBottomChunkSize = 241;
 // True when line is one of the two headers, ignoring ASCII letter case, nothing around it.
 bool IsTemplateHeader(std::string_view line);
 
+// True when text holds "&&&&" or "%%%%": saved in a top or bottom text, they read back as
+// line breaks.
+bool HoldsLineBreakCodes(std::string_view text);
+
 // Every "&&&&" becomes a CR, then every "%%%%" an LF.
 std::string DecodeLineBreaks(std::string_view text);
 // Every CR becomes "&&&&", then every LF "%%%%".

@@ -140,16 +140,24 @@ enum class TextKey : int {
     StoppedNothingWritten = 237,    // "237" a stopped single-file conversion
     CancelledNothingWritten = 238,  // "238" Cancel in the question about an existing output
     SizeInBytes = 239,              // "239" a file size below one kilobyte
-    NoUndoCopy = 280,               // "280" an output not overwritten: Cancel All could not undo it
     OutputAppeared = 281,           // "281" an output that appeared while its input was converted
-    NotRestoredCount = 282,  // "282" after Cancel All: outputs whose old content is kept aside
-    NotRestored = 283,       // "283" an output Cancel All could not put back; the kept copy follows
+    NotRestored = 283,  // "283" an output Cancel All could not put back; the kept copy follows
     // Hostile names in a tree: an output that is a link, a template extension that leaves.
     OutputIsLink = 270,               // "270" a batch output name that is a symbolic link
     TemplateExtensionUnusable = 271,  // "271" the editor refuses to save such an extension
     // A file that needed more memory than there was, or whose output grew without bound.
     NotEnoughMemory = 290,      // "290"
     OutputGrowsTooLarge = 291,  // "291" the limit ("4 GiB") takes the place of $
+    // What Cancel All undid, and the question before a write it could not undo.
+    CancelledStatus = 310,        // "310" the counts that follow take the place of $
+    DeletedCount = 311,           // "311"
+    PutBackCount = 312,           // "312"
+    NotRestoredCount = 313,       // "313" their kept copies are named among the failures
+    LeftAsWrittenCount = 314,     // "314" changed since, or written over without a copy
+    WriteWithoutUndo = 315,       // "315" Yes/No; the output's path takes the place of $
+    KeptByInterruptedRun = 316,   // "316" a kept copy a killed run left in an output's folder
+    KeptCopiesSummary = 317,      // "317" heads the list of such copies after a run
+    LineBreakCodesInFrame = 318,  // "318" Yes/No before saving a template whose frame holds them
 };
 
 }  // namespace velorith

@@ -143,13 +143,35 @@ constexpr UiStrings::ExtraText kExtraDefaults[]{
     {239, "$ bytes"},
     {270, "is a link; passed over"},
     {271, "A file extension may not hold \"/\", \"\\\", \"..\" or control characters."},
-    {280, "no copy of it could be kept for Cancel All; not overwritten"},
     {281, "appeared while its input was converted; not replaced"},
-    {282, "Cancelled; $ could not be put back (their old content is kept beside them)"},
     {283, "could not be put back; its old content is kept in"},
     {290, "not enough memory"},
     {291, "the output would grow past $"},
+    {310, "Cancelled: $"},
+    {311, "$ new outputs deleted"},
+    {312, "$ old outputs put back"},
+    {313, "$ could not be put back (their old content is kept beside them)"},
+    {314, "$ left as the run wrote them"},
+    {315,
+     "No copy of $ can be kept, so Cancel All could not give its old content back. Write "
+     "over it anyway?"},
+    {316, "left by an interrupted run: the old content of a file that run wrote over"},
+    {317, "Copies an interrupted run left behind (look at each, then delete it):"},
+    {318,
+     "The top or bottom lines hold \"&&&&\" or \"%%%%\", which a template file uses for "
+     "line breaks: they will read back as line breaks. Save anyway?"},
 };
+
+// Every further text needs its place in the table of texts, and the lookup needs them sorted.
+static_assert([] {
+    int previous = UiStrings::kFirstExtraKey - 1;
+    for (const UiStrings::ExtraText& extra : kExtraDefaults) {
+        if (extra.Key <= previous || extra.Key > UiStrings::kLastExtraKey)
+            return false;
+        previous = extra.Key;
+    }
+    return true;
+}());
 
 const std::string kEmpty;
 

@@ -21,7 +21,7 @@ class UiStrings {
     // them leaves them English.
     // Room for them; which keys in it are used is ExtraTexts().
     static constexpr int kFirstExtraKey = 201;
-    static constexpr int kLastExtraKey = 299;
+    static constexpr int kLastExtraKey = 499;
 
     struct ExtraText {
         int Key;

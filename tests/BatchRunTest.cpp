@@ -365,7 +365,7 @@ TEST_F(BatchRunTest, RenameWritesUnderTheNewPath) {
         {"other", "other.js", ""},
         {"sub/inner", "sub/inner.js", ""},
         {"", ".js", ""},
-        {"taken", "taken.js", ""},  // exists: written over without a question
+        {"taken", "taken.js", ""},  // exists: asked about, then written over (Overwrite)
         {"nosuch/x", "", "the output folder does not exist"},
     };
     for (const auto& c : cases) {
@@ -380,7 +380,7 @@ TEST_F(BatchRunTest, RenameWritesUnderTheNewPath) {
         dialog.TargetAnswers = {ConflictAnswer::Rename};
         dialog.RenameAnswers = {std::string(c.Edited)};
         const BatchResult result = BatchRun({files, script_, options_, strings_, dialog, dialog});
-        EXPECT_EQ(dialog.Questions.size(), 1u) << c.Edited;
+        EXPECT_EQ(dialog.Questions.size(), std::string(c.Edited) == "taken" ? 2u : 1u) << c.Edited;
         EXPECT_EQ(dir.Read("p.js"), "old p");
         ASSERT_EQ(dialog.RenameQuestions.size(), 1u);
         EXPECT_EQ(dialog.RenameQuestions[0].BaseName, "p");
@@ -535,6 +535,34 @@ TEST(BatchSummary, SaysWhatTheRunDid) {
     result.Written = 2;
     result.Failed = 1;
     EXPECT_EQ(BatchSummaryText(result, german), "2 konvertiert, 1 fehlgeschlagen");
+}
+
+// After Cancel All the status line says what was undone and what could not be.
+TEST(BatchSummary, SaysWhatCancelAllUndid) {
+    const UiStrings english;
+    const struct {
+        std::size_t Deleted, Restored, NotRestored, Left;
+        const char* Text;
+    } cases[] = {
+        {0, 0, 0, 0, "Cancelled; nothing written"},
+        {2, 0, 0, 0, "Cancelled: 2 new outputs deleted"},
+        {1, 3, 0, 0, "Cancelled: 1 new outputs deleted, 3 old outputs put back"},
+        {0, 0, 1, 0, "Cancelled: 1 could not be put back (their old content is kept beside them)"},
+        {0, 1, 0, 2, "Cancelled: 1 old outputs put back, 2 left as the run wrote them"},
+        {1, 1, 1, 1,
+         "Cancelled: 1 new outputs deleted, 1 old outputs put back, 1 could not be put back "
+         "(their old content is kept beside them), 1 left as the run wrote them"},
+    };
+    for (const auto& c : cases) {
+        BatchResult result;
+        result.Written = 5;
+        result.Cancelled = true;
+        result.Deleted = c.Deleted;
+        result.Restored = c.Restored;
+        result.NotRestored = c.NotRestored;
+        result.LeftAsWritten = c.Left;
+        EXPECT_EQ(BatchSummaryText(result, english), c.Text);
+    }
 }
 
 TEST(PercentLabels, TextAndColour) {
@@ -739,23 +767,91 @@ TEST_F(BatchRunTest, ASubFolderSwappedForALinkDuringTheConversionDoesNotRedirect
     EXPECT_TRUE(velorith::testing::FolderNames(dir_ / "elsewhere").empty());
 }
 
-// No copy of the old output could be kept: overwritten, it could not be given back by Cancel
-// All, so it is not overwritten at all.
-TEST_F(BatchRunTest, AnOutputWithoutAKeptCopyIsNotOverwritten) {
+// No copy of the old output could be kept: written over, it could not be given back by Cancel
+// All, so the user is asked first. No keeps it; Yes writes it, and Cancel All then leaves it.
+TEST_F(BatchRunTest, AnOutputWithoutAKeptCopyIsWrittenOverOnlyWhenTheUserSaysYes) {
+    const struct {
+        bool Yes;
+        bool CancelAllAfterwards;
+        const char* AContent;  // "" for the converted text
+        std::size_t Written, Skipped, LeftAsWritten;
+    } cases[] = {
+        {false, false, "user's", 1, 1, 0},
+        {true, false, "", 2, 0, 0},
+        {true, true, "", 2, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Yes) + std::to_string(c.CancelAllAfterwards));
+        TempDir dir;
+        FilesList files;
+        dir.Write("a.htm", "a");
+        dir.Write("b.htm", "b");
+        dir.Write("a.js", "user's");
+        files.AddRow(dir.Path(), "a.htm");
+        files.AddRow(dir.Path(), "b.htm");
+        if (c.CancelAllAfterwards) {
+            dir.Write("c.htm", "c");
+            dir.Write("c.js", "user's c");
+            files.AddRow(dir.Path(), "c.htm");
+        }
+        ScriptedBatchDialog dialog;
+        dialog.TargetAnswers = {ConflictAnswer::Overwrite, ConflictAnswer::CancelAll};
+        dialog.WriteWithoutUndoAnswers = {c.Yes};
+        const KeepStep saved = ReplaceKeepStep([](const std::string&) { return std::string(); });
+        const BatchJob job{files, script_, options_, strings_, dialog, dialog};
+        const BatchResult result = BatchRun(job);
+        ReplaceKeepStep(saved);
+        EXPECT_EQ(dir.Read("a.js"), *c.AContent ? std::string(c.AContent) : Converted("a"));
+        ASSERT_EQ(dialog.WriteWithoutUndoQuestions.size(), 1u);
+        EXPECT_EQ(dialog.WriteWithoutUndoQuestions[0],
+                  "No copy of " + dir / "a.js" +
+                      " can be kept, so Cancel All could not give its old content back. Write "
+                      "over it anyway?");
+        EXPECT_EQ(result.Written, c.Written);
+        EXPECT_EQ(result.Skipped, c.Skipped);
+        EXPECT_TRUE(result.Failures.empty());
+        EXPECT_EQ(result.Cancelled, c.CancelAllAfterwards);
+        EXPECT_EQ(result.LeftAsWritten, c.LeftAsWritten);
+        if (c.CancelAllAfterwards) {
+            EXPECT_FALSE(IsExistingEntry(dir / "b.js"));  // new: deleted
+            EXPECT_EQ(dir.Read("c.js"), "user's c");      // never written
+        }
+    }
+}
+
+// A rename to a name another file has asks about that file; Skip leaves both alone.
+TEST_F(BatchRunTest, RenameToATakenNameAsksAboutIt) {
     List("a.htm", "a");
-    List("b.htm", "b");
-    dir_.Write("a.js", "user's");
-    dialog_.TargetAnswers = {ConflictAnswer::Overwrite};
-    const KeepStep saved = ReplaceKeepStep([](const std::string&) { return std::string(); });
+    dir_.Write("a.js", "user's a");
+    dir_.Write("other.js", "user's other");
+    dialog_.TargetAnswers = {ConflictAnswer::Rename, ConflictAnswer::Skip};
+    dialog_.RenameAnswers = {"other"};
     const BatchResult result = Run();
-    ReplaceKeepStep(saved);
-    EXPECT_EQ(dir_.Read("a.js"), "user's");
-    EXPECT_EQ(result.Written, 1u);  // b.js: nothing was there to lose
-    ASSERT_EQ(result.Failures.size(), 1u);
-    EXPECT_EQ(
-        result.Failures[0],
-        (BatchFailure{dir_ / "a.js", "no copy of it could be kept for Cancel All; not overwritten",
-                      FailureKind::NoUndoCopy, ""}));
+    EXPECT_EQ(result.Skipped, 1u);
+    EXPECT_EQ(result.Written, 0u);
+    ASSERT_EQ(dialog_.Questions.size(), 2u);
+    EXPECT_NE(dialog_.Questions[1].Message.find(dir_ / "other.js"), std::string::npos);
+    EXPECT_EQ(dir_.Read("a.js"), "user's a");
+    EXPECT_EQ(dir_.Read("other.js"), "user's other");
+}
+
+// Copies a killed run left in the outputs' folders are named, never touched; names the
+// keeping step cannot make are not taken for them.
+TEST_F(BatchRunTest, CopiesAnInterruptedRunLeftAreNamed) {
+    List("a.htm", "a");
+    fs::create_directory(PathFromUtf8(dir_ / "sub"));
+    dir_.Write("sub/b.htm", "b");
+    files_.AddRow(dir_ / "sub", "b.htm");
+    dir_.Write(".vlr-kept-abc123", "old a");
+    dir_.Write("sub/.vlr-kept-zz9zz9", "old b");
+    dir_.Write(".vlr-kept-toolong1", "not ours");
+    dir_.Write(".vlr-kept-", "not ours");
+    fs::create_directory(PathFromUtf8(dir_ / ".vlr-kept-folder"));
+    const BatchResult result = Run();
+    EXPECT_EQ(result.Written, 2u);
+    EXPECT_EQ(result.KeptByInterruptedRuns,
+              (std::vector<std::string>{dir_ / ".vlr-kept-abc123", dir_ / "sub/.vlr-kept-zz9zz9"}));
+    EXPECT_EQ(dir_.Read(".vlr-kept-abc123"), "old a");
 }
 
 // After the run wrote over a.js, someone changed it again: Cancel All leaves that alone, keeps
@@ -785,7 +881,7 @@ TEST_F(BatchRunTest, CancelAllNamesTheCopiesItCouldNotPutBack) {
     ASSERT_TRUE(ReadFileWhole(result.Failures[0].Cause, kept));
     EXPECT_EQ(kept, "user's a");
     EXPECT_EQ(BatchSummaryText(result, strings_),
-              "Cancelled; 1 could not be put back (their old content is kept beside them)");
+              "Cancelled: 1 could not be put back (their old content is kept beside them)");
 }
 
 }  // namespace

@@ -154,6 +154,22 @@ TEST_F(CliBatchTest, LinksOutOfTheTreeAreNamedAndNotFollowed) {
     EXPECT_NE(result.Err.find("2 converted, 0 skipped, 0 failed"), std::string::npos) << result.Err;
 }
 
+// A killed run of the window leaves its kept copies behind; the next run names them and goes
+// on as if they were not there.
+TEST_F(CliBatchTest, CopiesAnInterruptedRunLeftAreNamedAsWarnings) {
+    dir_.Write("site/index.html", "i");
+    dir_.Write("site/.vlr-kept-q1w2e3", "old index.js");
+    const auto result = RunCli(Args({dir_ / "site"}));
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_NE(result.Err.find("warning: " + dir_ / "site/.vlr-kept-q1w2e3" +
+                              ": left by an interrupted run: the old content of a file that run "
+                              "wrote over"),
+              std::string::npos)
+        << result.Err;
+    EXPECT_EQ(dir_.Read("site/.vlr-kept-q1w2e3"), "old index.js");
+    EXPECT_NE(result.Err.find("1 converted, 0 skipped, 0 failed"), std::string::npos) << result.Err;
+}
+
 TEST_F(CliBatchTest, UsageErrors) {
     dir_.Write("a.htm", "a");
     for (const auto& args : {Args({"-o", dir_ / "out.js", dir_.Path()}),

@@ -168,6 +168,93 @@ INSTANTIATE_TEST_SUITE_P(
                             2}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A rename to a name something already has asks the question again, about that name, in
+// either form: the rename alone never writes over another file.
+struct RenameToTakenCase {
+    const char* Name;
+    ConflictForm Form;
+    std::vector<ConflictAnswer> Answers;
+    std::vector<std::optional<std::string>> RenameAnswers;
+    bool Skip;
+    bool CancelAll;
+    const char* Path;  // the output's name afterwards
+    std::size_t Questions;
+};
+
+class AskTargetExistsAfterRenameToTaken : public ::testing::TestWithParam<RenameToTakenCase> {};
+
+TEST_P(AskTargetExistsAfterRenameToTaken, AsksAboutTheTakenName) {
+    const RenameToTakenCase& c = GetParam();
+    TempDir dir;
+    std::filesystem::create_directory(PathFromUtf8(dir / "folder.js"));
+    std::error_code noLinks;
+    std::filesystem::create_symlink("nowhere", PathFromUtf8(dir / "dangling.js"), noLinks);
+    if (noLinks && std::string(c.Path) == "dangling.js")
+        GTEST_SKIP() << "no symbolic links here";
+    dir.Write("page.js", "kept");
+    dir.Write("taken.js", "kept");
+    ScriptedBatchDialog dialog;
+    dialog.TargetAnswers = {c.Answers.begin(), c.Answers.end()};
+    dialog.RenameAnswers = {c.RenameAnswers.begin(), c.RenameAnswers.end()};
+    UiStrings strings;
+    std::string path = dir / "page.js";
+    ConflictFlags flags;
+    EXPECT_EQ(AskTargetExists(path, c.Form, flags, strings, dialog), c.Skip);
+    EXPECT_EQ(flags.CancelAll, c.CancelAll);
+    EXPECT_EQ(path, dir / c.Path);
+    ASSERT_EQ(dialog.Questions.size(), c.Questions);
+    EXPECT_TRUE(dialog.TargetAnswers.empty());
+    EXPECT_TRUE(dialog.RenameAnswers.empty());
+    // The second question names the taken file the first rename chose.
+    EXPECT_NE(dialog.Questions[1].Message.find(dir / (*c.RenameAnswers.front() + ".js")),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AskTargetExistsAfterRenameToTaken,
+    ::testing::Values(
+        RenameToTakenCase{"BatchThenOverwrite",
+                          B,
+                          {A::Rename, A::Overwrite},
+                          {"taken"},
+                          false,
+                          false,
+                          "taken.js",
+                          2},
+        RenameToTakenCase{
+            "BatchThenSkip", B, {A::Rename, A::Skip}, {"taken"}, true, false, "taken.js", 2},
+        RenameToTakenCase{"BatchThenFreeName",
+                          B,
+                          {A::Rename, A::Rename},
+                          {"taken", "free"},
+                          false,
+                          false,
+                          "free.js",
+                          2},
+        RenameToTakenCase{
+            "BatchToAFolder", B, {A::Rename, A::Skip}, {"folder"}, true, false, "folder.js", 2},
+        RenameToTakenCase{"BatchToADanglingLink",
+                          B,
+                          {A::Rename, A::Skip},
+                          {"dangling"},
+                          true,
+                          false,
+                          "dangling.js",
+                          2},
+        RenameToTakenCase{
+            "BatchToItsOwnName", B, {A::Rename, A::Skip}, {"page"}, true, false, "page.js", 2},
+        RenameToTakenCase{
+            "SingleThenCancel", S, {A::Rename, A::Cancel}, {"taken"}, false, true, "taken.js", 2},
+        RenameToTakenCase{"SingleThenFreeName",
+                          S,
+                          {A::Rename, A::Rename},
+                          {"taken", "free"},
+                          false,
+                          false,
+                          "free.js",
+                          2}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // The one table of what each button code means in each form; the close box ends with a code
 // below 10 and any code no button of the form gives cancels.
 TEST(ConflictAnswerCodes, MeaningOfEachCodeInEachForm) {

@@ -26,9 +26,6 @@ std::string FailureReasonText(FailureKind kind, const std::string& cause, const 
         case FailureKind::OutputAppeared:
             reason = texts.Text(TextKey::OutputAppeared);
             break;
-        case FailureKind::NoUndoCopy:
-            reason = texts.Text(TextKey::NoUndoCopy);
-            break;
         case FailureKind::NotRestored:
             reason = texts.Text(TextKey::NotRestored);
             break;

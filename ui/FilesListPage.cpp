@@ -438,6 +438,9 @@ void FilesListPage::RunConversion() {
     list(TextKey::TextEndedFilesSummary, result.CutFiles.size(), [&](std::size_t i) {
         return result.CutFiles[i].Path + ": " + TextEndWarning(result.CutFiles[i].Notice, texts);
     });
+    list(TextKey::KeptCopiesSummary, result.KeptByInterruptedRuns.size(), [&](std::size_t i) {
+        return result.KeptByInterruptedRuns[i] + ": " + texts.Text(TextKey::KeptByInterruptedRun);
+    });
     // Files cut short were still converted: that alone is a notice, not an error.
     if (!result.Failures.empty())
         host_.Prompts().ShowErrorMessage(message);

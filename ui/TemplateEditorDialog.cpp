@@ -336,6 +336,11 @@ bool TemplateEditorDialog::WriteFields(const std::string& path) {
         services_.Prompts.ShowErrorMessage(texts_.Text(TextKey::TemplateExtensionUnusable));
         return false;
     }
+    // The file has no way to write them as they are: the user must know before saving.
+    if ((HoldsLineBreakCodes(Fields().AddTop) || HoldsLineBreakCodes(Fields().AddBottom)) &&
+        services_.Prompts.AskQuestion(texts_.Text(TextKey::LineBreakCodesInFrame),
+                                      QuestionButtons::YesNo) != QuestionAnswer::Yes)
+        return false;
     EnsureTemplatesFolder();
     if (!SaveTemplateFile(path, Fields())) {
         services_.Prompts.ShowErrorMessage(PutNameInText(texts_.Text(TextKey::TemplateNotWritten),

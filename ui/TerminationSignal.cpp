@@ -3,7 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <csignal>
 
@@ -15,6 +17,9 @@ namespace {
 int signalWriteEnd = -1;
 int signalReadEnd = -1;
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// A dialog closed every 50 ms; after a second of dialogs that keep coming, the loops end.
+constexpr int kStepMs = 50;
+constexpr int kMostSteps = 20;
 
 extern "C" void WriteSignalByte(int) {
     const char byte = 1;
@@ -56,7 +61,28 @@ void TerminationSignal::OnSignal() {
     char bytes[16];
     while (::read(signalReadEnd, bytes, sizeof bytes) > 0) {
     }
-    window_->close();
+    if (ending_)
+        return;
+    ending_ = new QTimer(this);
+    connect(ending_, &QTimer::timeout, this, &TerminationSignal::EndStep);
+    ending_->start(kStepMs);
+    EndStep();
+}
+
+void TerminationSignal::EndStep() {
+    if (++steps_ > kMostSteps) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    // Each step closes what is in front. The close is queued, not called: a close that opens a
+    // dialog runs that dialog's loop, and this timer fires in it only once this step returned.
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front && window_->isVisible())
+        front = window_;
+    if (front)
+        QMetaObject::invokeMethod(front, &QWidget::close, Qt::QueuedConnection);
+    else
+        QCoreApplication::quit();
 }
 
 }  // namespace velorith

@@ -25,6 +25,10 @@ class WindowPrompts : public ErrorMessageSink, public ConflictDialogs {
     // The window the questions are shown over: the main window, or the progress dialog while
     // a batch runs.
     virtual void SetOwner(QWidget* owner) = 0;
+    // The batch's question about writing over a file with no undo is a Yes/No warning.
+    bool AskWriteWithoutUndo(const std::string& message) override {
+        return AskQuestion(message, QuestionButtons::YesNo) == QuestionAnswer::Yes;
+    }
 };
 
 // Message boxes, TargetExistsDialog and RenameTargetDialog, owned by the window that is in

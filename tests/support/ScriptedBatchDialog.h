@@ -86,6 +86,17 @@ class ScriptedBatchDialog : public BatchProgress, public ConflictDialogs {
         return true;
     }
 
+    // Answers from WriteWithoutUndoAnswers; No when none is left.
+    bool AskWriteWithoutUndo(const std::string& message) override {
+        WriteWithoutUndoQuestions.push_back(message);
+        Events.push_back("no-undo:" + message);
+        if (WriteWithoutUndoAnswers.empty())
+            return false;
+        const bool yes = WriteWithoutUndoAnswers.front();
+        WriteWithoutUndoAnswers.pop_front();
+        return yes;
+    }
+
     // Only the events starting with prefix.
     std::vector<std::string> EventsStartingWith(const std::string& prefix) const {
         std::vector<std::string> out;
@@ -103,6 +114,8 @@ class ScriptedBatchDialog : public BatchProgress, public ConflictDialogs {
     std::vector<RenameQuestion> RenameQuestions;
     std::deque<ConflictAnswer> TargetAnswers;
     std::deque<std::optional<std::string>> RenameAnswers;
+    std::vector<std::string> WriteWithoutUndoQuestions;
+    std::deque<bool> WriteWithoutUndoAnswers;
     std::function<void(int)> OnPump;
     bool Stop = false;
     int StopAtPump = 0;

@@ -103,6 +103,8 @@ class TemplateEditorTest : public QObject {
     void yesWithAFailedWriteKeepsTheEditorOpen();
     void failedWriteIsReported();
     void saveRefusesAnExtensionThatLeavesTheFolder();
+    void saveAsksBeforeFrameTextsThatReadBackAsLineBreaks_data();
+    void saveAsksBeforeFrameTextsThatReadBackAsLineBreaks();
     void restoreCopiesOnlyTheMissingShippedTemplates();
     void restoreButtonIsInTheRingBeforeExit();
     void restoreButtonIsHiddenInThePortableLayout();
@@ -556,6 +558,38 @@ void TemplateEditorTest::saveRefusesAnExtensionThatLeavesTheFolder() {
     f.Editor->SaveTemplate();
     QCOMPARE(f.Prompts.Errors.size(), std::size_t(1));
     QVERIFY(!f.Editor->Modified());
+}
+
+void TemplateEditorTest::saveAsksBeforeFrameTextsThatReadBackAsLineBreaks_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("top &&&&") << "addTopBox"
+                              << "a&&&&b" << true;
+    QTest::newRow("bottom %%%%") << "addBottomBox"
+                                 << "%%%%" << true;
+    QTest::newRow("three are text") << "addTopBox"
+                                    << "&&& %%% &&&%" << false;
+}
+
+void TemplateEditorTest::saveAsksBeforeFrameTextsThatReadBackAsLineBreaks() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(bool, asks);
+    for (const QuestionAnswer answer : {QuestionAnswer::No, QuestionAnswer::Yes}) {
+        EditorFixture f({"Alpha"});
+        const std::string before = ReadBytes(f.Folder() + "Alpha.ini");
+        Find<QPlainTextEdit>(*f.Editor, box.toUtf8().constData())->setPlainText(text);
+        f.Prompts.Answers = {answer};
+        f.Editor->SaveTemplate();
+        QCOMPARE(f.Prompts.Questions.size(), std::size_t(asks ? 1 : 0));
+        const bool written = !asks || answer == QuestionAnswer::Yes;
+        QCOMPARE(ReadBytes(f.Folder() + "Alpha.ini") != before, written);
+        QCOMPARE(f.Editor->Modified(), !written);
+        if (!asks)
+            break;
+        QVERIFY(f.Prompts.Questions[0].find("\"&&&&\"") != std::string::npos);
+    }
 }
 
 void TemplateEditorTest::restoreCopiesOnlyTheMissingShippedTemplates() {

@@ -1,5 +1,8 @@
 #include "batch/BatchRun.h"
 
+#include <map>
+#include <optional>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -158,10 +161,17 @@ BatchResult BatchRun(const BatchJob& job) {
     };
 
     progress.SetCaption(caption(1));
+    // Each row's folder as its path leads now: outputs go into that very folder, so one
+    // swapped for a link (or any other folder) during the run cannot take them elsewhere.
+    std::map<std::string, std::optional<FolderIdentity>> pinned;
     {
         std::vector<std::string> folders;
-        for (std::size_t i = 0; i < count; ++i)
-            folders.push_back(job.Files.Row(i).Path);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string& folder = job.Files.Row(i).Path;
+            folders.push_back(folder);
+            if (!pinned.contains(folder))
+                pinned.emplace(folder, FolderIdentityOf(folder.empty() ? "." : folder));
+        }
         result.KeptByInterruptedRuns = FindKeptCopies(folders);
     }
     ConflictFlags flags;
@@ -265,6 +275,9 @@ BatchResult BatchRun(const BatchJob& job) {
             // asked about instead of replaced.
             file.Rules.MustBeNew = !mayExist;
             file.Rules.RefuseLinkedFolder = true;
+            if (const auto at = pinned.find(std::string(FolderPart(outputPath)));
+                at != pinned.end())
+                file.Rules.Folder = at->second;
             // Only a question can end a run with Cancel All: after Overwrite All or Skip All none
             // comes, so nothing needs keeping any more (and a kill leaves no kept file behind).
             if (flags.OverwriteAll || flags.SkipAll) {

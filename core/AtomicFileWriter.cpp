@@ -104,6 +104,14 @@ void AtomicFileWriter::CloseFolder() {
     }
 }
 
+std::optional<FolderIdentity> FolderIdentityOf(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return FolderIdentity{static_cast<std::uint64_t>(st.st_dev),
+                          static_cast<std::uint64_t>(st.st_ino)};
+}
+
 bool AtomicFileWriter::Open(std::string* error) {
     refusal_ = CommitRefusal::None;
     if (path_.empty()) {
@@ -135,6 +143,15 @@ bool AtomicFileWriter::Open(std::string* error) {
         else
             SetError(error, ErrnoText(code));
         return false;
+    }
+    if (expectedFolder_) {
+        struct stat held {};
+        if (::fstat(folder_, &held) != 0 ||
+            FolderIdentity{static_cast<std::uint64_t>(held.st_dev),
+                           static_cast<std::uint64_t>(held.st_ino)} != *expectedFolder_) {
+            SetError(error, "its folder was swapped for another since the run began");
+            return false;
+        }
     }
     // One look at the target tells a folder, a device or pipe, and the mode a replaced file
     // keeps.

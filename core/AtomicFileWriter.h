@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
+#include <optional>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -30,6 +34,17 @@ enum class CommitRefusal {
     BecameLink,  // a symbolic link, folder or other non-file took the target's place meanwhile
 };
 
+// Which folder a path led to: its device and inode.
+struct FolderIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
+};
+
+// The folder path leads to now (links followed); none where it cannot be seen, or where the
+// system has no inode numbers to tell folders apart.
+std::optional<FolderIdentity> FolderIdentityOf(const std::string& path);
+
 // Streams bytes into a temporary file beside the target and puts it in the target's place
 // only on Commit; dropped before that, it leaves nothing behind. On Linux the temporary file
 // has no name until the commit (a crash or kill -9 cannot leave one behind either); where the
@@ -53,6 +68,9 @@ class AtomicFileWriter {
     // Before Open: the target's folder must not itself be a symbolic link (for outputs in
     // trees someone else may control).
     void RefuseLinkedFolder() { refuseLinkedFolder_ = true; }
+    // Before Open: the target's folder must be this very folder (device and inode, as
+    // FolderIdentityOf gives them): one swapped for another since fails Open. Linux only.
+    void ExpectFolder(FolderIdentity folder) { expectedFolder_ = folder; }
     // Before Open: the mode a new target is made with, before the umask (a replaced one keeps
     // its own).
     void SetCreateMode(unsigned mode) { createMode_ = mode & 07777; }
@@ -87,6 +105,7 @@ class AtomicFileWriter {
     std::FILE* file_ = nullptr;
     bool mustBeNew_ = false;
     bool refuseLinkedFolder_ = false;
+    std::optional<FolderIdentity> expectedFolder_;
     unsigned createMode_ = 0666;
     CommitRefusal refusal_ = CommitRefusal::None;
     int folder_ = -1;   // the target's folder, opened once (Linux)

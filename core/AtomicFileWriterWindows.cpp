@@ -82,6 +82,11 @@ bool ResolveLinkChain(const std::string& path, std::string& target, std::string*
     return true;
 }
 
+std::optional<FolderIdentity> FolderIdentityOf(const std::string&) {
+    // No inode numbers to compare: the writer pins no folder here.
+    return std::nullopt;
+}
+
 AtomicFileWriter::AtomicFileWriter(std::string path, Durability durability)
     : path_(std::move(path)), durability_(durability) {}
 

@@ -656,6 +656,8 @@ bool FileByteOutput::Open(const std::string& path, std::string* error, OutputRul
         impl_->writer.MustBeNew();
     if (rules.RefuseLinkedFolder)
         impl_->writer.RefuseLinkedFolder();
+    if (rules.Folder)
+        impl_->writer.ExpectFolder(*rules.Folder);
     impl_->writer.SetCreateMode(rules.CreateMode);
     if (!impl_->writer.Open(error)) {
         impl_.reset();

@@ -149,9 +149,10 @@ class FileByteSource : public ByteSource {
 // it removes the temporary file and path stays as it was.
 // How a conversion output may take its place (see AtomicFileWriter).
 struct OutputRules {
-    bool MustBeNew = false;           // no file was at the path: one that appears stays
-    bool RefuseLinkedFolder = false;  // the output's folder must not be a symbolic link
-    unsigned CreateMode = 0666;       // a new output's mode before the umask (OutputModeFor)
+    bool MustBeNew = false;                // no file was at the path: one that appears stays
+    bool RefuseLinkedFolder = false;       // the output's folder must not be a symbolic link
+    unsigned CreateMode = 0666;            // a new output's mode before the umask (OutputModeFor)
+    std::optional<FolderIdentity> Folder;  // the folder the output must go into, when pinned
 };
 
 class FileByteOutput : public ByteOutput {

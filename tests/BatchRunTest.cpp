@@ -767,6 +767,43 @@ TEST_F(BatchRunTest, ASubFolderSwappedForALinkDuringTheConversionDoesNotRedirect
     EXPECT_TRUE(velorith::testing::FolderNames(dir_ / "elsewhere").empty());
 }
 
+// A folder of the tree swapped for a link to another after the run began (before its file's
+// turn): the output does not follow it there.
+TEST_F(BatchRunTest, AFolderSwappedBeforeItsTurnDoesNotTakeTheOutputElsewhere) {
+    VELORITH_POSIX_ONLY("links");
+    for (const char* swapped : {"tree/sub", "tree"}) {
+        SCOPED_TRACE(swapped);
+        TempDir dir;
+        fs::create_directories(PathFromUtf8(dir / "tree/sub"));
+        fs::create_directories(PathFromUtf8(dir / "elsewhere/sub"));
+        dir.Write("tree/sub/a.htm", "a");
+        dir.Write("elsewhere/a.htm", "planted");
+        dir.Write("elsewhere/sub/a.htm", "planted");
+        FilesList files;
+        files.AddRow(dir / "tree/sub", "a.htm");
+        ScriptedBatchDialog dialog;
+        const std::string target = std::string(swapped) == "tree" ? "elsewhere" : "elsewhere/sub";
+        dialog.OnPump = [&](int pump) {
+            if (pump == 1) {
+                fs::rename(PathFromUtf8(dir / swapped), PathFromUtf8(dir / "moved"));
+                fs::create_directory_symlink(PathFromUtf8(dir / target),
+                                             PathFromUtf8(dir / swapped));
+            }
+        };
+        const BatchResult result = BatchRun({files, script_, options_, strings_, dialog, dialog});
+        EXPECT_EQ(result.Written, 0u);
+        ASSERT_EQ(result.Failures.size(), 1u);
+        // The output's own folder as a link is refused as such; one above it is caught as a
+        // different folder.
+        const char* said = std::string(swapped) == "tree"
+                               ? "its folder was swapped for another since the run began"
+                               : "its folder is a symbolic link";
+        EXPECT_EQ(result.Failures[0].Cause, said) << result.Failures[0].Reason;
+        EXPECT_FALSE(IsExistingEntry(dir / "elsewhere/a.js"));
+        EXPECT_FALSE(IsExistingEntry(dir / "elsewhere/sub/a.js"));
+    }
+}
+
 // No copy of the old output could be kept: written over, it could not be given back by Cancel
 // All, so the user is asked first. No keeps it; Yes writes it, and Cancel All then leaves it.
 TEST_F(BatchRunTest, AnOutputWithoutAKeptCopyIsWrittenOverOnlyWhenTheUserSaysYes) {

@@ -187,8 +187,9 @@ std::size_t FilesList::AddPathsToList(const std::vector<std::string>& paths) {
     for (const auto& path : paths) {
         if (listed.contains(path))
             continue;
-        // Converted twice, the second would only find the first one's output.
-        if (FileId file; FileIdOf(path, file) && listedFiles.contains(file))
+        // Converted twice, the second would only find the first one's output; so also within
+        // this call, where a file is reached (a missing one is known by its name alone).
+        if (FileId file; FileIdOf(path, file) && !listedFiles.insert(file).second)
             continue;
         AddRow(FolderPart(path), FileNamePart(path));
         ++added;

@@ -216,6 +216,14 @@ TEST(FilesList, AddPathsToListTakesEachFileOnce) {
         ASSERT_EQ(list.size(), 1 + c.Added);
         EXPECT_EQ(list.Row(0).InputPath(), dir / "a.html");
     }
+    // Several names in one call (files dropped together, or started with): the first counts.
+    FilesList list;
+    EXPECT_EQ(list.AddPathsToList(
+                  {dir / "hard.html", dir / "a.html", dir.Path() + "/./a.html", dir / "c.html"}),
+              2u);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.Row(0).InputPath(), dir / "c.html");
+    EXPECT_EQ(list.Row(1).InputPath(), dir / "hard.html");
 }
 
 TEST(FilesList, RemoveRowsAnnouncesRunsFromLastToFirst) {

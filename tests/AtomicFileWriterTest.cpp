@@ -608,6 +608,11 @@ struct KeptCase {
     void (*Check)(const std::string& path);
 };
 
+// Names the case in test output rather than its bytes.
+void PrintTo(const KeptCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 void CheckMode(const std::string& path, mode_t mode) {
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);

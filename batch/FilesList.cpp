@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <unordered_set>
 
 #include "core/FileIo.h"
@@ -172,13 +173,23 @@ std::size_t FilesList::AddPathsToList(const std::vector<std::string>& paths) {
         return 0;
     listFolder_ = WithTrailingSeparator(FolderPart(paths.front()));
     std::unordered_set<std::string> listed;
+    std::set<FileId> listedFiles;
     listed.reserve(size_);
-    for (const auto& chunk : chunks_)
-        for (const auto& row : chunk)
-            listed.insert(row.InputPath());
+    for (const auto& chunk : chunks_) {
+        for (const auto& row : chunk) {
+            const std::string path = row.InputPath();
+            if (FileId file; FileIdOf(path, file))
+                listedFiles.insert(file);
+            listed.insert(path);
+        }
+    }
     std::size_t added = 0;
     for (const auto& path : paths) {
         if (listed.contains(path))
+            continue;
+        // Converted twice, the second would only find the first one's output; so also within
+        // this call, where a file is reached (a missing one is known by its name alone).
+        if (FileId file; FileIdOf(path, file) && !listedFiles.insert(file).second)
             continue;
         AddRow(FolderPart(path), FileNamePart(path));
         ++added;

@@ -77,8 +77,10 @@ class FilesList {
     std::size_t AddRow(std::string_view folder, std::string_view name);
     // Adds a ready row at its place; returns its index.
     std::size_t InsertRow(FileRow row);
-    // Adds those of the full paths that are not listed yet (compared exactly). Paths added in
-    // this same call are not compared with each other. Sets ListFolder to the folder of the
+    // Adds those of the full paths whose file is not listed yet: a path listed exactly, or
+    // another name of a listed file (a link, "dir/./a.htm", a hard link) adds nothing, and of
+    // several names of one file in this call the first is added. Paths that reach no file are
+    // compared with the listed ones only, by their text. Sets ListFolder to the folder of the
     // first path. Returns how many rows were added.
     std::size_t AddPathsToList(const std::vector<std::string>& paths);
     // Removes the rows at the given indices (any order, repeats and indices past the end

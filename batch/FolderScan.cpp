@@ -11,6 +11,7 @@
 #ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -77,6 +78,8 @@ void SortPassedOver(std::vector<PassedOverLink>& links, std::size_t first) {
 
 #ifndef _WIN32
 using FolderId = std::pair<dev_t, ino_t>;
+
+constexpr const char* kLongLinkReason = "is a link whose path is too long to follow; passed over";
 
 // What the whole scan keeps: the folders entered, the chosen folder's full path, and the
 // links passed over.
@@ -155,7 +158,8 @@ ListOutcome ListEntries(FolderFrame& frame, ScanState& state, bool chosen) {
     // The chosen folder is taken as named; below it no link is followed, not even one put in
     // place of a subfolder since it was listed.
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (chosen ? 0 : O_NOFOLLOW);
-    const int fd = ::open(opened.c_str(), flags);
+    // A folder deep enough that its path passes the system's limit is reached all the same.
+    const int fd = OpenLongPath(opened, flags);
     if (fd < 0)
         return (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) ? ListOutcome::NotAFolder
                                                                        : ListOutcome::Unreadable;
@@ -209,6 +213,11 @@ ListOutcome ListEntries(FolderFrame& frame, ScanState& state, bool chosen) {
         }
         if (!S_ISREG(st.st_mode) || !IsHtmlFile(name))
             continue;
+        // Where it ends cannot be told by a path past the system's limit.
+        if (path.size() >= PATH_MAX) {
+            state.PassedOver.push_back({std::move(path), kLongLinkReason});
+            continue;
+        }
         // A link to /etc/shadow must not become an output anyone may read.
         if (!LiesInside(FullyResolvedPath(path), state.Root)) {
             state.PassedOver.push_back({std::move(path), kOutsideLinkReason});
@@ -293,7 +302,7 @@ ListOutcome ListEntries(FolderFrame& frame, ScanState& state, bool chosen) {
 
 bool IsVirtualFileSystemFolder(const std::string& folder) {
 #ifndef _WIN32
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = OpenLongPath(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st {};

@@ -32,7 +32,8 @@ struct FolderScanResult {
     std::size_t FilesAdded = 0;
     std::size_t FoldersScanned = 0;
     std::vector<std::string> UnreadableFolders;  // passed over: they could not be listed
-    // Links to folders, and links with an HTML name to files outside the scanned tree.
+    // Links to folders, and links with an HTML name to files outside the scanned tree (or
+    // whose path is too long to tell where they end).
     std::vector<PassedOverLink> PassedOverLinks;
     bool Stopped = false;
 };
@@ -52,7 +53,8 @@ bool IsVirtualFileSystemFolder(const std::string& folder);
 // resolved) lies inside the chosen folder; the others are noted in PassedOverLinks. A folder
 // reached twice all the same (a bind mount: folders are told apart by device and inode) is
 // scanned only the first time. Folders of virtual file systems (IsVirtualFileSystemFolder) are
-// passed over, the chosen folder itself included. Files already listed are added again.
+// passed over, the chosen folder itself included. Files already listed are added again. A tree
+// deeper than the system's path limit (PATH_MAX) is scanned whole as well.
 FolderScanResult ScanFolder(const std::string& folder, FilesList& list, const UiStrings& strings,
                             FolderScanHost& host);
 

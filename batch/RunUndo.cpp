@@ -11,6 +11,7 @@
 #endif
 
 #include "core/AtomicFileWriter.h"
+#include "core/FileIo.h"
 #include "core/PathParts.h"
 #include "core/Utf8Path.h"
 
@@ -128,8 +129,7 @@ bool RunUndo::Prepare(const std::string& path, bool mayExist) {
     std::string target;
     if (ResolveLinkChain(path, target, nullptr))
         entry.Path = target;
-    std::error_code ec;
-    entry.Existed = fs::is_regular_file(PathFromUtf8(entry.Path), ec);
+    entry.Existed = IsExistingFile(entry.Path);  // past the path limit too
     if (entry.Existed) {
         entry.Kept = gKeepStep(entry.Path);
         if (entry.Kept.empty())

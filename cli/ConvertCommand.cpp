@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -236,15 +237,23 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
 }
 
 // Lists the inputs as one batch: a file as given (whatever its extension), a folder as every
-// HTML file of its tree. An input path is listed once however often it is named or found.
-// Returns false when the scan was interrupted; sets anyFailed for unreadable folders.
+// HTML file of its tree. A file is listed once however often and by whichever names (links,
+// "./a.html", hard links) it is named or found: the first name counts. Returns false when the
+// scan was interrupted; sets anyFailed for unreadable folders.
 bool ListInputs(const ConvertOptions& options, FilesList& files, StatusLine& status,
                 bool& anyFailed) {
     const UiStrings strings;
     CliScanHost host(status);
-    std::unordered_set<std::string> listed;
+    std::unordered_set<std::string> listed;  // names of files that cannot be reached
+    std::set<FileId> listedFiles;
     auto add = [&](const FileRow& row) {
-        if (listed.insert(row.InputPath()).second)
+        const std::string path = row.InputPath();
+        const bool first = [&] {
+            if (FileId file; FileIdOf(path, file))
+                return listedFiles.insert(file).second;
+            return listed.insert(path).second;
+        }();
+        if (first)
             files.InsertRow(row);
     };
     for (const auto& input : options.Inputs) {

@@ -1,5 +1,6 @@
 #include "core/AtomicFileWriter.h"
 #include "core/ErrorText.h"
+#include "core/FileIo.h"
 
 #include <cerrno>
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -41,6 +43,59 @@ std::string RandomLetters() {
     return letters;
 }
 
+// The extended attribute that holds a file's POSIX access list.
+constexpr const char* kAccessListAttribute = "system.posix_acl_access";
+
+// Whether a replacement gets the replaced file's attribute name. Security and trusted ones only
+// root may set; of those, file capabilities are dropped like set-id bits, and the integrity
+// hashes and signatures of the old bytes would not fit the new ones.
+bool IsKeptAttribute(std::string_view name, bool root) {
+    if (name.starts_with("user.") || name == kAccessListAttribute)
+        return true;
+    if (!root)
+        return false;
+    if (name == "security.capability" || name == "security.ima" || name == "security.evm")
+        return false;
+    return name.starts_with("security.") || name.starts_with("trusted.");
+}
+
+// The names of the extended attributes of the file at path, each ended by a NUL; empty when
+// it has none or they cannot be listed.
+std::string ListAttributes(const std::string& path) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+        if (size <= 0)
+            return {};
+        std::string names(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::listxattr(path.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            return names;
+        }
+        if (errno != ERANGE)  // ERANGE: one was added since the size was asked
+            return {};
+    }
+    return {};
+}
+
+// The value of one extended attribute; false when it cannot be read (or went meanwhile).
+bool ReadAttribute(const std::string& path, const char* name, std::string& value) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
+        if (size < 0)
+            return false;
+        value.assign(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+    return false;
+}
+
 // Some file systems cannot sync a folder at all (EINVAL); that is no failure of the write.
 bool SyncFolder(int folder, std::string* error) {
     const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -62,7 +117,7 @@ bool ResolveLinkChain(const std::string& path, std::string& target, std::string*
     std::string current = path;
     for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
         struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0) {
+        if (StatLongPath(current, st, false) != 0) {
             if (hop > 0 && (errno == ENOENT || errno == ENOTDIR)) {
                 // Writing through it would make a file somewhere the user may never look.
                 SetError(error, "is a dangling symbolic link");
@@ -133,12 +188,12 @@ bool AtomicFileWriter::Open(std::string* error) {
     // Every later step names the target relative to this handle, so a folder of the path
     // swapped for a link after this point cannot send the file elsewhere.
     CloseFolder();
-    folder_ = ::open(folder.c_str(),
-                     O_PATH | O_DIRECTORY | O_CLOEXEC | (refuseLinkedFolder_ ? O_NOFOLLOW : 0));
+    folder_ = OpenLongPath(
+        folder, O_PATH | O_DIRECTORY | O_CLOEXEC | (refuseLinkedFolder_ ? O_NOFOLLOW : 0));
     if (folder_ < 0) {
         const int code = errno;
         struct stat link {};
-        if (refuseLinkedFolder_ && ::lstat(folder.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        if (refuseLinkedFolder_ && StatLongPath(folder, link, false) == 0 && S_ISLNK(link.st_mode))
             SetError(error, "its folder is a symbolic link");
         else
             SetError(error, ErrnoText(code));
@@ -156,6 +211,7 @@ bool AtomicFileWriter::Open(std::string* error) {
     // One look at the target tells a folder, a device or pipe, and the mode a replaced file
     // keeps.
     hasMode_ = false;
+    keepAttributes_.clear();
     struct stat st {};
     if (::fstatat(folder_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(st.st_mode)) {
@@ -177,7 +233,11 @@ bool AtomicFileWriter::Open(std::string* error) {
         }
         if (!mustBeNew_) {
             hasMode_ = true;
-            keepMode_ = st.st_mode & 07777;
+            // Set-id bits were granted to the old content, not to what replaces it.
+            keepMode_ = st.st_mode & 0777;
+            keepOwner_ = st.st_uid;
+            keepGroup_ = st.st_gid;
+            ReadKeptAttributes();
         }
     }
     bool refused = false;
@@ -217,11 +277,83 @@ bool AtomicFileWriter::OpenUnnamed(std::string* error, bool& refused) {
 #endif
 }
 
-// The temporary file's descriptor becomes the stream written to; a replaced target's mode is
-// given to it first.
+// Reads the replaced file's extended attributes through a bare handle of it (no link followed,
+// no read permission needed, nothing a device would notice), by its /proc name.
+void AtomicFileWriter::ReadKeptAttributes() {
+    const int fd = ::openat(folder_, name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const std::string path = ProcFdPath(fd);
+        const bool root = ::geteuid() == 0;
+        const std::string names = ListAttributes(path);
+        for (std::size_t at = 0; at < names.size();) {
+            const std::string name = names.c_str() + at;
+            at += name.size() + 1;
+            std::string value;
+            if (IsKeptAttribute(name, root) && ReadAttribute(path, name.c_str(), value))
+                keepAttributes_.emplace_back(name, std::move(value));
+        }
+    }
+    ::close(fd);
+}
+
+// Gives the temporary file what it keeps of the replaced one. The owner first (only root may
+// give a file away; a group the user belongs to may still be kept), as a change of owner clears
+// set-id bits; the extended attributes while the file is still the user's to write; then the
+// mode, and last the access list, whose entries the mode's bits mirror.
+bool AtomicFileWriter::KeepAttributes(int fd, std::string* error) {
+    struct stat own {};
+    if (::fstat(fd, &own) != 0) {
+        SetError(error, ErrnoText(errno));
+        return false;
+    }
+    if (own.st_uid != keepOwner_ || own.st_gid != keepGroup_) {
+        if (::fchown(fd, keepOwner_, keepGroup_) != 0 && own.st_gid != keepGroup_)
+            ::fchown(fd, static_cast<uid_t>(-1), keepGroup_);
+    }
+    const std::string* accessList = nullptr;
+    if (!keepAttributes_.empty())
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+    for (const auto& [name, value] : keepAttributes_) {
+        if (name == kAccessListAttribute) {
+            accessList = &value;
+            continue;
+        }
+        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) == 0)
+            continue;
+        // A file system without them; security labels are the security module's to refuse.
+        if (errno == ENOTSUP || errno == EPERM || !name.starts_with("user."))
+            continue;
+        SetError(error,
+                 "its extended attribute " + name + " could not be kept: " + ErrnoText(errno));
+        return false;
+    }
+    // A list the folder's default gave the new file would let in users the old one did not.
+    if (!accessList)
+        ::fremovexattr(fd, kAccessListAttribute);
+    if (::fchmod(fd, static_cast<mode_t>(keepMode_)) != 0) {
+        SetError(error, ErrnoText(errno));
+        return false;
+    }
+    // Without its access list the mode's group bits (the list's mask) could let the whole group
+    // in where the list let only some users.
+    if (accessList &&
+        ::fsetxattr(fd, kAccessListAttribute, accessList->data(), accessList->size(), 0) != 0) {
+        SetError(error, "its access list could not be kept: " + ErrnoText(errno));
+        return false;
+    }
+    return true;
+}
+
+// The temporary file's descriptor becomes the stream written to; a replaced target's owner,
+// mode and attributes are given to it first.
 bool AtomicFileWriter::TakeTemporary(int fd, std::string* error) {
-    if (hasMode_)
-        ::fchmod(fd, static_cast<mode_t>(keepMode_));
+    if (hasMode_ && !KeepAttributes(fd, error)) {
+        ::close(fd);
+        return false;
+    }
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
         SetError(error, ErrnoText(errno));

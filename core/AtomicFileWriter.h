@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace velorith {
 
@@ -52,8 +54,10 @@ std::optional<FolderIdentity> FolderIdentityOf(const std::string& path);
 // so a target name of 255 bytes can still be replaced).
 // On Linux the target's folder is opened once, at Open, and the temporary file and the commit
 // go through that handle: a folder of the path swapped for a link afterwards cannot redirect
-// the write. A replaced file keeps its mode; a new one gets the create mode (0666 unless set) under
-// the umask.
+// the write. A replaced file passes on to its replacement its owner and group (as far as the
+// system lets this process give them), its mode without set-id and sticky bits, its access list
+// and its user extended attributes (as root also its security and trusted ones); a new one gets
+// the create mode (0666 unless set) under the umask.
 class AtomicFileWriter {
   public:
     explicit AtomicFileWriter(std::string path, Durability durability = Durability::Fast);
@@ -72,7 +76,7 @@ class AtomicFileWriter {
     // FolderIdentityOf gives them): one swapped for another since fails Open. Linux only.
     void ExpectFolder(FolderIdentity folder) { expectedFolder_ = folder; }
     // Before Open: the mode a new target is made with, before the umask (a replaced one keeps
-    // its own).
+    // its own, less set-id and sticky bits).
     void SetCreateMode(unsigned mode) { createMode_ = mode & 07777; }
     // Why the last Commit left the target alone, when it did.
     CommitRefusal Refusal() const { return refusal_; }
@@ -91,6 +95,8 @@ class AtomicFileWriter {
     bool OpenUnnamed(std::string* error, bool& refused);
     bool OpenNamed(std::string* error);
     bool TakeTemporary(int fd, std::string* error);
+    void ReadKeptAttributes();
+    bool KeepAttributes(int fd, std::string* error);
     bool NameUnnamed(int fd, std::string* error);
     bool PutInPlace(std::string* error);
     void CloseFolder();
@@ -101,6 +107,10 @@ class AtomicFileWriter {
     std::string temp_;    // the named temporary file, when one is used
     bool hasMode_ = false;
     unsigned keepMode_ = 0;  // the mode of the file replaced
+    unsigned keepOwner_ = 0;
+    unsigned keepGroup_ = 0;
+    // The replaced file's extended attributes its replacement gets: names and values.
+    std::vector<std::pair<std::string, std::string>> keepAttributes_;
     bool unnamed_ = false;
     std::FILE* file_ = nullptr;
     bool mustBeNew_ = false;

@@ -18,6 +18,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -218,12 +219,126 @@ bool CommitUnlessFailed(AtomicFileWriter& writer, int failed, std::string* error
 
 }  // namespace
 
+#ifndef _WIN32
+int OpenLongPath(const std::string& path, int flags, unsigned mode) {
+    if (path.size() < PATH_MAX)
+        return ::open(path.c_str(), flags, static_cast<mode_t>(mode));
+    int folder = AT_FDCWD;
+    auto closeFolder = [&folder] {
+        if (folder != AT_FDCWD) {
+            const int code = errno;
+            ::close(folder);
+            errno = code;
+        }
+    };
+    std::size_t at = 0;
+    while (path.size() - at >= PATH_MAX) {
+        // The longest stretch of whole names, with its "/", that the system takes in one go.
+        const std::size_t slash = path.rfind('/', at + PATH_MAX - 2);
+        if (slash == std::string::npos || slash < at) {
+            closeFolder();
+            errno = ENAMETOOLONG;  // one name longer than the limit
+            return -1;
+        }
+        const std::string stretch = path.substr(at, slash + 1 - at);
+        const int next = ::openat(folder, stretch.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        closeFolder();
+        if (next < 0)
+            return -1;
+        folder = next;
+        at = slash + 1;
+        // A doubled "/" after the cut would otherwise start from the root.
+        while (at < path.size() && path[at] == '/')
+            ++at;
+    }
+    const std::string rest = at < path.size() ? path.substr(at) : std::string(".");
+    const int fd = ::openat(folder, rest.c_str(), flags, static_cast<mode_t>(mode));
+    closeFolder();
+    return fd;
+}
+
+int StatLongPath(const std::string& path, struct stat& st, bool follow) {
+    if (path.size() < PATH_MAX)
+        return follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash + 1 == path.size()) {
+        const int fd = OpenLongPath(path, O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+        if (fd < 0)
+            return -1;
+        const int result = ::fstat(fd, &st);
+        ::close(fd);
+        return result;
+    }
+    const int folder = OpenLongPath(path.substr(0, slash + 1), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return -1;
+    const int result =
+        ::fstatat(folder, path.c_str() + slash + 1, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW);
+    const int code = errno;
+    ::close(folder);
+    errno = code;
+    return result;
+}
+
+namespace {
+
+// std::filesystem gives up on a path past the system's limit; such a path is looked at through
+// its folders' handles. False for any shorter path, which the caller looks at itself.
+bool StatBeyondLimit(const std::string& path, struct stat& st, bool& found, bool follow = true) {
+    if (path.size() < PATH_MAX)
+        return false;
+    found = StatLongPath(path, st, follow) == 0;
+    return true;
+}
+
+}  // namespace
+#endif
+
+bool FileIdOf(const std::string& path, FileId& identity) {
+    if (path.empty())
+        return false;
+#ifndef _WIN32
+    struct stat st {};
+    if (StatLongPath(path, st) != 0)
+        return false;
+    identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return true;
+#else
+    // Attributes only, shared every way: asking never stands in anyone's way.
+    const HANDLE handle =
+        ::CreateFileW(WideFromUtf8(path).c_str(), FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool ok = ::GetFileInformationByHandle(handle, &information) != 0;
+    ::CloseHandle(handle);
+    if (!ok)
+        return false;
+    identity = {
+        information.dwVolumeSerialNumber,
+        (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    return true;
+#endif
+}
+
 bool IsExistingFile(const std::string& path) {
+#ifndef _WIN32
+    struct stat st {};
+    if (bool found = false; StatBeyondLimit(path, st, found))
+        return found && S_ISREG(st.st_mode);
+#endif
     std::error_code ec;
     return !path.empty() && fs::is_regular_file(PathFromUtf8(path), ec);
 }
 
 bool IsExistingFolder(const std::string& path) {
+#ifndef _WIN32
+    struct stat st {};
+    if (bool found = false; StatBeyondLimit(path, st, found))
+        return found && S_ISDIR(st.st_mode);
+#endif
     std::error_code ec;
     return fs::is_directory(PathFromUtf8(path.empty() ? std::string(".") : path), ec);
 }
@@ -238,12 +353,20 @@ bool IsExistingEntry(const std::string& path) {
         return true;
     return ErrnoFromSystem(::GetLastError()) != ENOENT;
 #else
+    struct stat st {};
+    if (bool found = false; StatBeyondLimit(path, st, found))
+        return found;
     std::error_code ec;
     return !path.empty() && fs::exists(path, ec);
 #endif
 }
 
 std::int64_t FileSizeOf(const std::string& path) {
+#ifndef _WIN32
+    struct stat st {};
+    if (bool found = false; StatBeyondLimit(path, st, found))
+        return found && S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : -1;
+#endif
     std::error_code ec;
     const auto size = fs::file_size(PathFromUtf8(path), ec);
     return ec ? -1 : static_cast<std::int64_t>(size);
@@ -252,7 +375,7 @@ std::int64_t FileSizeOf(const std::string& path) {
 bool IsSymbolicLink(const std::string& path) {
 #ifndef _WIN32
     struct stat st {};
-    return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    return !path.empty() && StatLongPath(path, st, false) == 0 && S_ISLNK(st.st_mode);
 #else
     std::error_code ec;
     return !path.empty() && fs::is_symlink(fs::symlink_status(PathFromUtf8(path), ec));
@@ -301,7 +424,7 @@ bool ReadFileWhole(const std::string& path, std::string& data, std::string* erro
     data.clear();
 #ifndef _WIN32
     // Opened without waiting, so a pipe with no writer cannot block; only then is it refused.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenLongPath(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         SetError(error, ErrnoText(errno));
         return false;
@@ -554,7 +677,7 @@ void FileByteSource::Release() {
 int FileByteSource::Open(const std::string& path) {
 #ifndef _WIN32
     // Not blocking, so that opening a pipe by name does not wait for a writer.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd_ = OpenLongPath(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0)
         return errno;
     struct stat st {};

@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -556,5 +561,226 @@ TEST_F(AtomicFileWriterTest, NamesOf255BytesAreReplacedAndMade) {
         }
     }
 }
+
+// ---- What a replaced file passes on ----
+
+constexpr uid_t kNobody = 65534;
+
+// A POSIX access list in the kernel's extended attribute form: the owner and one more user may
+// read and write, the owning group only read, others nothing (the mode shows 0660, the mask in
+// the group bits).
+std::string AccessListBytes(std::uint32_t user) {
+    std::string bytes;
+    auto put = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    put(2, 4);  // version
+    const std::uint32_t none = 0xffffffff;
+    const std::uint32_t entries[][3] = {
+        {0x01, 6, none}, {0x02, 6, user}, {0x04, 4, none}, {0x10, 6, none}, {0x20, 0, none}};
+    for (const auto& entry : entries) {
+        put(entry[0], 2);
+        put(entry[1], 2);
+        put(entry[2], 4);
+    }
+    return bytes;
+}
+
+// The value of an extended attribute of path, or "(none)".
+std::string Attribute(const std::string& path, const char* name) {
+    char value[512];
+    const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? std::string("(none)") : std::string(value, static_cast<std::size_t>(size));
+}
+
+// What a case needs of the machine; the reason it is skipped without it.
+enum class Need { Nothing, UserAttributes, AccessLists, Root, RootAndUserAttributes };
+
+struct KeptCase {
+    const char* Name;
+    Need Needs;
+    // Makes the old file at path ("old", mode 0644) into what the case replaces.
+    void (*Prepare)(const std::string& path);
+    // Replaces it in a child process as the user nobody (and group 12345 besides) instead of
+    // as this process.
+    bool AsNobody;
+    void (*Check)(const std::string& path);
+};
+
+// Names the case in test output rather than its bytes.
+void PrintTo(const KeptCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+void CheckMode(const std::string& path, mode_t mode) {
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+}
+
+const KeptCase kKeptCases[] = {
+    {"UserAttribute", Need::UserAttributes,
+     [](const std::string& path) {
+         ASSERT_EQ(::setxattr(path.c_str(), "user.origin", "site-a", 6, 0), 0);
+     },
+     false,
+     [](const std::string& path) {
+         EXPECT_EQ(Attribute(path, "user.origin"), "site-a");
+         CheckMode(path, 0644);
+     }},
+    {"AccessList", Need::AccessLists,
+     [](const std::string& path) {
+         const std::string acl = AccessListBytes(12345);
+         ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0),
+                   0);
+     },
+     false,
+     [](const std::string& path) {
+         EXPECT_EQ(Attribute(path, "system.posix_acl_access"), AccessListBytes(12345));
+         CheckMode(path, 0660);
+     }},
+    // The folder's default list is for new files: the replacement of a file without a list
+    // gets none either, and so lets in no one the old one did not.
+    {"NoAccessListWhereTheOldFileHadNone", Need::AccessLists,
+     [](const std::string& path) {
+         const std::string acl = AccessListBytes(12345);
+         const std::string folder = path.substr(0, path.rfind('/'));
+         ASSERT_EQ(
+             ::setxattr(folder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+     },
+     false,
+     [](const std::string& path) {
+         EXPECT_EQ(Attribute(path, "system.posix_acl_access"), "(none)");
+         CheckMode(path, 0644);
+     }},
+    {"OwnerAndGroup", Need::Root,
+     [](const std::string& path) { ASSERT_EQ(::chown(path.c_str(), 12345, 12346), 0); }, false,
+     [](const std::string& path) {
+         struct stat st {};
+         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+         EXPECT_EQ(st.st_uid, 12345u);
+         EXPECT_EQ(st.st_gid, 12346u);
+         CheckMode(path, 0644);
+     }},
+    // Granted to the old content, not to what replaces it; the other bits stay.
+    {"SetIdAndStickyBitsDropped", Need::Nothing,
+     [](const std::string& path) { ASSERT_EQ(::chmod(path.c_str(), 07751), 0); }, false,
+     [](const std::string& path) { CheckMode(path, 0751); }},
+    {"OwnerSetIdBitsDropped", Need::Root,
+     [](const std::string& path) {
+         ASSERT_EQ(::chown(path.c_str(), 12345, 12346), 0);
+         ASSERT_EQ(::chmod(path.c_str(), 06770), 0);
+     },
+     false,
+     [](const std::string& path) {
+         struct stat st {};
+         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+         EXPECT_EQ(st.st_uid, 12345u);
+         CheckMode(path, 0770);
+     }},
+    // A user who may not give a file away still keeps its group, when he belongs to it.
+    {"GroupOnlyForAUserOfIt", Need::Root,
+     [](const std::string& path) { ASSERT_EQ(::chown(path.c_str(), 12346, 12345), 0); }, true,
+     [](const std::string& path) {
+         struct stat st {};
+         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+         EXPECT_EQ(st.st_uid, kNobody);
+         EXPECT_EQ(st.st_gid, 12345u);
+     }},
+    // The attributes go on while the owner may still write the file: its read-only mode comes
+    // after them.
+    {"ReadOnlyFileOfItsOwner", Need::RootAndUserAttributes,
+     [](const std::string& path) {
+         ASSERT_EQ(::setxattr(path.c_str(), "user.origin", "site-a", 6, 0), 0);
+         ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+         ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+     },
+     true,
+     [](const std::string& path) {
+         EXPECT_EQ(Attribute(path, "user.origin"), "site-a");
+         CheckMode(path, 0444);
+     }},
+};
+
+// Why folder cannot hold what the case needs; empty when it can.
+std::string MissingFor(Need needs, const std::string& folder) {
+    const bool root = ::geteuid() == 0;
+    const std::string probe = folder + "probe";
+    WriteBytes(probe, "");
+    const bool user = ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+    const std::string acl = AccessListBytes(12345);
+    const bool lists =
+        ::setxattr(probe.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+    fs::remove(probe);
+    switch (needs) {
+        case Need::Nothing:
+            return {};
+        case Need::UserAttributes:
+            return user ? "" : "the file system of " + folder + " keeps no user attributes";
+        case Need::AccessLists:
+            return lists ? "" : "the file system of " + folder + " keeps no access lists";
+        case Need::Root:
+            return root ? "" : "only root can give files to other users";
+        case Need::RootAndUserAttributes:
+            if (!root)
+                return "only root can give files to other users";
+            return user ? "" : "the file system of " + folder + " keeps no user attributes";
+    }
+    return {};
+}
+
+// Replaces path with "new" as the user nobody in a child process; true when it wrote.
+bool WriteAsNobody(const std::string& path) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t extra = 12345;
+        if (::setgroups(1, &extra) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(2);
+        ::_exit(WriteFileWhole(path, "new") ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+class ReplacedFileKeepsTest : public ::testing::TestWithParam<KeptCase> {
+  protected:
+    void SetUp() override { gHooks = {}; }
+    void TearDown() override { gHooks = {}; }
+};
+
+TEST_P(ReplacedFileKeepsTest, WhatItsOldFileHad) {
+    const KeptCase& c = GetParam();
+    {
+        TempFolder probe;
+        if (const std::string missing = MissingFor(c.Needs, probe.Path()); !missing.empty())
+            GTEST_SKIP() << missing;
+    }
+    for (const bool refuseUnnamed : {false, true}) {
+        SCOPED_TRACE(refuseUnnamed ? "named" : "unnamed");
+        TempFolder dir;
+        const std::string path = dir / "out.js";
+        WriteBytes(path, "old");
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        c.Prepare(path);
+        gHooks.RefuseUnnamed = refuseUnnamed;
+        if (c.AsNobody) {
+            ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+            ASSERT_TRUE(WriteAsNobody(path));
+        } else {
+            std::string error;
+            ASSERT_TRUE(WriteFileWhole(path, "new", &error)) << error;
+        }
+        EXPECT_EQ(ReadBytes(path), "new");
+        EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"out.js"});
+        c.Check(path);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplacedFileKeepsTest, ::testing::ValuesIn(kKeptCases),
+                         [](const ::testing::TestParamInfo<KeptCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "batch/RunUndo.h"
 #include "core/FileIo.h"
 #include "core/Utf8Path.h"
+#include "support/DeepTree.h"
 #include "support/PosixOnly.h"
 #include "support/ScriptedBatchDialog.h"
 #include "support/TempDir.h"
@@ -747,6 +748,29 @@ TEST_F(BatchRunTest, AnOutputSwappedForALinkDuringTheConversionIsNotFollowed) {
     EXPECT_EQ(dir_.Read("victim"), "victim");
     EXPECT_TRUE(fs::is_symlink(PathFromUtf8(dir_ / "a.js")));
 }
+
+#ifndef _WIN32
+// Past the system's path limit a new output is written like any other; an existing one is not
+// replaced when no copy of it can be kept for Cancel All, and says so.
+TEST_F(BatchRunTest, OutputsPastThePathLimitAreWrittenOrKept) {
+    const velorith::testing::DeepTree deep(dir_.Path());
+    ASSERT_TRUE(deep.Write("new.htm", "n"));
+    ASSERT_TRUE(deep.Write("old.htm", "o"));
+    ASSERT_TRUE(deep.Write("old.js", "old"));
+    files_.AddRow(deep.Folder(), "new.htm");
+    files_.AddRow(deep.Folder(), "old.htm");
+    dialog_.TargetAnswers = {ConflictAnswer::Overwrite};
+    const BatchResult result = Run();
+    EXPECT_EQ(result.Written, 1u);
+    EXPECT_EQ(deep.Read("new.js"), Converted("n"));
+    EXPECT_EQ(dialog_.Questions.size(), 1u);
+    EXPECT_EQ(result.Failures,
+              (std::vector<BatchFailure>{
+                  {deep / "old.js", "no copy of it could be kept for Cancel All; not overwritten",
+                   FailureKind::NoUndoCopy, ""}}));
+    EXPECT_EQ(deep.Read("old.js"), "old");
+}
+#endif
 
 TEST_F(BatchRunTest, ASubFolderSwappedForALinkDuringTheConversionDoesNotRedirectIt) {
     VELORITH_POSIX_ONLY("links");

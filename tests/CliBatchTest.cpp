@@ -4,6 +4,7 @@
 
 #include "core/Utf8Path.h"
 #include "support/CommandRun.h"
+#include "support/DeepTree.h"
 #include "support/PosixOnly.h"
 #include "support/TempDir.h"
 
@@ -113,6 +114,62 @@ TEST_F(CliBatchTest, InputsRunInFileListOrderAndOnceEach) {
     EXPECT_EQ(dir_.Read("sub/a.js"), Converted("a"));
 }
 
+// Inputs are files, not names: a file named twice, by another spelling, through a link or a
+// hard link is converted once (as the name given first), and no second turn finds its output.
+TEST_F(CliBatchTest, EachFileIsOneInputWhateverItsNames) {
+    dir_.Write("a.html", "a");
+    dir_.Write("tree/b.html", "b");
+    fs::create_hard_link(PathFromUtf8(dir_ / "tree/b.html"), PathFromUtf8(dir_ / "tree/c.html"));
+    const struct {
+        const char* Name;
+        std::vector<std::string> Inputs;
+        std::vector<std::string> Outputs;
+    } cases[] = {
+        {"NamedThreeWays", {"a.html", "a.html", "./a.html"}, {"a.js"}},
+        {"ThroughItsFolder", {"./a.html", dir_ / "a.html", "tree/../a.html"}, {"a.js"}},
+        {"HardLinksNamed", {"tree/c.html", "tree/b.html"}, {"tree/c.js"}},
+        {"HardLinksFound", {"tree"}, {"tree/b.js"}},
+        {"NamedAndFound", {"tree/b.html", "tree"}, {"tree/b.js"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> args = Args({});
+        args.insert(args.end(), c.Inputs.begin(), c.Inputs.end());
+        const auto result = RunCli(args, "", dir_.Path());
+        EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+        EXPECT_EQ(result.Err, "velorith-cli: 1 converted, 0 skipped, 0 failed\n");
+        for (const auto& output : c.Outputs) {
+            EXPECT_TRUE(fs::exists(PathFromUtf8(dir_ / output))) << output;
+            fs::remove(PathFromUtf8(dir_ / output));
+        }
+        EXPECT_EQ(Tree(), (std::vector<std::string>{"a.html", "tree/b.html", "tree/c.html"}));
+    }
+}
+
+#ifndef _WIN32
+// A tree deeper than the system's path limit is converted like any other, and an existing
+// output down there is found as one.
+TEST_F(CliBatchTest, TreesPastThePathLimitAreConverted) {
+    const velorith::testing::DeepTree deep(dir_.Path());
+    ASSERT_TRUE(deep.Write("page.html", "p"));
+    auto result = RunCli(Args({dir_.Path()}));
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_EQ(result.Err, "velorith-cli: 1 converted, 0 skipped, 0 failed\n");
+    EXPECT_EQ(deep.Read("page.js"), Converted("p"));
+
+    ASSERT_TRUE(deep.Write("page.js", "old"));
+    result = RunCli(Args({dir_.Path()}));
+    EXPECT_EQ(result.ExitStatus, 1);
+    EXPECT_NE(result.Err.find(deep / "page.js" + ": exists; nothing written"), std::string::npos)
+        << result.Err;
+    EXPECT_NE(result.Err.find("0 converted, 1 skipped, 0 failed"), std::string::npos) << result.Err;
+    EXPECT_EQ(deep.Read("page.js"), "old");
+    result = RunCli(Args({"--overwrite", deep / "page.html"}));
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_EQ(deep.Read("page.js"), Converted("p"));
+}
+#endif
+
 TEST_F(CliBatchTest, LinkCycleEnds) {
     VELORITH_POSIX_ONLY("links");
     dir_.Write("top/a.htm", "a");
@@ -125,7 +182,8 @@ TEST_F(CliBatchTest, LinkCycleEnds) {
 // A folder scan over a tree someone else controls: a link to a folder outside (an
 // administrator's home folder) is not entered, and a link to a file outside (page.html ->
 // /etc/shadow) is not converted into a file anyone may read. Each is named; neither is a
-// failure of the run, and a link to a file inside the tree is converted.
+// failure of the run, and a link to a file inside the tree is converted (once with the file
+// itself, when that is found too).
 TEST_F(CliBatchTest, LinksOutOfTheTreeAreNamedAndNotFollowed) {
     VELORITH_POSIX_ONLY("links");
     TempDir outside;
@@ -133,14 +191,16 @@ TEST_F(CliBatchTest, LinksOutOfTheTreeAreNamedAndNotFollowed) {
     const std::string shadow = outside.Write("shadow", "root:secret");
     fs::permissions(shadow, fs::perms::owner_read | fs::perms::owner_write);
     dir_.Write("site/index.html", "i");
+    dir_.Write("site/body.txt", "b");
     fs::create_directory_symlink(outside / "home", dir_ / "site/home");
     fs::create_symlink(shadow, dir_ / "site/page.html");
     fs::create_symlink("index.html", dir_ / "site/same.html");
+    fs::create_symlink("body.txt", dir_ / "site/body.html");
     const auto result = RunCli(Args({dir_ / "site"}));
     EXPECT_EQ(result.ExitStatus, 0) << result.Err;
-    EXPECT_EQ(Tree(),
-              (std::vector<std::string>{"site/index.html", "site/index.js", "site/page.html",
-                                        "site/same.html", "site/same.js"}));
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"site/body.html", "site/body.js", "site/body.txt",
+                                                "site/index.html", "site/index.js",
+                                                "site/page.html", "site/same.html"}));
     EXPECT_EQ(velorith::testing::FolderNames(outside / "home"),
               std::vector<std::string>{"notes.html"});
     EXPECT_NE(

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef _WIN32
@@ -13,6 +14,7 @@
 
 #include "core/FileIo.h"
 #include "core/Utf8Path.h"
+#include "support/DeepTree.h"
 #include "support/PosixOnly.h"
 #include "support/TempDir.h"
 
@@ -252,6 +254,45 @@ TEST(FileIoTest, StandardInputIsReadToItsEnd) {
     EXPECT_TRUE(read) << error;
     EXPECT_EQ(data, sent);
 }
+
+#ifndef _WIN32
+// A path past the system's limit (PATH_MAX) is reached through its folders' handles: looked at,
+// read, written and replaced like any other.
+TEST(FileIoTest, PathsPastTheLimitAreReachedThroughTheirFolders) {
+    TempDir dir;
+    const velorith::testing::DeepTree deep(dir.Path());
+    ASSERT_GT(deep.Folder().size(), static_cast<std::size_t>(PATH_MAX));
+    ASSERT_TRUE(deep.Write("page.htm", "12345"));
+    ASSERT_TRUE(deep.Link("page.htm", "link.htm"));
+    const std::string page = deep / "page.htm";
+    EXPECT_TRUE(IsExistingFile(page));
+    EXPECT_TRUE(IsExistingFolder(deep.Folder()));
+    EXPECT_TRUE(IsExistingFolder(deep.Folder().substr(0, deep.Folder().size() - 1)));
+    EXPECT_FALSE(IsExistingFolder(page));
+    EXPECT_TRUE(IsExistingEntry(page));
+    EXPECT_FALSE(IsExistingEntry(deep / "none.htm"));
+    EXPECT_EQ(FileSizeOf(page), 5);
+    EXPECT_TRUE(IsSymbolicLink(deep / "link.htm"));
+    EXPECT_FALSE(IsSymbolicLink(page));
+    FileId byName;
+    FileId byLink;
+    ASSERT_TRUE(FileIdOf(page, byName));
+    ASSERT_TRUE(FileIdOf(deep / "link.htm", byLink));
+    EXPECT_EQ(byName, byLink);
+    std::string data;
+    std::string error;
+    ASSERT_TRUE(ReadFileWhole(page, data, &error)) << error;
+    EXPECT_EQ(data, "12345");
+    FileByteSource source;
+    EXPECT_EQ(source.Open(page), 0);
+    EXPECT_TRUE(source.IsRegularFile());
+    for (const char* name : {"new.js", "page.htm"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(WriteFileWhole(deep / name, "written", &error)) << error;
+        EXPECT_EQ(deep.Read(name), "written");
+    }
+}
+#endif
 
 TEST(FileIoTest, ExistenceTests) {
     TempDir dir;

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "batch/FilesList.h"
+#include "core/PathParts.h"
+#include "core/Utf8Path.h"
 #include "support/TempDir.h"
 
 using namespace velorith;
@@ -179,6 +181,49 @@ TEST(FilesList, AddPathsToListSkipsListedPathsOnly) {
                                                "/e/b.htm"}));
     EXPECT_EQ(list.AddPathsToList({"/e/b.htm"}), 0u);
     EXPECT_EQ(list.size(), 5u);
+}
+
+// Two names of one file are one entry, whichever way the second is spelled: converted twice,
+// the second would only find the first one's output. The name listed first stays.
+TEST(FilesList, AddPathsToListTakesEachFileOnce) {
+    TempDir dir;
+    dir.Write("a.html", "a");
+    dir.Write("c.html", "c");
+    std::filesystem::create_hard_link(PathFromUtf8(dir / "a.html"),
+                                      PathFromUtf8(dir / "hard.html"));
+#ifndef _WIN32
+    std::filesystem::create_symlink("a.html", dir / "link.html");
+#endif
+    const struct {
+        const char* Name;
+        std::string Path;
+        std::size_t Added;
+    } cases[] = {
+        {"AnotherSpelling", dir.Path() + "/./a.html", 0},
+        {"ThroughItsFolderAgain",
+         dir.Path() + "/../" + std::string(FileNamePart(dir.Path())) + "/a.html", 0},
+        {"HardLink", dir / "hard.html", 0},
+#ifndef _WIN32
+        {"SymbolicLink", dir / "link.html", 0},
+#endif
+        {"AnotherFile", dir / "c.html", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FilesList list;
+        list.AddRow(dir.Path(), "a.html");
+        EXPECT_EQ(list.AddPathsToList({c.Path}), c.Added);
+        ASSERT_EQ(list.size(), 1 + c.Added);
+        EXPECT_EQ(list.Row(0).InputPath(), dir / "a.html");
+    }
+    // Several names in one call (files dropped together, or started with): the first counts.
+    FilesList list;
+    EXPECT_EQ(list.AddPathsToList(
+                  {dir / "hard.html", dir / "a.html", dir.Path() + "/./a.html", dir / "c.html"}),
+              2u);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.Row(0).InputPath(), dir / "c.html");
+    EXPECT_EQ(list.Row(1).InputPath(), dir / "hard.html");
 }
 
 TEST(FilesList, RemoveRowsAnnouncesRunsFromLastToFirst) {

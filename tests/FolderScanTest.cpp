@@ -12,6 +12,7 @@
 
 #include "batch/FolderScan.h"
 #include "core/Utf8Path.h"
+#include "support/DeepTree.h"
 #include "support/PosixOnly.h"
 #include "support/TempDir.h"
 
@@ -376,6 +377,26 @@ TEST_F(FolderScanTest, UnreadableFolderIsPassedOver) {
     EXPECT_EQ(result_.UnreadableFolders, std::vector<std::string>{dir_ / "locked"});
     fs::permissions(dir_ / "locked", fs::perms::owner_all);
 }
+
+#ifndef _WIN32
+// A tree deeper than the system's path limit is listed whole, like any other; a link down there
+// is passed over with its reason, as where it ends cannot be told by its path.
+TEST_F(FolderScanTest, FoldersPastThePathLimitAreListed) {
+    const velorith::testing::DeepTree deep(dir_.Path());
+    ASSERT_TRUE(deep.Write("deep.htm", "12345"));
+    ASSERT_TRUE(deep.Link("deep.htm", "link.htm"));
+    dir_.Write("top.htm", "x");
+    const std::vector<std::string> paths = Scan();
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(dir_ / paths[0], deep / "deep.htm");
+    EXPECT_EQ(paths[1], "top.htm");
+    EXPECT_EQ(list_.Row(0).Size, 5);
+    EXPECT_TRUE(result_.UnreadableFolders.empty());
+    EXPECT_EQ(result_.PassedOverLinks,
+              (std::vector<PassedOverLink>{
+                  {deep / "link.htm", "is a link whose path is too long to follow; passed over"}}));
+}
+#endif
 
 #ifdef _WIN32
 TEST_F(FolderScanTest, HiddenAndSystemEntriesAreListedLikeAnyOther) {

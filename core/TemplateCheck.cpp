@@ -471,17 +471,24 @@ std::string UnescapedCause(std::string_view line, const ScriptTemplate& script) 
             continue;
         names.emplace_back(special.Name);
     }
+    std::string cause;
     if (!names.empty())
-        return JoinedNames(names) + (names.size() == 1 ? " is" : " are") + " not escaped";
+        cause = JoinedNames(names) + (names.size() == 1 ? " is" : " are") + " not escaped";
+    // What the language may not hold at all is named beside the unescaped characters.
+    std::string holds;
     if (!IsValidUtf8(line))
-        return std::string("the line holds bytes that are not UTF-8 (TestLeaveOut=") +
-               kLeaveOutInvalidUtf8 + " leaves them out)";
-    if (HasControl(line))
-        return std::string("the line holds control characters (TestLeaveOut=") + kLeaveOutControl +
-               " leaves them out)";
-    if (line.size() >= kLongLineSize)
-        return "the line is " + std::to_string(line.size()) +
-               " bytes long (TestLeaveOut=" + kLeaveOutLongLine + " leaves it out)";
+        holds = std::string("the line holds bytes that are not UTF-8 (TestLeaveOut=") +
+                kLeaveOutInvalidUtf8 + " leaves them out)";
+    else if (HasControl(line))
+        holds = std::string("the line holds control characters (TestLeaveOut=") + kLeaveOutControl +
+                " leaves them out)";
+    else if (line.size() >= kLongLineSize)
+        holds = "the line is " + std::to_string(line.size()) +
+                " bytes long (TestLeaveOut=" + kLeaveOutLongLine + " leaves it out)";
+    if (!holds.empty())
+        return cause.empty() ? holds : cause + "; " + holds;
+    if (!cause.empty())
+        return cause;
     for (const char c : line)
         if (static_cast<unsigned char>(c) >= 0x80)
             return "the line holds multi-byte UTF-8 characters";
@@ -595,10 +602,11 @@ TemplateCheckResult CheckTemplate(const ScriptTemplate& script,
         case ProcessEnd::Exited:
             if (run.ExitStatus != 0) {
                 result.ExitStatus = run.ExitStatus;
-                // A line printed wrong before the failure is the better clue: an unescaped quote
-                // prints a line wrong first and breaks the script's syntax later on.
+                // Where a script that printed something went wrong is the better clue: an
+                // unescaped quote prints a line wrong, or ends the script there. Without
+                // output (a compile error) its standard error says more.
                 TemplateCheckResult compared = result;
-                if (!SameLines(expected, result.Output, compared) && !compared.PrintedEnd &&
+                if (!result.Output.empty() && !SameLines(expected, result.Output, compared) &&
                     !compared.ExpectedEnd) {
                     result = std::move(compared);
                     result.Outcome = CheckOutcome::Differs;

@@ -180,8 +180,8 @@ std::string ShownPart(std::string_view line, std::size_t column) {
 
 // Compares the printed output with the expected lines; false and result filled at the first
 // difference.
-bool SameLines(const std::vector<std::string_view>& expected, std::string_view output,
-               TemplateCheckResult& result) {
+[[maybe_unused]] bool SameLines(const std::vector<std::string_view>& expected,
+                                std::string_view output, TemplateCheckResult& result) {
     std::size_t at = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         result.LineNumber = i + 1;
@@ -566,6 +566,7 @@ TemplateCheckResult CheckTemplate(const ScriptTemplate& script,
 
     result.Outcome = CheckOutcome::CouldNotRun;
 #ifdef _WIN32
+    static_cast<void>(options);
     result.Problem = CheckProblem::NotSupported;
     result.Reason = "running a test command is not supported on Windows";
     return result;

@@ -228,10 +228,14 @@ class CheckFolder {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = (base && *base ? std::string(base) : std::string("/tmp"));
         pattern += "/velorith-check-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-        else
+        if (::mkdtemp(pattern.data()) == nullptr) {
             error_ = pattern + ": " + std::strerror(errno);
+            return;
+        }
+        // The command runs inside the folder: a relative TMPDIR would not name it from there.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(pattern, error);
+        path_ = error ? pattern : absolute.string();
     }
     ~CheckFolder() {
         if (!path_.empty()) {

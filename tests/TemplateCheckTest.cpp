@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -361,6 +362,24 @@ TEST(TemplateCheckTest, RunsInAFreshFolderThatIsRemovedAfterwards) {
         EXPECT_EQ(ReadBytes(note + ".ls"), "check.sh\n");
         EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(folder))) << folder;
     }
+}
+
+TEST(TemplateCheckTest, ARelativeTemporaryFolderIsNamedInFull) {
+    TempFolder dir;
+    const std::filesystem::path before = std::filesystem::current_path();
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string oldTmp = tmp ? tmp : "";
+    std::filesystem::current_path(PathFromUtf8(dir.Path()));
+    ::setenv("TMPDIR", "relative", 1);
+    std::filesystem::create_directory("relative");
+    const TemplateCheckResult result = CheckTemplate(ShellTemplate("sh {}"));
+    std::filesystem::current_path(before);
+    if (tmp)
+        ::setenv("TMPDIR", oldTmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_EQ(result.Outcome, CheckOutcome::Passed) << DescribeCheckResult(result);
+    EXPECT_TRUE(std::filesystem::is_empty(PathFromUtf8(dir / "relative")));
 }
 
 TEST(TemplateCheckTest, StopsWhenAsked) {

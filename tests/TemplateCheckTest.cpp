@@ -86,19 +86,15 @@ TEST(TemplateSampleTest, HoldsWhatScriptLanguagesTreatSpecially) {
             always += line.Text + "\n";
         empty += line.Text.empty();
     }
-    for (const char* special : {"\"",        "'",
-                                "\\",        "`",
-                                "$",         "{",
-                                "}",         "#",
-                                "%",         "?",
-                                "[",         "]",
-                                "@",         "${x}",
-                                "#{x}",      "{{",
-                                "<!--",      "-->",
-                                "</script>", "<?php",
-                                "?>",        "\t",
-                                "  \n",      "\\\n",
-                                "\xC3\xBC",  "\xF0\x9F\x98\x80"})
+    for (const char* special : {"\"",        "'",        "\\",
+                                "`",         "$",        "{",
+                                "}",         "#",        "%",
+                                "?",         "[",        "]",
+                                "@",         "${x}",     "#{x}",
+                                "{{",        "<!--",     "-->",
+                                "</script>", "<?php",    "?>",
+                                "??/",       "\t",       "  \n",
+                                "\\\n",      "\xC3\xBC", "\xF0\x9F\x98\x80"})
         EXPECT_NE(always.find(special), std::string::npos) << special;
     EXPECT_EQ(empty, 1u);
     std::vector<std::string> groups;

@@ -190,8 +190,12 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
                 }
             }
             if (fds[1].revents != 0) {
+                const std::size_t before = errors.size();
                 if (!ReadSome(errRead.Get(), errors, std::size_t{65536}))
                     errRead.Close();
+                if (result.ErrorHead.size() < limits.ErrorKept)
+                    result.ErrorHead.append(errors, before,
+                                            limits.ErrorKept - result.ErrorHead.size());
                 if (errors.size() > limits.ErrorKept * 2)
                     errors.erase(0, errors.size() - limits.ErrorKept);
             }

@@ -37,6 +37,7 @@ struct ProcessResult {
     int ExitStatus = 0;
     std::string Output;     // standard output, at most the cap
     std::string ErrorTail;  // the last bytes of standard error
+    std::string ErrorHead;  // its first bytes (up to ErrorKept), where a compiler's first error is
     std::string Reason;     // the system's words for NotFound and CannotStart
     double Seconds = 0;     // from start to end
 };

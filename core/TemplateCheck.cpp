@@ -77,8 +77,8 @@ struct SpecialText {
 };
 
 constexpr SpecialText kSpecialSingles[] = {
-    {"\"", "`\"`"}, {"'", "`'`"}, {"\\", "`\\`"}, {"`", "```"},    {"$", "`$`"},
-    {"{", "`{`"},   {"}", "`}`"}, {"#", "`#`"},   {"%", "`%`"},    {"?", "`?`"},
+    {"\"", "`\"`"}, {"'", "`'`"}, {"\\", "`\\`"}, {"`", "the backtick"}, {"$", "`$`"},
+    {"{", "`{`"},   {"}", "`}`"}, {"#", "`#`"},   {"%", "`%`"},          {"?", "`?`"},
     {"[", "`[`"},   {"]", "`]`"}, {"@", "`@`"},   {"\t", "a tab"},
 };
 constexpr SpecialText kSpecialSequences[] = {
@@ -218,6 +218,50 @@ std::string ShownPart(std::string_view line, std::size_t column) {
         return false;
     }
     return true;
+}
+
+// The script's line (from 1) that holds the sample's first line: after the top lines of a
+// framed file and the comment line.
+[[maybe_unused]] std::size_t FirstSampleScriptLine(const ScriptTemplate& script) {
+    std::size_t line = 2;
+    if (script.AddToFile) {
+        const std::string_view top = script.AddTop;
+        for (std::size_t i = 0; i < top.size(); ++i) {
+            if (top[i] == '\r' && i + 1 < top.size() && top[i + 1] == '\n')
+                ++i;
+            if (top[i] == '\r' || top[i] == '\n')
+                ++line;
+        }
+        ++line;
+    }
+    return line;
+}
+
+// The line number an error message gives right after the script's name, as compilers and
+// interpreters write it ("check.c:4:13:", "check.py\", line 4", "check.php on line 4",
+// "check.pl line 4.", "check.sh: 4:"); 0 when there is none.
+[[maybe_unused]] std::size_t ErrorScriptLine(std::string_view errors, std::string_view name) {
+    for (std::size_t at = errors.find(name); at != std::string_view::npos;
+         at = errors.find(name, at + 1)) {
+        std::string_view rest = errors.substr(at + name.size());
+        auto skip = [&rest](std::string_view chars) {
+            while (!rest.empty() && chars.find(rest.front()) != std::string_view::npos)
+                rest.remove_prefix(1);
+        };
+        skip("\"') ,:");
+        if (rest.starts_with("on "))
+            rest.remove_prefix(3);
+        if (rest.starts_with("line "))
+            rest.remove_prefix(5);
+        skip(" :");
+        std::size_t line = 0;
+        std::size_t digits = 0;
+        while (digits < rest.size() && digits < 9 && rest[digits] >= '0' && rest[digits] <= '9')
+            line = line * 10 + static_cast<std::size_t>(rest[digits++] - '0');
+        if (digits > 0)
+            return line;
+    }
+    return 0;
 }
 
 #ifndef _WIN32
@@ -619,6 +663,17 @@ TemplateCheckResult CheckTemplate(const ScriptTemplate& script,
                     return result;
                 }
                 result.Problem = CheckProblem::ExitStatus;
+                // A compile error names a line of the script; each sample line is one.
+                const std::string name = file.substr(folder.Path().size() + 1);
+                std::size_t scriptLine = ErrorScriptLine(run.ErrorHead, name);
+                if (scriptLine == 0)
+                    scriptLine = ErrorScriptLine(result.Errors, name);
+                const std::size_t first = FirstSampleScriptLine(script);
+                if (scriptLine >= first && scriptLine - first < expected.size()) {
+                    result.LineNumber = scriptLine - first + 1;
+                    result.Expected = std::string(expected[result.LineNumber - 1]);
+                    result.Cause = UnescapedCause(result.Expected, script);
+                }
                 return result;
             }
             break;
@@ -731,6 +786,13 @@ std::string DescribeCheckResult(const TemplateCheckResult& result) {
         (result.Problem == CheckProblem::ExitStatus || result.Problem == CheckProblem::Signal ||
          result.Problem == CheckProblem::TimeLimit))
         text += Indented(result.ErrorTail, "  | ");
+    if (result.Problem == CheckProblem::ExitStatus && result.LineNumber > 0) {
+        text += "  the error is at line " + std::to_string(result.LineNumber) + " of the sample";
+        if (!result.Cause.empty())
+            text += ": " + result.Cause;
+        text += "\n  line " + std::to_string(result.LineNumber) + ": " +
+                ShownPart(result.Expected, 0) + "\n";
+    }
     return text;
 }
 

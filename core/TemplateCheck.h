@@ -82,6 +82,8 @@ struct TemplateCheckResult {
     std::vector<std::string> LeftOut;  // groups left out, as named in TestLeaveOut
 
     // Differs: the first line that differs, counted from 1, and from which byte (from 1).
+    // CouldNotRun with an exit status: the sample's line the error message names, or 0, with
+    // its text in Expected and the cause in Cause.
     std::size_t LineNumber = 0;
     std::size_t Column = 0;
     std::string Expected;

@@ -254,7 +254,7 @@ TEST(TemplateCheckTest, ReportsEachKindOfBrokenTemplate) {
          CheckOutcome::CouldNotRun, CheckProblem::NotFound, 0, ""},
         {"compile error",
          ShellTemplate("sh -c 'echo \"check.sh:3: error: expected ;\" >&2; exit 1' {}"), 10,
-         kCheckOutputCap, CheckOutcome::CouldNotRun, CheckProblem::ExitStatus, 0,
+         kCheckOutputCap, CheckOutcome::CouldNotRun, CheckProblem::ExitStatus, 2,
          "check.sh:3: error: expected ;"},
         {"sleeps past the limit", ShellTemplate("sleep 30"), 1, kCheckOutputCap,
          CheckOutcome::CouldNotRun, CheckProblem::TimeLimit, 0, ""},
@@ -315,6 +315,41 @@ TEST(TemplateCheckTest, SaysWhereTheFirstDifferenceIs) {
     early = CheckTemplate(cut);
     EXPECT_TRUE(early.PrintedEnd);
     EXPECT_NE(DescribeCheckResult(early).find("nothing more (the output ends)"), std::string::npos);
+}
+
+TEST(TemplateCheckTest, ACompileErrorIsTracedToTheSampleLine) {
+    // Script line 2 is the sample's first line: the comment line comes before it.
+    struct Case {
+        const char* Message;
+        std::size_t Line;
+    };
+    const Case cases[] = {
+        {"/tmp/x/check.sh:5:13: error: expected ';' before 'quoted'", 4},
+        {"  File \"/tmp/x/check.sh\", line 4", 3},
+        {"PHP Parse error:  syntax error in /tmp/x/check.sh on line 3", 2},
+        {"Bareword found at /tmp/x/check.sh line 16, near", 15},
+        {"/tmp/x/check.sh: 9: Syntax error: \"(\" unexpected", 8},
+        {"check.sh: In function 'main':\ncheck.sh:6: error", 5},
+        {"check.sh:1: error in the comment line", 0},
+        {"check.sh:9999: error past the end", 0},
+        {"error: no line given", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Message);
+        const TemplateCheckResult result = CheckTemplate(ShellTemplate(
+            "sh -c 'printf \"%b\\n\" \"$1\" >&2; exit 1' {} '" + std::string(c.Message) + "'"));
+        ASSERT_EQ(result.Problem, CheckProblem::ExitStatus) << DescribeCheckResult(result);
+        EXPECT_EQ(result.LineNumber, c.Line) << DescribeCheckResult(result);
+    }
+
+    // Named with the line's text and its likely cause.
+    ScriptTemplate script = ShellTemplate("sh -c 'echo \"$0:4: error\" >&2; exit 1' {}");
+    script.Find[0].clear();
+    const std::string text = DescribeCheckResult(CheckTemplate(script));
+    EXPECT_NE(text.find("\n  the error is at line 3 of the sample: `'` is not escaped\n"
+                        "  line 3: \"single 'quoted' '' text'\"\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST(TemplateCheckTest, LeavesOutTheGroupsATemplateNames) {

@@ -47,7 +47,7 @@ std::vector<SampleLine> MakeSample() {
         {"braces { } {{ }} {0} {x} {}"},
         {"hash # #{x} #!/bin/sh # not a comment"},
         {"percent % %s %d %% %n %1$s %(x)s"},
-        {"question ? ?? ??= ??/ <?php echo 1; ?> <?= 2 ?>"},
+        {"question ? ?? ?\?= ?\?/ <?php echo 1; ?> <?= 2 ?>"},
         {"brackets [ ] [0] [[x]] [x]"},
         {"at @ @x @{[ 1 ]} @array user@example.org"},
         {"<!-- an HTML comment -->"},

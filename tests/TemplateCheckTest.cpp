@@ -93,7 +93,7 @@ TEST(TemplateSampleTest, HoldsWhatScriptLanguagesTreatSpecially) {
                                 "@",         "${x}",     "#{x}",
                                 "{{",        "<!--",     "-->",
                                 "</script>", "<?php",    "?>",
-                                "??/",       "\t",       "  \n",
+                                "?\?/",      "\t",       "  \n",
                                 "\\\n",      "\xC3\xBC", "\xF0\x9F\x98\x80"})
         EXPECT_NE(always.find(special), std::string::npos) << special;
     EXPECT_EQ(empty, 1u);

@@ -21,6 +21,7 @@ struct CliContext {
     FileLocations Locations;
 };
 
+int RunCheckCommand(const CliContext& context);
 int RunConvertCommand(const CliContext& context);
 int RunEmailCommand(const CliContext& context);
 int RunTemplatesCommand(const CliContext& context);

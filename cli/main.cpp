@@ -25,6 +25,7 @@ constexpr const char* kUsage =
     "usage: velorith-cli COMMAND [options] ...\n"
     "\n"
     "commands:\n"
+    "  check      run each template's test command on a sample page and compare the output\n"
     "  convert    convert HTML files or standard input into script source\n"
     "  email      print an HTML fragment that hides an e-mail address from harvesters\n"
     "  templates  list the templates, one name per line\n"
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
         std::printf("velorith-cli %s\n", velorith::kVersion);
         return kExitOk;
     }
-    if (command != "convert" && command != "email" && command != "templates") {
+    if (command != "check" && command != "convert" && command != "email" &&
+        command != "templates") {
         PrintError("unknown command '" + command + "'");
         std::fputs("Try 'velorith-cli --help'.\n", stderr);
         return kExitUsage;
@@ -92,6 +94,8 @@ int main(int argc, char** argv) {
          velorith::PrepareUserFolders(context.Locations, /*writesSettings=*/false))
         PrintError(problem);
     context.Args.assign(args.begin() + 2, args.end());
+    if (command == "check")
+        return RunCheckCommand(context);
     if (command == "convert")
         return RunConvertCommand(context);
     if (command == "email")

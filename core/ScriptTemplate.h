@@ -20,6 +20,10 @@ struct ScriptTemplate {
     std::string BeforeComment;
     bool AddToFile = false;
     bool AddToBlock = false;
+    // How the template's output is run to check it (see core/TemplateCheck.h); empty: no test.
+    std::string TestCommand;
+    // Groups of sample lines the language cannot hold, as named in the file (TestLeaveOut=).
+    std::string TestLeaveOut;
 
     friend bool operator==(const ScriptTemplate&, const ScriptTemplate&) = default;
 };

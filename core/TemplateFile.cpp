@@ -135,6 +135,8 @@ bool ParseTemplateLines(const LineList& lines, ScriptTemplate& script, std::stri
         loaded.Find[k] = ValueOf(keys, "Find" + std::to_string(k + 1));
         loaded.Repl[k] = ValueOf(keys, "Repl" + std::to_string(k + 1));
     }
+    loaded.TestCommand = ValueOf(keys, "TestCommand");
+    loaded.TestLeaveOut = ValueOf(keys, "TestLeaveOut");
     script = std::move(loaded);
     return true;
 }
@@ -200,6 +202,13 @@ LineList TemplateFileLines(const ScriptTemplate& fields) {
     lines.emplace_back();
     for (int k = 0; k < ScriptTemplate::kPairCount; ++k)
         add("Repl" + std::to_string(k + 1), fields.Repl[k]);
+    // Written only when set, so a template without a test reads as before in older readers.
+    if (!fields.TestCommand.empty() || !fields.TestLeaveOut.empty())
+        lines.emplace_back();
+    if (!fields.TestCommand.empty())
+        add("TestCommand", fields.TestCommand);
+    if (!fields.TestLeaveOut.empty())
+        add("TestLeaveOut", fields.TestLeaveOut);
     return lines;
 }
 

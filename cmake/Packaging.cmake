@@ -6,7 +6,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Turns HTML into script source code")
 set(CPACK_PACKAGE_DESCRIPTION
   "Velorith turns HTML files, folder trees of them and pasted text blocks into the source code \
-of a scripting language (JavaScript, PHP, Perl, Python, shell), one print statement per line, \
+of a programming language (C, C++, Go, JavaScript, Lua, PHP, Perl, Python, Ruby, Rust, \
+shell, Tcl), one print statement per line, \
 following small editable script templates. It also builds an HTML fragment that hides an \
 e-mail address from address harvesters. The package holds the desktop program and the \
 command-line tool velorith-cli.")

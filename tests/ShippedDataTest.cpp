@@ -31,10 +31,20 @@ struct RecordingTipPanel : TipPanelView {
     std::vector<std::string> Shown;
 };
 
+// The text up to the blank line before the first TestCommand= or TestLeaveOut= line.
+std::string WithoutTestKeys(const std::string& text) {
+    std::size_t at = std::string::npos;
+    for (const char* key : {"\r\n\r\nTestCommand=", "\r\n\r\nTestLeaveOut="})
+        at = std::min(at, text.find(key));
+    return at == std::string::npos ? text : text.substr(0, at + 2);
+}
+
 TEST(ShippedTemplatesTest, AreListedAndWrittenInTheEditorsLayout) {
     std::vector<std::string> files;
     const auto names = ListTemplateFiles(kDataDir + "Templates/", &files);
-    EXPECT_EQ(names, (std::vector<std::string>{"JavaScript", "PHP", "Perl", "Python", "Shell"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"C", "C++", "Go", "JavaScript", "JavaScript-Module", "Lua",
+                                        "PHP", "Perl", "Python", "Ruby", "Rust", "Shell", "Tcl"}));
     for (const auto& file : files) {
         const std::string path = kDataDir + "Templates/" + file;
         ScriptTemplate script;
@@ -42,10 +52,12 @@ TEST(ShippedTemplatesTest, AreListedAndWrittenInTheEditorsLayout) {
         ASSERT_TRUE(LoadTemplateFile(path, script, &reason)) << file << ": " << reason;
         EXPECT_FALSE(script.FileExt.empty()) << file;
         EXPECT_FALSE(script.StringBefore.empty()) << file;
-        // Saving the loaded template in the editor gives back the shipped file byte for byte.
+        // Saving the loaded template in the editor gives back the shipped file byte for byte,
+        // but for the lines that say how the template is tested, which close the file.
         std::string bytes;
         ASSERT_TRUE(ReadFileWhole(path, bytes));
-        EXPECT_EQ(LinesToText(TemplateFileLines(script)), bytes) << file;
+        EXPECT_EQ(WithoutTestKeys(LinesToText(TemplateFileLines(script))), WithoutTestKeys(bytes))
+            << file;
     }
 }
 

@@ -67,6 +67,10 @@ LineList TextCorpus() {
         "<\\/",
         "<!--",
         "\\\\</script>\\",
+        // Trigraphs, written here with "\?" so that no compiler reads them.
+        "?\?= ?\?/ ?\?' ?\?( ?\?) ?\?! ?\?< ?\?> ?\?- ?\?/",
+        "#{1 + 1} #@x #@@x #$x [list x] [ ] $x(y) {*}$x",
+        "\xe2\x80\xae right-to-left override \xe2\x81\xa6 isolate \xe2\x81\xa9 \xe2\x80\x8f",
     };
     std::string controls;
     for (int c = 1; c < 32; ++c)
@@ -191,6 +195,88 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"Python", "/usr/bin/python3", "/usr/bin/python3 -I"},
                       RoundTripCase{"Shell", "sh", "sh"}),
     [](const auto& info) { return std::string(info.param.Template); });
+
+// A template's own TestCommand= line says how its script is run: "{}" stands for the script,
+// "{dir}" for its folder, which is also the working folder. TestLeaveOut= names the bytes the
+// language cannot hold; a template that leaves out invalid UTF-8 is proven with the text
+// corpus, any other with every byte.
+struct TemplateCommandCase {
+    const char* Name;  // the test's name
+    const char* Template;
+    const char* Tool;         // the command that must exist
+    const char* LeaveOut;     // what the template must declare it cannot print
+    const char* Environment;  // set for the run, such as a locale
+};
+
+void PrintTo(const TemplateCommandCase& param, std::ostream* out) {
+    *out << param.Name;
+}
+
+std::string TemplateKey(const std::string& templateName, const std::string& key) {
+    LineList lines;
+    EXPECT_TRUE(ReadLinesFile(kTemplatesDir + templateName + ".ini", lines));
+    for (const auto& line : lines)
+        if (line.starts_with(key + "="))
+            return std::string(line.substr(key.size() + 1));
+    return {};
+}
+
+std::string ReplaceEvery(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Converts lines with the template in File mode and runs the script as its TestCommand= says.
+std::string RunTemplateCommand(const TemplateCommandCase& param, const LineList& lines) {
+    const std::string command = TemplateKey(param.Template, "TestCommand");
+    EXPECT_FALSE(command.empty());
+    const ScriptTemplate script = LoadShipped(param.Template);
+    TempFolder dir;
+    const std::string folder = dir.Path().substr(0, dir.Path().size() - 1);
+    const std::string path = dir / ("script." + script.FileExt);
+    WriteScript(script, lines, ConversionMode::File, path);
+    // The command's quoting is a subset of the shell's, so the shell runs it as written.
+    const std::string run =
+        ReplaceEvery(ReplaceEvery(command, "{dir}", "'" + folder + "'"), "{}", "'" + path + "'");
+    return RunScript(dir, "cd '" + folder + "' && " + param.Environment + " " + run);
+}
+
+class ShippedTemplateCommand : public ::testing::TestWithParam<TemplateCommandCase> {};
+
+TEST_P(ShippedTemplateCommand, PrintsEveryLineItCanHoldBack) {
+    const TemplateCommandCase& param = GetParam();
+    ASSERT_TRUE(HaveCommand(param.Tool)) << param.Tool << " is missing; scripts/setup installs it";
+    const std::string leaveOut = TemplateKey(param.Template, "TestLeaveOut");
+    EXPECT_EQ(leaveOut, param.LeaveOut);
+    const LineList corpus =
+        leaveOut.find("invalid-utf8") != std::string::npos ? TextCorpus() : ByteCorpus();
+    const std::string printed = RunTemplateCommand(param, corpus);
+    EXPECT_TRUE(printed == ExpectedOutput(corpus)) << Difference(printed, ExpectedOutput(corpus));
+}
+
+// A page without lines still makes a script that builds and runs (Go refuses an unused import).
+TEST_P(ShippedTemplateCommand, PrintsNothingForAnEmptyPage) {
+    const TemplateCommandCase& param = GetParam();
+    ASSERT_TRUE(HaveCommand(param.Tool)) << param.Tool << " is missing; scripts/setup installs it";
+    EXPECT_EQ(RunTemplateCommand(param, LineList{}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ShippedTemplateCommand,
+    ::testing::Values(TemplateCommandCase{"C", "C", "cc", "nul", ""},
+                      TemplateCommandCase{"CPlusPlus", "C++", "c++", "nul", ""},
+                      TemplateCommandCase{"Go", "Go", "go", "invalid-utf8,nul", ""},
+                      TemplateCommandCase{"Rust", "Rust", "rustc", "invalid-utf8", ""},
+                      TemplateCommandCase{"Lua", "Lua", "lua", "", ""},
+                      TemplateCommandCase{"Ruby", "Ruby", "ruby", "", ""},
+                      // The script reads itself again as Latin-1 whatever the locale.
+                      TemplateCommandCase{"TclUtf8Locale", "Tcl", "tclsh", "", "LC_ALL=C.UTF-8"},
+                      TemplateCommandCase{"TclAsciiLocale", "Tcl", "tclsh", "", "LC_ALL=C"},
+                      TemplateCommandCase{"JavaScriptModule", "JavaScript-Module", "node",
+                                          "invalid-utf8", ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ShippedJavaScriptTemplate, NodePrintsUtf8PageBack) {
     ASSERT_TRUE(HaveCommand("node")) << "node is missing; scripts/setup installs it";

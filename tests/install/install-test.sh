@@ -20,11 +20,19 @@ fail() {
 app=example.tamberlin.Velorith
 installed_files=(
   bin/velorith-cli
+  share/velorith/Templates/C.ini
+  share/velorith/Templates/C++.ini
+  share/velorith/Templates/Go.ini
   share/velorith/Templates/JavaScript.ini
+  share/velorith/Templates/JavaScript-Module.ini
+  share/velorith/Templates/Lua.ini
   share/velorith/Templates/PHP.ini
   share/velorith/Templates/Perl.ini
   share/velorith/Templates/Python.ini
+  share/velorith/Templates/Ruby.ini
+  share/velorith/Templates/Rust.ini
   share/velorith/Templates/Shell.ini
+  share/velorith/Templates/Tcl.ini
   share/velorith/Languages/Deutsch.lng
   share/velorith/Languages/Francais.lng
   share/velorith/tips.tps
@@ -143,7 +151,7 @@ check_user_files() {
   make_home
   local listed
   listed=$(as_user "$usr/bin/velorith-cli" templates | tr '\n' ' ')
-  [ "$listed" = "JavaScript PHP Perl Python Shell " ] || fail "templates listed: '$listed'"
+  [ "$listed" = "C C++ Go JavaScript JavaScript-Module Lua PHP Perl Python Ruby Rust Shell Tcl " ] || fail "templates listed: '$listed'"
   [ -f "$home/.local/share/velorith/Templates/JavaScript.ini" ] ||
     fail "no user templates folder under $home/.local/share/velorith/"
   as_user "$usr/bin/velorith-cli" convert -t JavaScript "$home/page.html" 2>"$scratch/cli.err" ||
@@ -241,7 +249,7 @@ check_packages() {
   done
   # The unpacked archive runs in the portable layout: the templates beside it are listed.
   tar -xzf "$tgz" -C "$scratch"
-  [ "$("$scratch/$top/velorith-cli" templates | head -1)" = JavaScript ] ||
+  [ "$("$scratch/$top/velorith-cli" templates | head -1)" = C ] ||
     fail "the unpacked archive does not list its templates"
   check_manual "$scratch/$top/manual/index.html"
 }

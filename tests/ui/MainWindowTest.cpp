@@ -131,6 +131,7 @@ class MainWindowTest : public QObject {
     void webCommandsOpenTheMakersSite();
     void linkLabelChangesColourUnderThePointer();
     void templateSelectorStepsWithWrapAndFixesTheOutputName();
+    void templateSelectorOffersEveryShippedTemplate();
     void showNextTipSwitchesToTheSingleFilePage();
     void copyNoticeTimerRemovesTheSelection();
     void exitClosesThroughTheClosePath();
@@ -516,6 +517,23 @@ void MainWindowTest::linkLabelChangesColourUnderThePointer() {
     QApplication::sendEvent(link, &leave);
     QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(link->cursor().shape(), Qt::ArrowCursor);
+}
+
+void MainWindowTest::templateSelectorOffersEveryShippedTemplate() {
+    WindowFixture fixture(ProgramFiles{.Templates = false});
+    CopyShippedData("Templates", fixture.Path("Templates"));
+    MainWindow& window = fixture.Start();
+    QComboBox* box = Find<QComboBox>(window, "templateSelector");
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i)
+        shown << box->itemText(i);
+    const QStringList expected{"C",    "C++",   "Go",   "JavaScript", "JavaScript-Module",
+                               "Lua",  "PHP",   "Perl", "Python",     "Ruby",
+                               "Rust", "Shell", "Tcl"};
+    QCOMPARE(shown, expected);
+    // With no settings the first one is in force.
+    QCOMPARE(window.Script().FileExt, std::string("c"));
+    QCOMPARE(window.StatusText(4), QString("Output: C"));
 }
 
 void MainWindowTest::templateSelectorStepsWithWrapAndFixesTheOutputName() {

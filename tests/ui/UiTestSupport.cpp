@@ -76,8 +76,14 @@ QAction* FindAction(QWidget* window, const char* name) {
 }
 
 WindowFixture::WindowFixture(const ProgramFiles& files) {
-    if (files.Templates)
-        CopyShippedData("Templates", folder_ / "Templates");
+    if (files.Templates) {
+        // The window tests are written against these five (JavaScript first, ".js" outputs),
+        // so a template added to the shipped ones does not move their expectations.
+        std::filesystem::create_directories(folder_ / "Templates");
+        for (const char* name : {"JavaScript", "PHP", "Perl", "Python", "Shell"})
+            CopyShippedData(std::string("Templates/") + name + ".ini",
+                            folder_ / (std::string("Templates/") + name + ".ini"));
+    }
     if (files.Languages)
         CopyShippedData("Languages", folder_ / "Languages");
     if (files.Tips)

@@ -120,7 +120,7 @@ class ScriptedFontDialogs : public FontDialogs {
 
 // What the program folder holds for a test.
 struct ProgramFiles {
-    bool Templates = true;
+    bool Templates = true;  // the five shipped templates the window tests are written for
     bool Languages = true;
     bool Tips = true;
     std::string Settings = {};  // written as the settings file when not empty

@@ -361,7 +361,8 @@ bool ParseLeaveOut(std::string_view value, std::vector<std::string>& groups, std
         if (end == std::string_view::npos)
             end = value.size();
         const std::string name(value.substr(start, end - start));
-        if (name != kLeaveOutInvalidUtf8 && name != kLeaveOutControl && name != kLeaveOutLongLine) {
+        if (name != kLeaveOutInvalidUtf8 && name != kLeaveOutControl &&
+            name != kLeaveOutLongLine && name != kLeaveOutNul) {
             unknown = name;
             return false;
         }
@@ -581,7 +582,7 @@ TemplateCheckResult CheckTemplate(const ScriptTemplate& script,
         result.Outcome = CheckOutcome::CouldNotRun;
         result.Problem = CheckProblem::BadLeaveOut;
         result.Reason = "TestLeaveOut: '" + unknown + "' is none of " + kLeaveOutInvalidUtf8 +
-                        ", " + kLeaveOutControl + ", " + kLeaveOutLongLine;
+                        ", " + kLeaveOutControl + ", " + kLeaveOutLongLine + ", " + kLeaveOutNul;
         return result;
     }
 

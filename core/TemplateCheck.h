@@ -21,6 +21,9 @@ namespace velorith {
 inline constexpr const char* kLeaveOutInvalidUtf8 = "invalid-utf8";  // bytes that are not UTF-8
 inline constexpr const char* kLeaveOutControl = "control";     // control characters but the tab
 inline constexpr const char* kLeaveOutLongLine = "long-line";  // the line of 64 KiB
+// A NUL byte: a page's text ends at its first one, so no sample line holds one; a template
+// names it only to say its language could not print one.
+inline constexpr const char* kLeaveOutNul = "nul";
 
 struct SampleLine {
     std::string Text;

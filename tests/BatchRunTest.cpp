@@ -750,8 +750,8 @@ TEST_F(BatchRunTest, AnOutputSwappedForALinkDuringTheConversionIsNotFollowed) {
 }
 
 #ifndef _WIN32
-// Past the system's path limit a new output is written like any other; an existing one is not
-// replaced when no copy of it can be kept for Cancel All, and says so.
+// Past the system's path limit a new output is written like any other; an existing one, of
+// which no copy can be kept for Cancel All, is written over only when the user says so.
 TEST_F(BatchRunTest, OutputsPastThePathLimitAreWrittenOrKept) {
     const velorith::testing::DeepTree deep(dir_.Path());
     ASSERT_TRUE(deep.Write("new.htm", "n"));
@@ -764,10 +764,9 @@ TEST_F(BatchRunTest, OutputsPastThePathLimitAreWrittenOrKept) {
     EXPECT_EQ(result.Written, 1u);
     EXPECT_EQ(deep.Read("new.js"), Converted("n"));
     EXPECT_EQ(dialog_.Questions.size(), 1u);
-    EXPECT_EQ(result.Failures,
-              (std::vector<BatchFailure>{
-                  {deep / "old.js", "no copy of it could be kept for Cancel All; not overwritten",
-                   FailureKind::NoUndoCopy, ""}}));
+    EXPECT_EQ(dialog_.WriteWithoutUndoQuestions.size(), 1u);
+    EXPECT_TRUE(result.Failures.empty());
+    EXPECT_EQ(result.Skipped, 1u);
     EXPECT_EQ(deep.Read("old.js"), "old");
 }
 #endif

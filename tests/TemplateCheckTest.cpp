@@ -75,6 +75,10 @@ TEST(TestLeaveOutTest, KnowsItsGroupsAndNamesAnUnknownOne) {
     EXPECT_EQ(groups, (std::vector<std::string>{"invalid-utf8", "control", "long-line"}));
     EXPECT_FALSE(ParseLeaveOut("control utf8", groups, unknown));
     EXPECT_EQ(unknown, "utf8");
+    // Shipped C, C++ and Go templates say their languages cannot print a NUL.
+    groups.clear();
+    EXPECT_TRUE(ParseLeaveOut("invalid-utf8,nul", groups, unknown));
+    EXPECT_EQ(groups, (std::vector<std::string>{"invalid-utf8", "nul"}));
 }
 
 TEST(TemplateSampleTest, HoldsWhatScriptLanguagesTreatSpecially) {

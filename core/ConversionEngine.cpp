@@ -32,8 +32,8 @@ void CheckGrowth(std::string_view text, const std::string& find, const std::stri
 
 }  // namespace
 
-bool ApplyReplacePairs(std::string_view line, const ScriptTemplate& script,
-                       std::string (&scratch)[2], std::string_view& result, std::size_t most) {
+bool ApplyPairByPair(std::string_view line, const ScriptTemplate& script, std::string (&scratch)[2],
+                     std::string_view& result, std::size_t most) {
     if (line.empty())
         return false;
     std::string_view current = line;
@@ -64,6 +64,46 @@ bool ApplyReplacePairs(std::string_view line, const ScriptTemplate& script,
     }
     result = current;
     return changed;
+}
+
+bool ApplyReplacePairs(std::string_view line, const ScriptTemplate& script, const PairPass& pass,
+                       std::string (&scratch)[2], std::string_view& result, std::size_t most) {
+    if (!pass.Usable())
+        return ApplyPairByPair(line, script, scratch, result, most);
+    if (line.empty() || !pass.Matches())
+        return false;
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const std::size_t n = line.size();
+    // Room for the most each byte can become, while that is modest and within most;
+    // otherwise the matches are counted first, which tells the exact size and the growth.
+    constexpr std::size_t kRoomAtOnce = std::size_t{4} << 20;
+    std::size_t room = 0;
+    if (n <= kRoomAtOnce / pass.MostPerByte() && n * pass.MostPerByte() <= most) {
+        room = n * pass.MostPerByte();
+    } else {
+        PairCounter counter;
+        pass.Scan(begin, end, end, counter);
+        pass.CheckHeldGrowth(n, counter.Matches, most);
+        room = n;
+        for (int k = 0; k < ScriptTemplate::kPairCount; ++k)
+            room = room - counter.Matches[k] * pass.FindSize(k) +
+                   counter.Matches[k] * pass.ReplSize(k);
+    }
+    std::string& acc = scratch[0];
+    if (acc.size() < room + 16)
+        acc.resize(room + 16);
+    PairWriter writer(pass, acc.data(), end);
+    pass.Scan(begin, end, end, writer);
+    if (!writer.Matched())
+        return false;
+    result = std::string_view(acc.data(), static_cast<std::size_t>(writer.Out() - acc.data()));
+    return true;
+}
+
+bool ApplyReplacePairs(std::string_view line, const ScriptTemplate& script,
+                       std::string (&scratch)[2], std::string_view& result, std::size_t most) {
+    return ApplyReplacePairs(line, script, PairPass(script), scratch, result, most);
 }
 
 void ApplyReplacePairs(std::string& line, const ScriptTemplate& script) {
@@ -123,11 +163,12 @@ void ConvertLines(LineList& input, LineSink& output, ConversionMode mode,
 
     // Phase 2: replacements.
     std::string scratch[2];
+    const PairPass pass(script);
     for (std::size_t i = 0; i < input.size(); ++i) {
         if (StopAtCheckpoint(host))
             return;
         std::string_view replaced;
-        if (ApplyReplacePairs(input[i], script, scratch, replaced))
+        if (ApplyReplacePairs(input[i], script, pass, scratch, replaced))
             input.Replace(i, replaced);
     }
 

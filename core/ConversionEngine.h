@@ -6,6 +6,7 @@
 
 #include "core/ConversionHost.h"
 #include "core/Lines.h"
+#include "core/PairPass.h"
 #include "core/ScriptTemplate.h"
 
 namespace velorith {
@@ -41,6 +42,14 @@ void ApplyReplacePairs(std::string& line, const ScriptTemplate& script);
 bool ApplyReplacePairs(std::string_view line, const ScriptTemplate& script,
                        std::string (&scratch)[2], std::string_view& result,
                        std::size_t most = std::string::npos);
+
+// The same with the pairs' pass made beforehand, as for the many lines of one conversion.
+bool ApplyReplacePairs(std::string_view line, const ScriptTemplate& script, const PairPass& pass,
+                       std::string (&scratch)[2], std::string_view& result,
+                       std::size_t most = std::string::npos);
+// The pairs one after the other, each over the whole text: what the one pass must equal.
+bool ApplyPairByPair(std::string_view line, const ScriptTemplate& script, std::string (&scratch)[2],
+                     std::string_view& result, std::size_t most = std::string::npos);
 
 // Thrown by ApplyReplacePairs past its most; caught inside the engine.
 struct TextGrowthError {};

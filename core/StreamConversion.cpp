@@ -141,17 +141,27 @@ inline void AppendStretch(ByteOutput& output, const char* p, const char* q, cons
 // the whole line, and fails past the same line limit.
 class PairStages {
   public:
-    PairStages(const ScriptTemplate& script, ByteOutput& output, std::size_t lineLimit)
-        : output_(output), lineLimit_(lineLimit) {
+    PairStages(const ScriptTemplate& script, const PairPass& pass, ByteOutput& output,
+               std::size_t lineLimit)
+        : output_(output), lineLimit_(lineLimit), pass_(pass) {
         for (int k = 0; k < ScriptTemplate::kPairCount; ++k)
             if (!script.Find[k].empty())
                 stages_.push_back({&script.Find[k], &script.Repl[k], {}, {}, 0});
     }
 
-    void Feed(std::string_view bytes) { Push(0, bytes); }
+    void Feed(std::string_view bytes) {
+        if (pass_.Usable())
+            FeedOnePass(bytes);
+        else
+            Push(0, bytes);
+    }
 
     // Ends the line: what each stage held back can no longer begin a find.
     void Finish() {
+        if (pass_.Usable()) {
+            FinishOnePass();
+            return;
+        }
         for (std::size_t k = 0; k < stages_.size(); ++k) {
             Stage& stage = stages_[k];
             Emit(k, stage.Held);
@@ -164,6 +174,83 @@ class PairStages {
   private:
     // A stage hands on what it made once it has this much.
     static constexpr std::size_t kPiece = std::size_t{64} << 10;
+
+    // Writes what the one pass makes straight to the output, counting the matches; a match
+    // that may take the line past the limit has the stages' counts checked at once.
+    struct OnePassSink {
+        PairStages& Stages;
+        const char* Base;  // where the text went through begins
+        void Stretch(const char* from, const char* to) { Stages.output_.Append(from, to); }
+        void Match(int k, const char* at) {
+            const PairPass& pass = Stages.pass_;
+            ++Stages.matches_[k];
+            Stages.output_.Append(std::string_view(pass.PaddedRepl(k), pass.ReplSize(k)));
+            if (pass.ReplSize(k) <= pass.FindSize(k))
+                return;
+            Stages.grown_ += pass.ReplSize(k) - pass.FindSize(k);
+            Stages.CheckLimit(Stages.read_ + static_cast<std::uint64_t>(at - Base) +
+                              pass.FindSize(k));
+        }
+    };
+
+    // Throws when the bytes of the line read so far (to the end of what was matched) already
+    // make one of the stages' outputs longer than the limit: it can only grow from there.
+    void CheckLimit(std::uint64_t read) const {
+        if (read + grown_ > lineLimit_ && pass_.PastStreamedLimit(read, matches_, lineLimit_))
+            throw TextGrowthError{};
+    }
+
+    // Goes through [p, end) to stopAt and keeps the rest, which may begin a find, in held_.
+    void PassThrough(const char* p, const char* stopAt, const char* end) {
+        OnePassSink sink{*this, p};
+        const char* done = pass_.Scan(p, stopAt, end, sink);
+        read_ += static_cast<std::uint64_t>(done - p);
+        CheckLimit(read_);
+        held_.assign(done, end);
+    }
+
+    // Where the one pass may stop in [p, end) without a find that begins before it running
+    // past end.
+    const char* StopAt(const char* p, const char* end) const {
+        const std::size_t keep = pass_.LongestFind() > 0 ? pass_.LongestFind() - 1 : 0;
+        return static_cast<std::size_t>(end - p) > keep ? end - keep : p;
+    }
+
+    void FeedOnePass(std::string_view bytes) {
+        if (held_.empty()) {
+            PassThrough(bytes.data(), StopAt(bytes.data(), bytes.data() + bytes.size()),
+                        bytes.data() + bytes.size());
+            return;
+        }
+        // The held bytes and as many new ones as a find begun in them may need.
+        const std::size_t before = held_.size();
+        const std::size_t keep = pass_.LongestFind() - 1;
+        const std::size_t taken = std::min(bytes.size(), keep);
+        held_.append(bytes.substr(0, taken));
+        std::string joined;
+        joined.swap(held_);
+        const char* const p = joined.data();
+        const char* const end = p + joined.size();
+        const std::uint64_t readBefore = read_;
+        PassThrough(p, StopAt(p, end), end);
+        const std::size_t used = static_cast<std::size_t>(read_ - readBefore);
+        if (used < before)
+            return;  // all the new bytes are held with the old ones
+        held_.clear();
+        bytes.remove_prefix(used - before);
+        PassThrough(bytes.data(), StopAt(bytes.data(), bytes.data() + bytes.size()),
+                    bytes.data() + bytes.size());
+    }
+
+    void FinishOnePass() {
+        const std::string rest = std::move(held_);
+        held_.clear();
+        PassThrough(rest.data(), rest.data() + rest.size(), rest.data() + rest.size());
+        read_ = 0;
+        grown_ = 0;
+        matches_ = {};
+        held_.clear();
+    }
 
     struct Stage {
         const std::string* Find;
@@ -226,6 +313,13 @@ class PairStages {
     ByteOutput& output_;
     std::size_t lineLimit_;
     std::vector<Stage> stages_;
+    const PairPass& pass_;
+    // The one pass: the end of the line read so far that may begin a find, how much of the
+    // line went through, what the matches added, and the matches of each pair.
+    std::string held_;
+    std::uint64_t read_ = 0;
+    std::uint64_t grown_ = 0;
+    PairPass::Counts matches_{};
 };
 
 // Writes the statements of the lines it is fed: StringBefore, the line with the pairs applied,
@@ -238,33 +332,59 @@ class StatementWriter {
           output_(output),
           host_(host),
           lineLimit_(lineLimit),
-          stages_(script, output, lineLimit) {
+          pass_(script),
+          stages_(script, pass_, output, lineLimit) {
         after_ = script.StringAfter + "\r\n";
         shortBefore_ = ShortText(script.StringBefore);
         shortAfter_ = ShortText(after_);
         breaks_.Add('\r');
         breaks_.Add('\n');
         byteMap_ = MapsSingleBytes();
+        pairMap_ = !byteMap_ && MapsPairs();
         // A byte of the text becomes at most this much: itself, a replacement, or the end of
         // a statement and the start of the next.
         std::size_t most = std::max<std::size_t>(1, after_.size() + script.StringBefore.size());
         for (const ShortText& r : replacement_)
             most = std::max(most, r.Size());
-        blockRoom_ = 66 * most + 2 * ShortText::kBlock;
+        std::size_t longestRepl = 0;
+        if (pairMap_)
+            for (int k = 0; k < ScriptTemplate::kPairCount; ++k)
+                longestRepl = std::max(longestRepl, pass_.ReplSize(k));
+        most = std::max(most, longestRepl);
+        // A match begun in a block may end past it: its replacement is written there too.
+        blockRoom_ = 66 * most + longestRepl + 3 * ShortText::kBlock;
+        for (int k = 0; k < ScriptTemplate::kPairCount; ++k)
+            growing_ = growing_ || script.Repl[k].size() > script.Find[k].size();
+        threshold_ = lineLimit_ / pass_.MostPerByte();
     }
 
     // Takes the next piece of the text; false when a stop was found at a line's checkpoint.
     bool Feed(const char* p, const char* end) {
         if (pendingCr_ && p < end) {
             pendingCr_ = false;
-            if (*p == '\n')
+            if (*p == '\n') {
                 ++p;
+                ++fed_;
+            }
         }
+        if (pairMap_)
+            return FeedPairs(p, end);
         return byteMap_ ? FeedMapped(p, end) : FeedLines(p, end);
     }
 
     // Ends the text: a last line without a break is written too.
     bool Finish() {
+        if (pairMap_) {
+            // What was held could only have begun a find that the text no longer finishes.
+            output_.Append(held_);
+            held_.clear();
+            if (inLine_) {
+                EndPairLine(fed_);
+                output_.Append(after_);
+            }
+            inLine_ = false;
+            return true;
+        }
         if (byteMap_) {
             if (inLine_)
                 output_.Append(after_);
@@ -303,6 +423,27 @@ class StatementWriter {
             live[k] = true;
             special_.Add(c);
             replacement_[static_cast<unsigned char>(c)] = ShortText(script_.Repl[k]);
+        }
+        return true;
+    }
+
+    // True when the pairs can be applied in one pass as the text goes by, lines and all:
+    // their finds hold no line break or NUL (which the text never has there) and are short
+    // enough to be told within the bytes a block reads ahead.
+    bool MapsPairs() {
+        if (!pass_.Usable() || !pass_.Matches() || pass_.LongestFind() > ShortText::kBlock)
+            return false;
+        for (int k = 0; k < ScriptTemplate::kPairCount; ++k) {
+            const std::string& find = script_.Find[k];
+            if (!find.empty() &&
+                find.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+                return false;
+        }
+        special_ = breaks_;
+        for (int k = 0; k < ScriptTemplate::kPairCount; ++k) {
+            const std::string& find = script_.Find[k];
+            if (!find.empty() && pass_.PairsBeginningWith(find[0]) != 0)
+                special_.Add(find[0]);
         }
         return true;
     }
@@ -433,6 +574,261 @@ class StatementWriter {
         return true;
     }
 
+    // Where p lies in the whole text.
+    std::uint64_t Offset(const char* p) const {
+        return pieceOffset_ + static_cast<std::uint64_t>(p - pieceStart_);
+    }
+
+    bool StartPairLine(const char* p) {
+        lineStart_ = Offset(p);
+        return StartLine();
+    }
+
+    // A line of the pair map ends at offset end: checked against the limit as the line
+    // engine checks it, a line held whole or one that went through the pairs as it came
+    // (one that passed kHeldLineMost at the end of a piece).
+    void EndPairLine(std::uint64_t end) {
+        if (!growing_)
+            return;
+        const std::uint64_t size = end - lineStart_;
+        if (size > threshold_) {
+            if (lineStreamed_) {
+                if (pass_.PastStreamedLimit(size, matches_, lineLimit_))
+                    throw TextGrowthError{};
+            } else {
+                pass_.CheckHeldGrowth(static_cast<std::size_t>(size), matches_, lineLimit_);
+            }
+        }
+        matches_ = {};
+        grown_ = 0;
+        lineStreamed_ = false;
+    }
+
+    // Counts a match of pair k that ends at p; one that may take the line past the limit is
+    // checked at once (as a held line: that fails a streamed one as well).
+    void CountMatch(int k, const char* p) {
+        ++matches_[k];
+        if (pass_.ReplSize(k) <= pass_.FindSize(k))
+            return;
+        grown_ += pass_.ReplSize(k) - pass_.FindSize(k);
+        const std::uint64_t size = Offset(p) - lineStart_;
+        if (size + grown_ > lineLimit_)
+            pass_.CheckHeldGrowth(static_cast<std::size_t>(size), matches_, lineLimit_);
+    }
+
+    // True when [q, end) may be the start of a find that goes on past end.
+    bool MayBeginFind(const char* q, const char* end) const {
+        const std::size_t n = static_cast<std::size_t>(end - q);
+        for (unsigned bits = pass_.PairsBeginningWith(*q); bits != 0; bits &= bits - 1) {
+            const int k = std::countr_zero(bits);
+            if (pass_.FindSize(k) > n && pass_.FindBegins(k, std::string_view(q, n)))
+                return true;
+        }
+        return false;
+    }
+
+    bool FeedPairs(const char* p, const char* end) {
+        switch (special_.Count()) {
+            case 3:
+                return FeedPairs(ByteFinder<3>(special_), p, end);
+            case 4:
+                return FeedPairs(ByteFinder<4>(special_), p, end);
+            case 5:
+                return FeedPairs(ByteFinder<5>(special_), p, end);
+            default:
+                return FeedPairs(ByteFinder<ByteSet::kMost>(special_), p, end);
+        }
+    }
+
+    template <typename Finder>
+    bool FeedPairs(const Finder& find, const char* p, const char* end) {
+        const std::uint64_t pieceEnd = fed_ + static_cast<std::uint64_t>(end - p);
+        if (!held_.empty()) {
+            // The held bytes go on with enough of the new ones to tell a find begun in them.
+            const std::size_t before = held_.size();
+            const std::size_t taken =
+                std::min<std::size_t>(static_cast<std::size_t>(end - p), ShortText::kBlock);
+            std::string joined;
+            joined.swap(held_);
+            joined.append(p, taken);
+            pieceStart_ = joined.data();
+            pieceOffset_ = fed_ - before;
+            const char* const jend = joined.data() + joined.size();
+            const char* const stopAt = taken == ShortText::kBlock ? joined.data() + before : jend;
+            const char* r = nullptr;
+            if (!PairTail(find, joined.data(), stopAt, jend, r))
+                return false;
+            const std::size_t used = static_cast<std::size_t>(r - joined.data());
+            if (!held_.empty() || stopAt == jend) {
+                // Everything new went into the joined bytes (or is held again).
+                fed_ = pieceEnd;
+                MarkStreamed();
+                return true;
+            }
+            p += used - before;
+        }
+        pieceStart_ = p;
+        pieceOffset_ = pieceEnd - static_cast<std::uint64_t>(end - p);
+        fed_ = pieceEnd;
+        if (!PairBlocks(find, p, end))
+            return false;
+        const char* r = nullptr;
+        if (!PairTail(find, p, end, end, r))
+            return false;
+        MarkStreamed();
+        return true;
+    }
+
+    // A line still open at the end of a piece that is longer than kHeldLineMost goes through
+    // the pairs as it comes in the line engine: its limit is counted so.
+    void MarkStreamed() {
+        if (inLine_ && fed_ - lineStart_ > kHeldLineMost)
+            lineStreamed_ = true;
+    }
+
+    // Sixty-four bytes at a time while the text goes on past them, as FeedMapped does; a
+    // find begun in a block can be told from the bytes after it (finds are 16 bytes at most).
+    template <typename Finder>
+    bool PairBlocks(const Finder& find, const char*& p, const char* end) {
+        while (end - p >= 80) {
+            std::uint64_t specials = find.Mask64(p);
+            char* const start = output_.Room(blockRoom_);
+            char* out = start;
+            unsigned pos = 0;
+            unsigned copied = 0;  // the bytes before it are written
+            while (pos < 64) {
+                if (!inLine_) {
+                    if (skipBlank_ && lines_ > 0 && p[pos] == '\r') {
+                        // A blank row goes with its CR LF (the LF may be the next block's).
+                        pos += 2;
+                        copied = pos;
+                        specials = pos >= 64 ? 0 : specials & (~std::uint64_t{0} << pos);
+                        continue;
+                    }
+                    ++lines_;
+                    lineStart_ = Offset(p + pos);
+                    if (host_ && StopAtCheckpoint(*host_)) {
+                        output_.Advance(static_cast<std::size_t>(out - start));
+                        p += copied;
+                        return false;
+                    }
+                    out = shortBefore_.WriteAt(out);
+                    inLine_ = true;
+                }
+                const unsigned k =
+                    specials ? static_cast<unsigned>(std::countr_zero(specials)) : 64;
+                if (k == 64) {
+                    for (unsigned i = copied; i < 64; i += 16)
+                        std::memcpy(out + (i - copied), p + i, 16);
+                    out += 64 - copied;
+                    copied = pos = 64;
+                    break;
+                }
+                specials &= specials - 1;
+                const char c = p[k];
+                if (c == '\r' || c == '\n') {
+                    for (unsigned i = copied; i < k; i += 16)
+                        std::memcpy(out + (i - copied), p + i, 16);
+                    out += k - copied;
+                    EndPairLine(Offset(p + k));
+                    out = shortAfter_.WriteAt(out);
+                    inLine_ = false;
+                    pos = k + 1;
+                    // An LF right after a CR is the same break (it may be the next block's
+                    // first byte).
+                    if (c == '\r' && p[k + 1] == '\n') {
+                        ++pos;
+                        if (k + 1 < 64)
+                            specials &= specials - 1;
+                    }
+                    copied = pos;
+                    continue;
+                }
+                const int pair = pass_.MatchAt(p + k, end);
+                pos = k + 1;
+                if (pair < 0)
+                    continue;  // copied with the bytes around it
+                for (unsigned i = copied; i < k; i += 16)
+                    std::memcpy(out + (i - copied), p + i, 16);
+                out += k - copied;
+                const char* repl = pass_.PaddedRepl(pair);
+                const std::size_t n = pass_.ReplSize(pair);
+                for (std::size_t i = 0; i < n; i += 16)
+                    std::memcpy(out + i, repl + i, 16);
+                out += n;
+                pos = k + static_cast<unsigned>(pass_.FindSize(pair));
+                copied = pos;
+                if (pos >= 64)
+                    specials = 0;
+                else
+                    specials &= ~std::uint64_t{0} << pos;
+                CountMatch(pair, p + pos);
+            }
+            if (copied < pos) {
+                // The block ended on a byte that began no find.
+                for (unsigned i = copied; i < pos; i += 16)
+                    std::memcpy(out + (i - copied), p + i, 16);
+                out += pos - copied;
+                copied = pos;
+            }
+            output_.Advance(static_cast<std::size_t>(out - start));
+            p += copied;
+        }
+        return true;
+    }
+
+    // The bytes of [p, stopAt), a byte at a time where they begin something; a match may end
+    // past stopAt (within end). A find that may go on past end is held for the next piece
+    // when stopAt is end. r is where it stopped.
+    template <typename Finder>
+    bool PairTail(const Finder& find, const char* p, const char* stopAt, const char* end,
+                  const char*& r) {
+        while (p < stopAt) {
+            if (!inLine_) {
+                if (skipBlank_ && lines_ > 0 && *p == '\r') {
+                    p = SkipPairedLf(p + 1, end);
+                    continue;
+                }
+                if (!StartPairLine(p)) {
+                    r = p;
+                    return false;
+                }
+                inLine_ = true;
+            }
+            const char* q = find(p, stopAt);
+            AppendStretch(output_, p, q, end);
+            p = q;
+            if (q == stopAt)
+                break;
+            const char c = *q;
+            if (c == '\r' || c == '\n') {
+                EndPairLine(Offset(q));
+                shortAfter_.AppendTo(output_);
+                inLine_ = false;
+                p = q + 1;
+                if (c == '\r')
+                    p = SkipPairedLf(p, end);
+                continue;
+            }
+            const int pair = pass_.MatchAt(q, end);
+            if (pair >= 0) {
+                output_.Append(std::string_view(pass_.PaddedRepl(pair), pass_.ReplSize(pair)));
+                p = q + pass_.FindSize(pair);
+                CountMatch(pair, p);
+                continue;
+            }
+            if (stopAt == end && MayBeginFind(q, end)) {
+                held_.assign(q, end);
+                r = end;
+                return true;
+            }
+            output_.Append(q, q + 1);
+            p = q + 1;
+        }
+        r = p;
+        return true;
+    }
+
     bool FeedLines(const char* p, const char* end) {
         while (p < end) {
             const char* q = FindLineBreak(p, end);
@@ -486,17 +882,33 @@ class StatementWriter {
             return true;
         if (!StartLine())
             return false;
-        std::string_view replaced;
-        output_.Append(ApplyReplacePairs(line, script_, scratch_, replaced, lineLimit_) ? replaced
-                                                                                        : line);
+        const std::size_t most = pass_.MostPerByte();
+        if (pass_.Usable() && line.size() <= kDirectRoom / most &&
+            line.size() * most <= lineLimit_) {
+            // Straight into the output, with room for the most the line can become: it cannot
+            // pass the limit.
+            char* const at = output_.Room(line.size() * most + 16);
+            PairWriter writer(pass_, at, line.data() + line.size());
+            pass_.Scan(line.data(), line.data() + line.size(), line.data() + line.size(), writer);
+            output_.Advance(static_cast<std::size_t>(writer.Out() - at));
+        } else {
+            std::string_view replaced;
+            output_.Append(ApplyReplacePairs(line, script_, pass_, scratch_, replaced, lineLimit_)
+                               ? replaced
+                               : line);
+        }
         output_.Append(after_);
         return true;
     }
+
+    // A line that can become at most this much is written straight into the output.
+    static constexpr std::size_t kDirectRoom = std::size_t{1} << 20;
 
     const ScriptTemplate& script_;
     ByteOutput& output_;
     ConversionHost* host_;
     std::size_t lineLimit_;
+    PairPass pass_;
     PairStages stages_;  // a long line's pairs, as it comes
     bool streaming_ = false;
     std::string after_;
@@ -506,6 +918,20 @@ class StatementWriter {
     ShortText shortBefore_;
     ShortText shortAfter_;
     bool byteMap_ = false;
+    bool pairMap_ = false;  // the pairs applied in one pass as the text goes by
+    // The pair map: the bytes at the end of the last piece that may begin a find, the offset
+    // of the text fed so far and of where the piece being gone through begins, and for the
+    // line limit where the line began and what its matches made.
+    std::string held_;
+    std::uint64_t fed_ = 0;
+    const char* pieceStart_ = nullptr;
+    std::uint64_t pieceOffset_ = 0;
+    std::uint64_t lineStart_ = 0;
+    PairPass::Counts matches_{};
+    std::uint64_t grown_ = 0;
+    bool lineStreamed_ = false;
+    bool growing_ = false;         // some pair makes its find longer
+    std::uint64_t threshold_ = 0;  // a line up to this long cannot pass the limit
     bool inLine_ = false;
     bool pendingCr_ = false;
     bool carrying_ = false;

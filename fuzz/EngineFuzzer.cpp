@@ -6,7 +6,8 @@
 // bytes, for the page as it is and for its lines joined with CR LF (which it cleans where it
 // lies, in windows). A template whose pairs multiply the text is run through the streamed
 // conversion alone, which must fail the file at a small line limit instead of running out of
-// memory.
+// memory. The pairs alone, on each line, must give what the literal rules give, and fail a
+// line limit where pair after pair fails.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -106,6 +107,35 @@ bool CouldGrowTooMuch(std::string_view text, const ScriptTemplate& script) {
     return (factor > 1 && size * factor > kMostGrown) || size * wrap > kMostWrapped;
 }
 
+// The pairs on each line held whole, in one pass where the template allows it, give what the
+// literal rules give, and fail at a line limit (near the result's size) exactly where pair
+// after pair fails.
+void CheckPairsOfLines(std::string_view text, const ScriptTemplate& script, std::uint8_t slack) {
+    const PairPass pass(script);
+    std::string scratch[2];
+    for (const std::string_view line : TextToLines(text)) {
+        std::string expected(line);
+        literal::ApplyPairs(expected, script);
+        std::string_view result;
+        const bool changed = ApplyReplacePairs(line, script, pass, scratch, result);
+        Check((changed ? result : line) == expected, "the pairs give what the literal rules give");
+        const std::size_t most =
+            expected.size() + (slack & 7) - std::min<std::size_t>(expected.size(), slack >> 5);
+        bool byPairs = false, onePass = false;
+        try {
+            ApplyPairByPair(line, script, scratch, result, most);
+        } catch (const TextGrowthError&) {
+            byPairs = true;
+        }
+        try {
+            ApplyReplacePairs(line, script, pass, scratch, result, most);
+        } catch (const TextGrowthError&) {
+            onePass = true;
+        }
+        Check(byPairs == onePass, "a line fails its limit where pair after pair fails");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -137,6 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a growing conversion finishes or fails the file at its line limit");
         return 0;
     }
+
+    CheckPairsOfLines(text, script, data[1]);
 
     LineList input = TextToLines(text);
     LineList output;

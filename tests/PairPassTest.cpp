@@ -213,8 +213,9 @@ TEST(PairPassTest, GrowthFailsWherePairAfterPairFails) {
             ASSERT_EQ(actualThrows, expectedThrows) << line << " most " << most;
             if (!expectedThrows) {
                 ASSERT_EQ(actualChanged, expectedChanged) << line;
-                if (expectedChanged)
+                if (expectedChanged) {
                     ASSERT_EQ(actual, kept) << line;
+                }
             }
         }
     }

@@ -29,8 +29,10 @@ CliResult RunCli(const std::string& cli, const std::vector<std::string>& args) {
     return {run.ExitStatus, run.Out, run.Err};
 }
 
-// A shell template as shipped, its quote pair and test lines as given.
-std::string ShellTemplate(const std::string& quoteFind, const std::string& testLines) {
+// A shell template as shipped, its quote pair and test lines as given (not used where test
+// commands cannot run).
+[[maybe_unused]] std::string ShellTemplate(const std::string& quoteFind,
+                                           const std::string& testLines) {
     LineList lines{velorith::kTemplateHeader,
                    "FileExt=sh",
                    "StringBefore=printf '%s\\n' '",

@@ -42,6 +42,12 @@ constexpr const char* kConvertUsage =
     "                            tabs in pre, textarea, style and script blocks stay)\n"
     "  --overwrite               replace existing outputs\n"
     "  --skip-existing           pass over inputs whose output exists, quietly\n"
+    "  --files-from FILE         read more INPUTs from FILE, one per line (\"-\": standard\n"
+    "                            input); a line is a name as it stands, blanks included\n"
+    "  -0, --null                the --files-from list is separated by NUL bytes, as\n"
+    "                            'find -print0' writes it\n"
+    "  -q, --quiet               print nothing but failures (no progress, warnings or\n"
+    "                            summary)\n"
     "  -h, --help                show this help\n"
     "\n"
     "Without -o the inputs are converted as one batch, in order of their file names, each\n"
@@ -68,9 +74,38 @@ struct ConvertOptions {
     bool Block = false;
     bool Overwrite = false;
     bool SkipExisting = false;
+    bool Quiet = false;
+    std::string FilesFrom;  // a list of more inputs; "-" for standard input
+    bool HasFilesFrom = false;
+    bool NulSeparated = false;
     CleanupOptions Cleanup;
     std::vector<std::string> Inputs;
 };
+
+// Adds the names of a --files-from list to inputs: one per line (or per NUL with nul), taken
+// byte for byte; empty entries are no names. False after saying why the list cannot be read.
+bool ReadFilesFrom(const std::string& list, bool nul, std::vector<std::string>& inputs) {
+    std::string text;
+    std::string reason;
+    const bool read = list == "-" ? ReadStandardInput(text, &reason, Interrupted)
+                                  : ReadFileWhole(list, text, &reason);
+    if (!read) {
+        PrintError((list == "-" ? std::string("standard input") : list) +
+                   ": the list of inputs cannot be read: " + reason);
+        return false;
+    }
+    const char separator = nul ? '\0' : '\n';
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find(separator, from);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > from)
+            inputs.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    return true;
+}
 
 // Parses the arguments; returns -1 to go on, or the exit status to end with.
 int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) {
@@ -95,6 +130,12 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
             options.Overwrite = true;
         } else if (reader.Is({"--skip-existing"})) {
             options.SkipExisting = true;
+        } else if (reader.TakeValue({"--files-from"}, options.FilesFrom)) {
+            options.HasFilesFrom = true;
+        } else if (reader.Is({"-0", "--null"})) {
+            options.NulSeparated = true;
+        } else if (reader.Is({"-q", "--quiet"})) {
+            options.Quiet = true;
         } else {
             PrintUsageError("convert", "unknown option '" + arg + "'");
             return kExitUsage;
@@ -102,7 +143,26 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
         if (reader.Failed())
             return kExitUsage;
     }
-    if (options.Inputs.empty()) {
+    if (options.NulSeparated && !options.HasFilesFrom) {
+        PrintUsageError("convert", "-0 needs --files-from");
+        return kExitUsage;
+    }
+    if (options.HasFilesFrom) {
+        if (options.FilesFrom.empty()) {
+            PrintUsageError("convert", "--files-from needs a path");
+            return kExitUsage;
+        }
+        for (const auto& input : options.Inputs) {
+            if (input == "-" && options.FilesFrom == "-") {
+                PrintUsageError("convert", "standard input cannot be both an INPUT and the list");
+                return kExitUsage;
+            }
+        }
+        // A list that names nothing (a find that found nothing) is no mistake: nothing to do.
+        if (!ReadFilesFrom(options.FilesFrom, options.NulSeparated, options.Inputs))
+            return kExitUsage;
+    }
+    if (options.Inputs.empty() && (!options.HasFilesFrom || options.HasOutput)) {
         PrintUsageError("convert", "no INPUT given");
         return kExitUsage;
     }
@@ -215,8 +275,9 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
     switch (result.Outcome) {
         case FileOutcome::Written:
             if (result.TextEnd.Cut())
-                PrintError("warning: " + shownInput + ": " +
-                           TextEndWarning(result.TextEnd, UiStrings()));
+                if (!options.Quiet)
+                    PrintError("warning: " + shownInput + ": " +
+                               TextEndWarning(result.TextEnd, UiStrings()));
             return true;
         case FileOutcome::Stopped:
             // Standard output has had what was converted; a file output is left as it was.
@@ -273,14 +334,14 @@ bool ListInputs(const ConvertOptions& options, FilesList& files, StatusLine& sta
         }
         // Not converted on purpose, so no failure: the tree's owner may have put them there.
         for (const auto& link : scan.PassedOverLinks)
-            status.Print("warning: " + link.Path + ": " + link.Reason);
+            status.Warn(link.Path + ": " + link.Reason);
         if (scan.Stopped) {
             status.Clear();
             PrintError(input + ": interrupted while listing; nothing converted");
             return false;
         }
         if (found.empty())
-            status.Print("warning: " + input + ": no .htm or .html files found");
+            status.Warn(input + ": no .htm or .html files found");
         for (std::size_t i = 0; i < found.size(); ++i)
             add(found.Row(i));
     }
@@ -291,6 +352,8 @@ bool ListInputs(const ConvertOptions& options, FilesList& files, StatusLine& sta
 // Converts the inputs as one batch run; returns the exit status.
 int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
     StatusLine status;
+    if (options.Quiet)
+        status.SetQuiet();
     FilesList files;
     bool anyFailed = false;
     if (!ListInputs(options, files, status, anyFailed))
@@ -305,7 +368,7 @@ int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
     progress.Finish(!result.Stopped);
     // Named, never acted on: only the user can tell which file each belonged to.
     for (const std::string& kept : result.KeptByInterruptedRuns)
-        PrintError("warning: " + kept + ": " + strings.Text(TextKey::KeptByInterruptedRun));
+        status.Warn(kept + ": " + strings.Text(TextKey::KeptByInterruptedRun));
 
     if (result.Stopped)
         PrintError(result.StoppedInput + ": interrupted; nothing written");
@@ -319,9 +382,10 @@ int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
                                std::to_string(result.Restored) + " restored, " +
                                std::to_string(result.NotRestored) + " not restored"
                          : std::string();
-    std::fprintf(stderr, "velorith-cli: %zu converted%s, %zu skipped, %zu failed%s%s\n",
-                 result.Written, warned.c_str(), result.Skipped, result.Failed,
-                 result.Stopped ? "; interrupted" : "", undone.c_str());
+    if (!options.Quiet)
+        std::fprintf(stderr, "velorith-cli: %zu converted%s, %zu skipped, %zu failed%s%s\n",
+                     result.Written, warned.c_str(), result.Skipped, result.Failed,
+                     result.Stopped ? "; interrupted" : "", undone.c_str());
     if (result.Failed > 0 || dialogs.Reported > 0 || result.Stopped)
         anyFailed = true;
     return anyFailed ? kExitFailed : kExitOk;

@@ -106,6 +106,11 @@ void StatusLine::Print(const std::string& message) {
     PrintError(message);
 }
 
+void StatusLine::Warn(const std::string& message) {
+    if (!quiet_)
+        Print("warning: " + message);
+}
+
 CliBatchProgress::CliBatchProgress(StatusLine& status, const FilesList& files)
     : status_(status), files_(files.size()), start_(std::chrono::steady_clock::now()) {
     if (status_.Shown())

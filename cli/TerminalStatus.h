@@ -26,6 +26,13 @@ class StatusLine {
     StatusLine();
 
     bool Shown() const { return shown_; }
+    // Quiet: no status line and no warnings; failures are still printed.
+    void SetQuiet() {
+        quiet_ = true;
+        shown_ = false;
+    }
+    // Prints "warning: " and message, unless quiet.
+    void Warn(const std::string& message);
     // Draws text unless the last draw was less than a tenth of a second ago (or force).
     void Draw(const std::string& text, bool force = false);
     void Clear();
@@ -34,6 +41,7 @@ class StatusLine {
   private:
     bool shown_;
     bool drawn_ = false;
+    bool quiet_ = false;
     std::chrono::steady_clock::time_point lastDraw_{};
 };
 
@@ -71,7 +79,7 @@ class CliBatchProgress : public BatchProgress {
         status_.Print(path + ": " + reason);
     }
     void FileCut(const std::string& path, const TextEndNotice& notice) override {
-        status_.Print("warning: " + path + ": " + TextEndWarning(notice, UiStrings()));
+        status_.Warn(path + ": " + TextEndWarning(notice, UiStrings()));
     }
     // The last state, then the line is cleared for the summary.
     void Finish(bool complete);

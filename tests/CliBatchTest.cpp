@@ -230,9 +230,85 @@ TEST_F(CliBatchTest, CopiesAnInterruptedRunLeftAreNamedAsWarnings) {
     EXPECT_NE(result.Err.find("1 converted, 0 skipped, 0 failed"), std::string::npos) << result.Err;
 }
 
+// A list of inputs from a file or a pipe, one per line or NUL-separated: any name works,
+// blanks and all; an empty list converts nothing and is no error.
+TEST_F(CliBatchTest, InputsFromAList) {
+    dir_.Write("a b.htm", "a");
+    dir_.Write("c.htm", "c");
+    dir_.Write(" lead.htm", "l");
+    const std::string a = dir_ / "a b.htm";
+    const std::string c = dir_ / "c.htm";
+    const std::string lead = dir_ / " lead.htm";
+    const struct {
+        const char* Name;
+        std::vector<std::string> Extra;  // arguments after the template
+        std::string Input;               // standard input
+        std::string List;                // written to list.txt when not empty
+        int Status;
+        std::vector<std::string> Written;
+    } cases[] = {
+        {"lines from stdin", {"--files-from", "-"}, a + "\n" + c + "\n", "", 0, {"a b.js", "c.js"}},
+        {"NULs from stdin",
+         {"--files-from", "-", "-0"},
+         lead + '\0' + c + '\0',
+         "",
+         0,
+         {" lead.js", "c.js"}},
+        {"a list file and an operand",
+         {c, "--files-from", tmpl_ / "list.txt"},
+         "",
+         a + "\n\n",
+         0,
+         {"a b.js", "c.js"}},
+        {"an empty list", {"--files-from", "-"}, "", "", 0, {}},
+        {"a missing name in the list",
+         {"--files-from", "-"},
+         a + "\n" + dir_ / "gone.htm\n",
+         "",
+         1,
+         {"a b.js"}},
+    };
+    for (const auto& c0 : cases) {
+        SCOPED_TRACE(c0.Name);
+        for (const char* out : {"a b.js", "c.js", " lead.js"})
+            fs::remove(PathFromUtf8(dir_ / out));
+        if (!c0.List.empty())
+            tmpl_.Write("list.txt", c0.List);
+        std::vector<std::string> args = Args({});
+        args.insert(args.end(), c0.Extra.begin(), c0.Extra.end());
+        const auto result = RunCli(args, c0.Input);
+        EXPECT_EQ(result.ExitStatus, c0.Status) << result.Err;
+        std::vector<std::string> written;
+        for (const std::string& name : Tree())
+            if (name.ends_with(".js"))
+                written.push_back(name);
+        EXPECT_EQ(written, c0.Written) << result.Err;
+    }
+    EXPECT_EQ(dir_.Read("a b.js"), Converted("a"));
+}
+
+// --quiet leaves failures only: no warnings, no summary.
+TEST_F(CliBatchTest, QuietPrintsOnlyFailures) {
+    dir_.Write("site/a.htm", "a");
+    dir_.Write("site/.vlr-kept-abc123", "old");
+    dir_.Write("empty/readme.txt", "no html");
+    auto result = RunCli(Args({"-q", dir_ / "site", dir_ / "empty"}));
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(dir_.Read("site/a.js"), Converted("a"));
+    result = RunCli(Args({"--quiet", dir_ / "site"}));
+    EXPECT_EQ(result.ExitStatus, 1);
+    EXPECT_EQ(result.Err, "velorith-cli: " + dir_ / "site/a.js" +
+                              ": exists; nothing written (use --overwrite to replace it or "
+                              "--skip-existing to pass it over)\n");
+}
+
 TEST_F(CliBatchTest, UsageErrors) {
     dir_.Write("a.htm", "a");
-    for (const auto& args : {Args({"-o", dir_ / "out.js", dir_.Path()}),
+    for (const auto& args : {Args({"-0", dir_.Path()}), Args({"--files-from", "-", "-"}),
+                             Args({"--files-from", dir_ / "no-such-list"}),
+                             Args({"--files-from", "-", "-o", dir_ / "out.js"}),
+                             Args({"-o", dir_ / "out.js", dir_.Path()}),
                              Args({"--overwrite", "--skip-existing", dir_ / "a.htm"})}) {
         const auto result = RunCli(args);
         EXPECT_EQ(result.ExitStatus, 2) << result.Err;

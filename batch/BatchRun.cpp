@@ -237,12 +237,14 @@ BatchResult BatchRun(const BatchJob& job) {
             if (ask) {
                 if (flags.SkipAll) {
                     ++result.Skipped;
+                    progress.FileSkipped(inputPath, outputPath);
                     break;
                 }
                 const std::string asked = outputPath;
                 if (AskTargetExists(outputPath, ConflictForm::BatchForm, flags, job.Strings,
                                     job.Dialogs)) {
                     ++result.Skipped;
+                    progress.FileSkipped(inputPath, outputPath);
                     break;
                 }
                 if (flags.CancelAll) {
@@ -288,6 +290,7 @@ BatchResult BatchRun(const BatchJob& job) {
                         PutNameInText(job.Strings.Text(TextKey::WriteWithoutUndo), outputPath,
                                       NameWithoutPlaceholder::Before))) {
                     ++result.Skipped;
+                    progress.FileSkipped(inputPath, outputPath);
                     break;
                 }
                 undo.PrepareWithoutCopy(outputPath);
@@ -318,6 +321,7 @@ BatchResult BatchRun(const BatchJob& job) {
             } else {
                 result.WrittenFiles.push_back(outputPath);
                 ++result.Written;
+                progress.FileWritten(inputPath, outputPath);
                 if (converted.TextEnd.Cut()) {
                     progress.FileCut(inputPath, converted.TextEnd);
                     result.CutFiles.push_back({inputPath, converted.TextEnd});

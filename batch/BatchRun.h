@@ -36,6 +36,10 @@ class BatchProgress : public ConversionHost {
     virtual void BytesDone(std::int64_t /*done*/, std::int64_t /*total*/) {}
     // Optional: a file could not be converted (the run goes on); also in the run's result.
     virtual void FileFailed(const std::string& /*path*/, const std::string& /*reason*/) {}
+    // Optional: input was converted into output.
+    virtual void FileWritten(const std::string& /*input*/, const std::string& /*output*/) {}
+    // Optional: input was passed over because output exists and is kept.
+    virtual void FileSkipped(const std::string& /*input*/, const std::string& /*output*/) {}
     // Optional: the input at path was converted only up to a NUL byte; also in the result.
     virtual void FileCut(const std::string& /*path*/, const TextEndNotice& /*notice*/) {}
 };

@@ -48,6 +48,8 @@ constexpr const char* kConvertUsage =
     "                            'find -print0' writes it\n"
     "  -q, --quiet               print nothing but failures (no progress, warnings or\n"
     "                            summary)\n"
+    "  -v, --verbose             one line per file: INPUT -> OUTPUT, or why it was passed\n"
+    "                            over\n"
     "  -h, --help                show this help\n"
     "\n"
     "Without -o the inputs are converted as one batch, in order of their file names, each\n"
@@ -75,6 +77,7 @@ struct ConvertOptions {
     bool Overwrite = false;
     bool SkipExisting = false;
     bool Quiet = false;
+    bool Verbose = false;
     std::string FilesFrom;  // a list of more inputs; "-" for standard input
     bool HasFilesFrom = false;
     bool NulSeparated = false;
@@ -136,6 +139,8 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
             options.NulSeparated = true;
         } else if (reader.Is({"-q", "--quiet"})) {
             options.Quiet = true;
+        } else if (reader.Is({"-v", "--verbose"})) {
+            options.Verbose = true;
         } else {
             PrintUsageError("convert", "unknown option '" + arg + "'");
             return kExitUsage;
@@ -164,6 +169,10 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
     }
     if (options.Inputs.empty() && (!options.HasFilesFrom || options.HasOutput)) {
         PrintUsageError("convert", "no INPUT given");
+        return kExitUsage;
+    }
+    if (options.Quiet && options.Verbose) {
+        PrintUsageError("convert", "--quiet and --verbose exclude each other");
         return kExitUsage;
     }
     if (options.Overwrite && options.SkipExisting) {
@@ -241,8 +250,11 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
     }
 
     if (!toStdout && !options.Overwrite && IsExistingFile(output)) {
-        if (options.SkipExisting)
+        if (options.SkipExisting) {
+            if (options.Verbose)
+                PrintError(shownInput + ": passed over; " + output + " exists");
             return true;
+        }
         PrintError(ExistingOutputMessage(output));
         return false;
     }
@@ -274,6 +286,8 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
     }
     switch (result.Outcome) {
         case FileOutcome::Written:
+            if (options.Verbose)
+                PrintError(shownInput + " -> " + (toStdout ? "standard output" : output));
             if (result.TextEnd.Cut())
                 if (!options.Quiet)
                     PrintError("warning: " + shownInput + ": " +
@@ -360,6 +374,8 @@ int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
         return kExitFailed;
 
     CliBatchProgress progress(status, files);
+    progress.Verbose = options.Verbose;
+    progress.QuietSkips = options.SkipExisting;
     CliConflictDialogs dialogs({options.Overwrite, options.SkipExisting}, progress, status);
     const UiStrings strings;
     BatchJob job{files, script, options.Cleanup, strings, progress, dialogs};

@@ -81,8 +81,20 @@ class CliBatchProgress : public BatchProgress {
     void FileCut(const std::string& path, const TextEndNotice& notice) override {
         status_.Warn(path + ": " + TextEndWarning(notice, UiStrings()));
     }
+    void FileWritten(const std::string& input, const std::string& output) override {
+        if (Verbose)
+            status_.Print(input + " -> " + output);
+    }
+    void FileSkipped(const std::string& input, const std::string& output) override {
+        // Without --skip-existing the existing output was reported already.
+        if (Verbose && QuietSkips)
+            status_.Print(input + ": passed over; " + output + " exists");
+    }
     // The last state, then the line is cleared for the summary.
     void Finish(bool complete);
+
+    bool Verbose = false;     // one line per file converted or passed over
+    bool QuietSkips = false;  // existing outputs are passed over without a report
 
     std::string OutputPath;  // the output the run is at (the one a question is about)
 

@@ -303,13 +303,32 @@ TEST_F(CliBatchTest, QuietPrintsOnlyFailures) {
                               "--skip-existing to pass it over)\n");
 }
 
+// --verbose names every file: what it became, or that it was passed over.
+TEST_F(CliBatchTest, VerboseNamesEveryFile) {
+    dir_.Write("a.htm", "a");
+    dir_.Write("b.htm", "b");
+    dir_.Write("b.js", "kept");
+    auto result = RunCli(Args({"-v", "--skip-existing", dir_ / "a.htm", dir_ / "b.htm"}));
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_NE(result.Err.find(dir_ / "a.htm -> " + dir_ / "a.js\n"), std::string::npos)
+        << result.Err;
+    EXPECT_NE(result.Err.find(dir_ / "b.htm: passed over; " + dir_ / "b.js exists\n"),
+              std::string::npos)
+        << result.Err;
+    result = RunCli(Args({"--verbose", "--overwrite", "-o", dir_ / "out.js", dir_ / "a.htm"}));
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_NE(result.Err.find(dir_ / "a.htm -> " + dir_ / "out.js\n"), std::string::npos)
+        << result.Err;
+}
+
 TEST_F(CliBatchTest, UsageErrors) {
     dir_.Write("a.htm", "a");
-    for (const auto& args : {Args({"-0", dir_.Path()}), Args({"--files-from", "-", "-"}),
-                             Args({"--files-from", dir_ / "no-such-list"}),
-                             Args({"--files-from", "-", "-o", dir_ / "out.js"}),
-                             Args({"-o", dir_ / "out.js", dir_.Path()}),
-                             Args({"--overwrite", "--skip-existing", dir_ / "a.htm"})}) {
+    for (const auto& args :
+         {Args({"-q", "-v", dir_.Path()}), Args({"-0", dir_.Path()}),
+          Args({"--files-from", "-", "-"}), Args({"--files-from", dir_ / "no-such-list"}),
+          Args({"--files-from", "-", "-o", dir_ / "out.js"}),
+          Args({"-o", dir_ / "out.js", dir_.Path()}),
+          Args({"--overwrite", "--skip-existing", dir_ / "a.htm"})}) {
         const auto result = RunCli(args);
         EXPECT_EQ(result.ExitStatus, 2) << result.Err;
     }

@@ -42,6 +42,9 @@ constexpr const char* kConvertUsage =
     "                            tabs in pre, textarea, style and script blocks stay)\n"
     "  --overwrite               replace existing outputs\n"
     "  --skip-existing           pass over inputs whose output exists, quietly\n"
+    "  -u, --update              convert an INPUT only when its output is missing or older\n"
+    "                            than the INPUT or the template file, replacing an older\n"
+    "                            output (as make and cp -u do)\n"
     "  --files-from FILE         read more INPUTs from FILE, one per line (\"-\": standard\n"
     "                            input); a line is a name as it stands, blanks included\n"
     "  -0, --null                the --files-from list is separated by NUL bytes, as\n"
@@ -78,7 +81,9 @@ struct ConvertOptions {
     bool SkipExisting = false;
     bool Quiet = false;
     bool Verbose = false;
-    std::string FilesFrom;  // a list of more inputs; "-" for standard input
+    bool Update = false;
+    std::string TemplateFile;  // the template's file, for --update; empty for none
+    std::string FilesFrom;     // a list of more inputs; "-" for standard input
     bool HasFilesFrom = false;
     bool NulSeparated = false;
     CleanupOptions Cleanup;
@@ -141,6 +146,8 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
             options.Quiet = true;
         } else if (reader.Is({"-v", "--verbose"})) {
             options.Verbose = true;
+        } else if (reader.Is({"-u", "--update"})) {
+            options.Update = true;
         } else {
             PrintUsageError("convert", "unknown option '" + arg + "'");
             return kExitUsage;
@@ -171,6 +178,9 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
         PrintUsageError("convert", "no INPUT given");
         return kExitUsage;
     }
+    // An output older than what it is made of is out of date: replaced, as make and cp -u do.
+    if (options.Update && !options.SkipExisting)
+        options.Overwrite = true;
     if (options.Quiet && options.Verbose) {
         PrintUsageError("convert", "--quiet and --verbose exclude each other");
         return kExitUsage;
@@ -231,6 +241,22 @@ std::uint64_t StandardInputLimit() {
     return kStandardInputLimit;
 }
 
+// With --update: the output exists and is no older than its input and the template file, so
+// there is nothing to convert. A time that cannot be read counts as changed.
+bool IsUpToDate(const std::string& input, const std::string& output,
+                const ConvertOptions& options) {
+    if (!options.Update || input == "-" || output == "-")
+        return false;
+    const std::optional<std::int64_t> made = ModifiedTimeOf(output);
+    const std::optional<std::int64_t> source = ModifiedTimeOf(input);
+    if (!made || !source || *made < *source)
+        return false;
+    if (options.TemplateFile.empty())
+        return true;
+    const std::optional<std::int64_t> rules = ModifiedTimeOf(options.TemplateFile);
+    return rules && *made >= *rules;
+}
+
 // Converts one input; returns false (after saying why) when it failed.
 bool ConvertOne(const std::string& input, const ConvertOptions& options,
                 const ScriptTemplate& script, ConversionHost& host) {
@@ -249,6 +275,11 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
         output = std::move(resolved);
     }
 
+    if (IsUpToDate(input, output, options)) {
+        if (options.Verbose)
+            PrintError(shownInput + ": up to date");
+        return true;
+    }
     if (!toStdout && !options.Overwrite && IsExistingFile(output)) {
         if (options.SkipExisting) {
             if (options.Verbose)
@@ -373,12 +404,29 @@ int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
     if (!ListInputs(options, files, status, anyFailed))
         return kExitFailed;
 
-    CliBatchProgress progress(status, files);
+    // Up-to-date inputs leave the list before the run: counted apart, never asked about.
+    std::size_t upToDate = 0;
+    FilesList stale;
+    if (options.Update) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const std::string input = files.Row(i).InputPath();
+            const std::string output = OutputPathFor(input, script.FileExt);
+            if (IsUpToDate(input, output, options)) {
+                ++upToDate;
+                if (options.Verbose)
+                    status.Print(input + ": up to date");
+            } else {
+                stale.InsertRow(files.Row(i));
+            }
+        }
+    }
+    const FilesList& toRun = options.Update ? stale : files;
+    CliBatchProgress progress(status, toRun);
     progress.Verbose = options.Verbose;
     progress.QuietSkips = options.SkipExisting;
     CliConflictDialogs dialogs({options.Overwrite, options.SkipExisting}, progress, status);
     const UiStrings strings;
-    BatchJob job{files, script, options.Cleanup, strings, progress, dialogs};
+    BatchJob job{toRun, script, options.Cleanup, strings, progress, dialogs};
     job.Mode = options.Block ? ConversionMode::Block : ConversionMode::File;
     const BatchResult result = BatchRun(job);
     progress.Finish(!result.Stopped);
@@ -399,9 +447,11 @@ int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
                                std::to_string(result.NotRestored) + " not restored"
                          : std::string();
     if (!options.Quiet)
-        std::fprintf(stderr, "velorith-cli: %zu converted%s, %zu skipped, %zu failed%s%s\n",
-                     result.Written, warned.c_str(), result.Skipped, result.Failed,
-                     result.Stopped ? "; interrupted" : "", undone.c_str());
+        std::fprintf(stderr, "velorith-cli: %zu converted%s, %s%zu skipped, %zu failed%s%s\n",
+                     result.Written, warned.c_str(),
+                     options.Update ? (std::to_string(upToDate) + " up to date, ").c_str() : "",
+                     result.Skipped, result.Failed, result.Stopped ? "; interrupted" : "",
+                     undone.c_str());
     if (result.Failed > 0 || dialogs.Reported > 0 || result.Stopped)
         anyFailed = true;
     return anyFailed ? kExitFailed : kExitOk;
@@ -416,7 +466,7 @@ int RunConvertCommand(const CliContext& context) {
 
     ScriptTemplate script;
     std::string error;
-    if (!ChooseTemplate(context, options.TemplateChoice, script, error)) {
+    if (!ChooseTemplate(context, options.TemplateChoice, script, error, &options.TemplateFile)) {
         PrintError(error);
         return kExitUsage;
     }

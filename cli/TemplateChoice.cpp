@@ -27,7 +27,12 @@ std::vector<std::string> ListProgramTemplates(const CliContext& context,
 }
 
 bool ChooseTemplate(const CliContext& context, const std::string& choice, ScriptTemplate& script,
-                    std::string& error) {
+                    std::string& error, std::string* path) {
+    const auto load = [&](const std::string& file) {
+        if (path)
+            *path = file;
+        return LoadOrExplain(file, script, error);
+    };
     std::vector<std::string> files;
     const std::vector<std::string> names = ListProgramTemplates(context, &files);
     const std::string& folder = context.Locations.TemplatesFolder;
@@ -42,15 +47,14 @@ bool ChooseTemplate(const CliContext& context, const std::string& choice, Script
             if (it != names.end())
                 index = static_cast<std::size_t>(it - names.begin());
         }
-        return LoadOrExplain(folder + files[index], script, error);
+        return load(folder + files[index]);
     }
 
     const auto it = std::find(names.begin(), names.end(), choice);
     if (it != names.end())
-        return LoadOrExplain(folder + files[static_cast<std::size_t>(it - names.begin())], script,
-                             error);
+        return load(folder + files[static_cast<std::size_t>(it - names.begin())]);
     if (IsExistingFile(choice))
-        return LoadOrExplain(choice, script, error);
+        return load(choice);
     if (IsExistingFolder(choice)) {
         error = choice + ": is a folder, not a template file";
         return false;

@@ -372,6 +372,22 @@ std::int64_t FileSizeOf(const std::string& path) {
     return ec ? -1 : static_cast<std::int64_t>(size);
 }
 
+std::optional<std::int64_t> ModifiedTimeOf(const std::string& path) {
+#ifndef _WIN32
+    struct stat st {};
+    if (bool found = false; StatBeyondLimit(path, st, found)) {
+        if (!found)
+            return std::nullopt;
+        return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+#endif
+    std::error_code ec;
+    const auto time = fs::last_write_time(PathFromUtf8(path), ec);
+    if (ec)
+        return std::nullopt;
+    return static_cast<std::int64_t>(time.time_since_epoch().count());
+}
+
 bool IsSymbolicLink(const std::string& path) {
 #ifndef _WIN32
     struct stat st {};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ bool IsExistingFolder(const std::string& path);
 bool IsExistingEntry(const std::string& path);
 // Size in bytes of the file at path, or -1 when it cannot be read.
 std::int64_t FileSizeOf(const std::string& path);
+// When the file at path (links followed) was last modified, in the file system's own clock;
+// none when it cannot be seen. Only comparisons between such times mean anything.
+std::optional<std::int64_t> ModifiedTimeOf(const std::string& path);
 // True when path itself (its last part) is a symbolic link, whatever it points to.
 bool IsSymbolicLink(const std::string& path);
 // Which file a path names, a link at it followed as an input's is: its device and inode (on

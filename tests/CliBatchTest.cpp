@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <filesystem>
 
 #include "core/Utf8Path.h"
@@ -319,6 +321,45 @@ TEST_F(CliBatchTest, VerboseNamesEveryFile) {
     EXPECT_EQ(result.ExitStatus, 0) << result.Err;
     EXPECT_NE(result.Err.find(dir_ / "a.htm -> " + dir_ / "out.js\n"), std::string::npos)
         << result.Err;
+}
+
+// --update converts what changed since its output was made: a newer input, a newer template
+// file, or a missing output; the rest is counted as up to date and never reported as existing.
+TEST_F(CliBatchTest, UpdateConvertsOnlyWhatChanged) {
+    dir_.Write("a.htm", "a");
+    dir_.Write("b.htm", "b");
+    // Makes the file at path ten seconds older than the one at than.
+    const auto older = [](const std::string& path, const std::string& than) {
+        fs::last_write_time(PathFromUtf8(path),
+                            fs::last_write_time(PathFromUtf8(than)) - std::chrono::seconds(10));
+    };
+    const auto run = [&] { return RunCli(Args({"-u", "-v", dir_.Path()})); };
+    auto result = run();
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_NE(result.Err.find("2 converted, 0 up to date, 0 skipped, 0 failed"), std::string::npos)
+        << result.Err;
+    result = run();
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_NE(result.Err.find("0 converted, 2 up to date, 0 skipped, 0 failed"), std::string::npos)
+        << result.Err;
+    EXPECT_NE(result.Err.find(dir_ / "a.htm: up to date"), std::string::npos) << result.Err;
+    // An input newer than its output is converted again, over it.
+    dir_.Write("a.htm", "a2");
+    older(dir_ / "a.js", dir_ / "a.htm");
+    result = run();
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_NE(result.Err.find("1 converted, 1 up to date"), std::string::npos) << result.Err;
+    EXPECT_EQ(dir_.Read("a.js"), Converted("a2"));
+    // A template newer than the outputs makes them all out of date; a missing one is made.
+    older(dir_ / "a.js", templatePath_);
+    fs::remove(PathFromUtf8(dir_ / "b.js"));
+    result = run();
+    EXPECT_NE(result.Err.find("2 converted, 0 up to date"), std::string::npos) << result.Err;
+    EXPECT_EQ(dir_.Read("b.js"), Converted("b"));
+    // With -o the one output is looked at the same way.
+    result = RunCli(Args({"-u", "-v", "-o", dir_ / "a.js", dir_ / "a.htm"}));
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_NE(result.Err.find(dir_ / "a.htm: up to date"), std::string::npos) << result.Err;
 }
 
 TEST_F(CliBatchTest, UsageErrors) {

@@ -361,8 +361,8 @@ bool ParseLeaveOut(std::string_view value, std::vector<std::string>& groups, std
         if (end == std::string_view::npos)
             end = value.size();
         const std::string name(value.substr(start, end - start));
-        if (name != kLeaveOutInvalidUtf8 && name != kLeaveOutControl &&
-            name != kLeaveOutLongLine && name != kLeaveOutNul) {
+        if (name != kLeaveOutInvalidUtf8 && name != kLeaveOutControl && name != kLeaveOutLongLine &&
+            name != kLeaveOutNul) {
             unknown = name;
             return false;
         }

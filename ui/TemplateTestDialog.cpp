@@ -46,7 +46,15 @@ TemplateTestDialog::TemplateTestDialog(const TemplateCheckResult& result, const 
     // Unwrapped and monospace, so that the expected and the printed text line up by column.
     details_->setLineWrapMode(QPlainTextEdit::NoWrap);
     details_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    details_->setPlainText(ToQString(DescribeCheckResult(result)).trimmed());
+    QStringList lines = ToQString(DescribeCheckResult(result)).trimmed().split(QLatin1Char('\n'));
+    // The sample's line a failed command names, and its cause, close the account (two lines):
+    // shown right under its first line, above the error text they were found in.
+    if (result.Outcome == CheckOutcome::CouldNotRun && result.Problem == CheckProblem::ExitStatus &&
+        result.LineNumber > 0 && lines.size() > 3) {
+        const QStringList named = lines.mid(lines.size() - 2);
+        lines = lines.mid(0, 1) + named + lines.mid(1, lines.size() - 3);
+    }
+    details_->setPlainText(lines.join(QLatin1Char('\n')));
     const QFontMetrics metrics(details_->font());
     details_->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('x')) * 72,
                              metrics.lineSpacing() * 10);

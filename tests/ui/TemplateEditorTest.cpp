@@ -907,6 +907,25 @@ void TemplateEditorTest::resultDialogShowsExpectedAbovePrinted() {
     // One above the other: the two texts start in the same column.
     QCOMPARE(lines[1].indexOf(QStringLiteral("say")), lines[2].indexOf(QStringLiteral("say")));
 
+    // A failed command: the sample's line its error names comes before the error text.
+    result = {};
+    result.Outcome = CheckOutcome::CouldNotRun;
+    result.Problem = CheckProblem::ExitStatus;
+    result.Program = "sh";
+    result.ExitStatus = 1;
+    result.ErrorTail = "check.c:8:1: error: too few arguments\n8 | fputs(\"a\" \"\" b\");\n";
+    result.LineNumber = 3;
+    result.Expected = "a \"\" b";
+    result.Cause = "`\"` is not escaped";
+    TemplateTestDialog failed(result, texts);
+    QCOMPARE(failed.Heading(), QStringLiteral("The test command could not run."));
+    const QStringList failedLines = failed.Details().split(QLatin1Char('\n'));
+    QCOMPARE(failedLines.size(), 5);
+    QVERIFY(failedLines[0].contains(QStringLiteral("exit status 1")));
+    QVERIFY(failedLines[1].contains(QStringLiteral("line 3 of the sample: `\"` is not escaped")));
+    QVERIFY(failedLines[2].contains(QStringLiteral("line 3: \"a \"\" b\"")));
+    QVERIFY(failedLines[3].contains(QStringLiteral("too few arguments")));
+
     result = {};
     result.Outcome = CheckOutcome::CouldNotRun;
     result.Problem = CheckProblem::Stopped;

@@ -158,6 +158,16 @@ enum class TextKey : int {
     KeptByInterruptedRun = 316,   // "316" a kept copy a killed run left in an output's folder
     KeptCopiesSummary = 317,      // "317" heads the list of such copies after a run
     LineBreakCodesInFrame = 318,  // "318" Yes/No before saving a template whose frame holds them
+    // The template editor's Test button, its field and the result it shows.
+    TestTemplate = 320,           // "320" the editor's button
+    TestCommandLabel = 321,       // "321" the label of the test command field
+    TestingTemplate = 322,        // "322" while the check runs
+    TemplateTestTitle = 323,      // "323" the title of the result dialog
+    TemplateTestPassed = 324,     // "324"
+    TemplateTestDiffers = 325,    // "325" the check's own words follow
+    TemplateTestNotRun = 326,     // "326" the check's own words follow
+    TemplateTestNoCommand = 327,  // "327"
+    TemplateTestStopped = 328,    // "328" Escape or Cancel ended the check
 };
 
 }  // namespace velorith

@@ -160,6 +160,15 @@ constexpr UiStrings::ExtraText kExtraDefaults[]{
     {318,
      "The top or bottom lines hold \"&&&&\" or \"%%%%\", which a template file uses for "
      "line breaks: they will read back as line breaks. Save anyway?"},
+    {320, "Test"},
+    {321, "Test command:"},
+    {322, "Testing the template..."},
+    {323, "Template test"},
+    {324, "The template passed the test."},
+    {325, "The script the template wrote printed something other than expected."},
+    {326, "The test command could not run."},
+    {327, "This template has no test command. Enter one under \"Test command:\", such as: sh {}"},
+    {328, "The test was cancelled."},
 };
 
 // Every further text needs its place in the table of texts, and the lookup needs them sorted.

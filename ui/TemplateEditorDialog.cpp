@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -17,12 +20,14 @@
 #include "core/AsciiText.h"
 #include "core/FileIo.h"
 #include "core/PathParts.h"
+#include "core/TemplateCheck.h"
 #include "core/TemplateFile.h"
 #include "core/Utf8Path.h"
 #include "ui/DialogFocusRing.h"
 #include "ui/FileDialogs.h"
 #include "ui/Platform.h"
 #include "ui/QtText.h"
+#include "ui/TemplateTestDialog.h"
 #include "ui/WindowPrompts.h"
 
 namespace velorith {
@@ -45,7 +50,22 @@ std::string FromBoxText(const QPlainTextEdit* box) {
     return ToStdString(text);
 }
 
+// The check's pump: the window's events are handled while the test command runs, and the
+// "Testing" box's Cancel (or Escape) sets the flag it tests.
+class TestHost : public ConversionHost {
+  public:
+    explicit TestHost(const bool& stop) : stop_(stop) {}
+    void ProcessPendingEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+    bool StopRequested() const override { return stop_; }
+    ProgressTarget* Progress() override { return nullptr; }
+
+  private:
+    const bool& stop_;
+};
+
 }  // namespace
+
+TemplateEditorDialog::~TemplateEditorDialog() = default;
 
 TemplateEditorDialog::TemplateEditorDialog(std::string templatesFolder,
                                            TemplateListState& templates, const UiStrings& texts,
@@ -54,7 +74,9 @@ TemplateEditorDialog::TemplateEditorDialog(std::string templatesFolder,
       folder_(std::move(templatesFolder)),
       templates_(templates),
       texts_(texts),
-      services_(services) {
+      services_(services),
+      ownResults_(std::make_unique<DialogTestResults>(texts, this)),
+      results_(ownResults_.get()) {
     setObjectName(QStringLiteral("templateEditorDialog"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
@@ -116,6 +138,8 @@ void TemplateEditorDialog::BuildControls() {
 
     fileExt_ = lineEdit(QStringLiteral("fileExtBox"));
     fileExtLabel_ = label(fileExt_);
+    testCommand_ = lineEdit(QStringLiteral("testCommandEdit"));
+    testCommandLabel_ = label(testCommand_);
     stringBefore_ = lineEdit(QStringLiteral("stringBeforeBox"));
     stringAfter_ = lineEdit(QStringLiteral("stringAfterBox"));
     beforeComment_ = lineEdit(QStringLiteral("beforeCommentBox"));
@@ -130,18 +154,23 @@ void TemplateEditorDialog::BuildControls() {
     new_ = button("newButton", &TemplateEditorDialog::NewTemplate);
     save_ = button("saveButton", &TemplateEditorDialog::SaveTemplate);
     saveAs_ = button("saveAsButton", &TemplateEditorDialog::SaveTemplateAs);
+    test_ = button("testButton", &TemplateEditorDialog::TestTemplate);
     delete_ = button("deleteButton", &TemplateEditorDialog::DeleteTemplate);
     restore_ = button("restoreTemplatesButton", &TemplateEditorDialog::RestoreTemplates);
     restore_->setVisible(false);
     exit_ = button("exitButton", &TemplateEditorDialog::ExitEditor);
 
-    // The template list and the extension above the groups.
+    // The template list, the extension and the test command above the groups.
     auto* top = new QHBoxLayout;
     top->addWidget(list_, 1);
     top->addSpacing(12);
     top->addWidget(fileExtLabel_);
     top->addWidget(fileExt_);
     fileExt_->setMaximumWidth(80);
+    top->addSpacing(12);
+    top->addWidget(testCommandLabel_);
+    top->addWidget(testCommand_, 1);
+    testCommand_->setMinimumWidth(160);
 
     groups_[0] = new QGroupBox(this);
     groups_[0]->setObjectName(QStringLiteral("stringFormattingGroup"));
@@ -183,7 +212,7 @@ void TemplateEditorDialog::BuildControls() {
         fields->addWidget(group);
 
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {new_, save_, saveAs_, delete_, restore_, exit_})
+    for (QPushButton* b : {new_, save_, saveAs_, test_, delete_, restore_, exit_})
         buttons->addWidget(b);
     buttons->addStretch(1);
 
@@ -194,12 +223,12 @@ void TemplateEditorDialog::BuildControls() {
     whole->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(560);
 
-    std::vector<QWidget*> ring = {list_,        fileExt_,       stringBefore_,
-                                  stringAfter_, beforeComment_, addToFile_,
-                                  addToBlock_,  addTop_,        addBottom_};
+    std::vector<QWidget*> ring = {list_,        fileExt_,       testCommand_, stringBefore_,
+                                  stringAfter_, beforeComment_, addToFile_,   addToBlock_,
+                                  addTop_,      addBottom_};
     ring.insert(ring.end(), find_.begin(), find_.end());
     ring.insert(ring.end(), repl_.begin(), repl_.end());
-    ring.insert(ring.end(), {new_, save_, saveAs_, delete_, restore_, exit_});
+    ring.insert(ring.end(), {new_, save_, saveAs_, test_, delete_, restore_, exit_});
     ring_ = new DialogFocusRing(this, std::move(ring));
 }
 
@@ -207,6 +236,8 @@ void TemplateEditorDialog::ApplyTexts() {
     auto text = [this](TextKey key) { return ToQString(texts_.Text(key)); };
     setWindowTitle(text(TextKey::TemplatesEditor));
     fileExtLabel_->setText(text(TextKey::FileExtension));
+    testCommandLabel_->setText(text(TextKey::TestCommandLabel));
+    testCommand_->setAccessibleName(text(TextKey::TestCommandLabel));
     groups_[0]->setTitle(text(TextKey::StringFormatting));
     formatLabels_[0]->setText(text(TextKey::InsertBeforeString));
     formatLabels_[1]->setText(text(TextKey::InsertAfterString));
@@ -229,6 +260,8 @@ void TemplateEditorDialog::ApplyTexts() {
     new_->setText(text(TextKey::New));
     save_->setText(text(TextKey::Save));
     saveAs_->setText(text(TextKey::SaveAs));
+    test_->setText(text(TextKey::TestTemplate));
+    test_->setAccessibleName(text(TextKey::TestTemplate));
     delete_->setText(text(TextKey::Delete));
     exit_->setText(text(TextKey::Exit));
     restore_->setText(text(TextKey::RestoreShippedTemplates));
@@ -248,6 +281,8 @@ void TemplateEditorDialog::showEvent(QShowEvent* event) {
 ScriptTemplate TemplateEditorDialog::Fields() const {
     ScriptTemplate fields;
     fields.FileExt = ToStdString(fileExt_->text());
+    fields.TestCommand = ToStdString(testCommand_->text());
+    fields.TestLeaveOut = testLeaveOut_;
     fields.StringBefore = ToStdString(stringBefore_->text());
     fields.StringAfter = ToStdString(stringAfter_->text());
     fields.BeforeComment = ToStdString(beforeComment_->text());
@@ -265,6 +300,8 @@ ScriptTemplate TemplateEditorDialog::Fields() const {
 void TemplateEditorDialog::SetFields(const ScriptTemplate& fields) {
     filling_ = true;
     fileExt_->setText(ToQString(fields.FileExt));
+    testCommand_->setText(ToQString(fields.TestCommand));
+    testLeaveOut_ = fields.TestLeaveOut;
     stringBefore_->setText(ToQString(fields.StringBefore));
     stringAfter_->setText(ToQString(fields.StringAfter));
     beforeComment_->setText(ToQString(fields.BeforeComment));
@@ -572,13 +609,52 @@ void TemplateEditorDialog::DeleteTemplate() {
 }
 
 void TemplateEditorDialog::ExitEditor() {
+    if (testing_)
+        return;
     if (!modified_ || AskSaveChanges())
         accept();
 }
 
 void TemplateEditorDialog::reject() {
+    // Closing while a check runs stops the check; the editor stays.
+    if (testing_) {
+        stopTest_ = true;
+        return;
+    }
     if (!modified_ || AskSaveChanges())
         QDialog::reject();
+}
+
+void TemplateEditorDialog::TestTemplate() {
+    if (testing_)
+        return;
+    const ScriptTemplate fields = Fields();
+    testing_ = true;
+    stopTest_ = false;
+    test_->setEnabled(false);
+    // The editor cannot be used while the command runs; the box's Cancel and Escape stop it.
+    QProgressDialog progress(this);
+    progress.setObjectName(QStringLiteral("templateTestProgress"));
+    progress.setWindowTitle(ToQString(texts_.Text(TextKey::TemplateTestTitle)));
+    progress.setLabelText(ToQString(texts_.Text(TextKey::TestingTemplate)));
+    progress.setCancelButtonText(ToQString(texts_.Text(TextKey::Cancel)));
+    progress.setRange(0, 0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    progress.setWindowModality(Qt::WindowModal);
+    connect(&progress, &QProgressDialog::canceled, this, [this] { stopTest_ = true; });
+    connect(&progress, &QDialog::rejected, this, [this] { stopTest_ = true; });
+    if (!fields.TestCommand.empty())
+        progress.show();
+    TestHost host(stopTest_);
+    TemplateCheckOptions options;
+    options.Host = &host;
+    const TemplateCheckResult result = CheckTemplate(fields, options);
+    progress.hide();
+    testing_ = false;
+    test_->setEnabled(true);
+    results_->ShowTestResult(result);
 }
 
 void TemplateEditorDialog::RestoreTemplates() {

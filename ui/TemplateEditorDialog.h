@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "core/ScriptTemplate.h"
@@ -21,6 +22,7 @@ namespace velorith {
 class DialogFocusRing;
 class FileDialogs;
 class Platform;
+class TemplateTestResults;
 class WindowPrompts;
 
 // The modal "Script Templates Editor": creates, edits, saves, saves under another name and
@@ -42,6 +44,9 @@ class TemplateEditorDialog : public QDialog {
     // Where the pristine shipped templates are kept, for "Restore shipped templates"; empty
     // (the default) hides the button: the portable layout has no second copy of them.
     void SetShippedTemplatesFolder(std::string folder);
+    // Where Test shows its result; by default a TemplateTestDialog over the editor.
+    void SetTestResults(TemplateTestResults& results) { results_ = &results; }
+    ~TemplateEditorDialog() override;
 
     bool Modified() const { return modified_; }
     // The fields as a template, and filling them, for the writer and the reader.
@@ -54,6 +59,10 @@ class TemplateEditorDialog : public QDialog {
     void DeleteTemplate();
     void ExitEditor();
     void RestoreTemplates();
+    // Checks the template as it stands in the fields, saved or not, and shows the result. The
+    // window's events are handled meanwhile; Escape or Cancel in the "Testing" box stops it.
+    void TestTemplate();
+    bool Testing() const { return testing_; }
     // The user picked the entry at index in the template list.
     void SwitchTemplate(int index);
 
@@ -97,9 +106,16 @@ class TemplateEditorDialog : public QDialog {
     Services services_;
     bool modified_ = false;
     bool filling_ = false;  // the program fills the fields: not an edit
+    // Not shown in a field: kept as read for the entry, so that saving writes it back.
+    std::string testLeaveOut_;
+    bool testing_ = false;
+    bool stopTest_ = false;
+    std::unique_ptr<TemplateTestResults> ownResults_;
+    TemplateTestResults* results_ = nullptr;
 
     QComboBox* list_ = nullptr;
     QLineEdit* fileExt_ = nullptr;
+    QLineEdit* testCommand_ = nullptr;
     QLineEdit* stringBefore_ = nullptr;
     QLineEdit* stringAfter_ = nullptr;
     QLineEdit* beforeComment_ = nullptr;
@@ -112,10 +128,12 @@ class TemplateEditorDialog : public QDialog {
     QPushButton* new_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* saveAs_ = nullptr;
+    QPushButton* test_ = nullptr;
     QPushButton* delete_ = nullptr;
     QPushButton* restore_ = nullptr;
     QPushButton* exit_ = nullptr;
     QLabel* fileExtLabel_ = nullptr;
+    QLabel* testCommandLabel_ = nullptr;
     QLabel* findLabel_ = nullptr;
     QLabel* replLabel_ = nullptr;
     QLabel* addTopLabel_ = nullptr;

@@ -3,19 +3,26 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 
 #include "UiTestSupport.h"
+#include "core/TemplateCheck.h"
 #include "core/TemplateFile.h"
 #include "core/TemplateList.h"
 #include "ui/Mnemonics.h"
 #include "ui/TemplateEditorDialog.h"
+#include "ui/TemplateTestDialog.h"
 
 using namespace velorith;
 using namespace velorith::test;
@@ -48,11 +55,30 @@ class EditorFixture {
             Templates.RememberedTemplateName = Templates.TemplateNames[current];
         Editor = std::make_unique<TemplateEditorDialog>(
             Folder(), Templates, Texts, TemplateEditorDialog::Services{Prompts, Dialogs, Desktop});
+        Editor->SetTestResults(Results);
     }
     std::string Folder() const { return root_ / "Templates/"; }
 
     QComboBox* List() { return Find<QComboBox>(*Editor, "templateList"); }
     QLineEdit* Ext() { return Find<QLineEdit>(*Editor, "fileExtBox"); }
+    QLineEdit* Box(const char* name) { return Find<QLineEdit>(*Editor, name); }
+    // Types a template into the fields, as the user would.
+    void Type(const ScriptTemplate& fields) {
+        Ext()->setText(Q(fields.FileExt));
+        Box("testCommandEdit")->setText(Q(fields.TestCommand));
+        Box("stringBeforeBox")->setText(Q(fields.StringBefore));
+        Box("stringAfterBox")->setText(Q(fields.StringAfter));
+        Box("beforeCommentBox")->setText(Q(fields.BeforeComment));
+        Find<QPlainTextEdit>(*Editor, "addTopBox")->setPlainText(Q(fields.AddTop));
+        Find<QPlainTextEdit>(*Editor, "addBottomBox")->setPlainText(Q(fields.AddBottom));
+        Find<QCheckBox>(*Editor, "addToFileCheck")->setChecked(fields.AddToFile);
+        Find<QCheckBox>(*Editor, "addToBlockCheck")->setChecked(fields.AddToBlock);
+        for (int i = 0; i < ScriptTemplate::kPairCount; ++i) {
+            const std::string number = std::to_string(i + 1);
+            Box(("find" + number + "Box").c_str())->setText(Q(fields.Find[i]));
+            Box(("repl" + number + "Box").c_str())->setText(Q(fields.Repl[i]));
+        }
+    }
     QPushButton* Button(const char* name) { return Find<QPushButton>(*Editor, name); }
     // Picks an entry as the user does.
     void Pick(int index) {
@@ -65,11 +91,60 @@ class EditorFixture {
     FakePlatform Desktop;
     ScriptedFileDialogs Dialogs;
     ScriptedPrompts Prompts;
+    RecordedTestResults Results;
     std::unique_ptr<TemplateEditorDialog> Editor;
 
   private:
     TempFolder root_;
 };
+
+// The shipped shell template's fields, run by the given command.
+ScriptTemplate ShellTemplate(const std::string& command) {
+    ScriptTemplate script;
+    script.FileExt = "sh";
+    script.StringBefore = "printf '%s\\n' '";
+    script.StringAfter = "' #";
+    script.BeforeComment = "# ";
+    script.AddTop = "#!/bin/sh";
+    script.AddBottom = "exit 0 #";
+    script.AddToFile = true;
+    script.Find[0] = "'";
+    script.Repl[0] = "'\\''";
+    script.TestCommand = command;
+    return script;
+}
+
+// A template file with both test keys, which the editor has no field for the second of.
+void WriteTemplateWithTestKeys(const std::string& path) {
+    ScriptTemplate fields = ShellTemplate("sh {}");
+    fields.TestLeaveOut = "invalid-utf8 control";
+    LineList lines = TemplateFileLines(fields);
+    std::string text;
+    for (std::string_view line : lines)
+        text.append(line).append("\r\n");
+    WriteBytes(path, text);
+}
+
+ScriptTemplate ReadBack(const std::string& path) {
+    ScriptTemplate read;
+    UiStrings texts;
+    ScriptedPrompts prompts;
+    if (ReadTemplateIntoEditor(path, read, texts, prompts) != EditorReadResult::Read)
+        qFatal("not readable: %s", path.c_str());
+    return read;
+}
+
+// Whether a process whose command line holds text is still there.
+bool ProcessRunning(const std::string& text) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (line.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -95,7 +170,7 @@ class TemplateEditorTest : public QObject {
     void deleteFirstLoadsTheNewFirst();
     void deleteOnlyEntryKeepsTheFields();
     void enterOnAddToFilesThenExitAsks();
-    void tabRingHasTwentyFourControlsAndSkipsDisabledSave();
+    void tabRingHasTwentySixControlsAndSkipsDisabledSave();
     void upAndDownWrapInTheList();
     void questionWithoutPlaceholderQuotesTheName();
     void closingAsksBeforeTheDialogGoes_data();
@@ -108,6 +183,15 @@ class TemplateEditorTest : public QObject {
     void restoreCopiesOnlyTheMissingShippedTemplates();
     void restoreButtonIsInTheRingBeforeExit();
     void restoreButtonIsHiddenInThePortableLayout();
+    void savingKeepsTheTestKeys_data();
+    void savingKeepsTheTestKeys();
+    void newTemplateStartsWithoutTestKeys();
+    void testCommandFieldIsAnEdit();
+    void testButtonHasItsOwnMnemonic();
+    void testChecksTheFieldsAsTheyStand_data();
+    void testChecksTheFieldsAsTheyStand();
+    void resultDialogShowsExpectedAbovePrinted();
+    void escapeStopsARunningTestAndLeavesNoFolder();
 };
 
 void TemplateEditorTest::opensOnTheCurrentTemplateClean() {
@@ -410,23 +494,24 @@ void TemplateEditorTest::enterOnAddToFilesThenExitAsks() {
     QVERIFY(f.Editor->isVisible());
 }
 
-void TemplateEditorTest::tabRingHasTwentyFourControlsAndSkipsDisabledSave() {
+void TemplateEditorTest::tabRingHasTwentySixControlsAndSkipsDisabledSave() {
     EditorFixture f({"Alpha"});
     f.Editor->show();
     QVERIFY(QTest::qWaitForWindowActive(f.Editor.get()));
     f.List()->setFocus();
     QStringList order;
-    for (int i = 0; i < 23; ++i) {
+    for (int i = 0; i < 25; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
         order << QApplication::focusWidget()->objectName();
     }
     const QStringList expected = {
-        "fileExtBox",     "stringBeforeBox", "stringAfterBox", "beforeCommentBox",
-        "addToFileCheck", "addToBlockCheck", "addTopBox",      "addBottomBox",
-        "find1Box",       "find2Box",        "find3Box",       "find4Box",
-        "find5Box",       "repl1Box",        "repl2Box",       "repl3Box",
-        "repl4Box",       "repl5Box",        "newButton",      "saveAsButton",
-        "deleteButton",   "exitButton",      "templateList"};
+        "fileExtBox",       "testCommandEdit", "stringBeforeBox", "stringAfterBox",
+        "beforeCommentBox", "addToFileCheck",  "addToBlockCheck", "addTopBox",
+        "addBottomBox",     "find1Box",        "find2Box",        "find3Box",
+        "find4Box",         "find5Box",        "repl1Box",        "repl2Box",
+        "repl3Box",         "repl4Box",        "repl5Box",        "newButton",
+        "saveAsButton",     "testButton",      "deleteButton",    "exitButton",
+        "templateList"};
     QCOMPARE(order, expected);
     QVERIFY(!f.Editor->Modified());
     // Shift alone goes back.
@@ -458,6 +543,7 @@ void TemplateEditorTest::questionWithoutPlaceholderQuotesTheName() {
 }
 
 Q_DECLARE_METATYPE(velorith::QuestionAnswer)
+Q_DECLARE_METATYPE(velorith::ScriptTemplate)
 
 void TemplateEditorTest::closingAsksBeforeTheDialogGoes_data() {
     QTest::addColumn<bool>("escape");  // else the title bar's close button
@@ -662,6 +748,231 @@ void TemplateEditorTest::restoreButtonIsHiddenInThePortableLayout() {
     });
     window.RunTemplatesEditor();
     QVERIFY(hidden);
+}
+
+void TemplateEditorTest::savingKeepsTheTestKeys_data() {
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("Save") << false;
+    QTest::newRow("Save as") << true;
+}
+
+void TemplateEditorTest::savingKeepsTheTestKeys() {
+    QFETCH(bool, saveAs);
+    EditorFixture f({"Alpha", "Beta"});
+    WriteTemplateWithTestKeys(f.Folder() + "Beta.ini");
+    f.Pick(1);
+    QCOMPARE(f.Box("testCommandEdit")->text(), QStringLiteral("sh {}"));
+    f.Ext()->setText(QStringLiteral("edited"));
+    std::string path = f.Folder() + "Beta.ini";
+    if (saveAs) {
+        path = f.Folder() + "Gamma.ini";
+        f.Dialogs.Answers.push_back({true, {path}, 0});
+        f.Button("saveAsButton")->click();
+    } else {
+        f.Button("saveButton")->click();
+    }
+    QVERIFY(f.Prompts.Errors.empty());
+    const ScriptTemplate written = ReadBack(path);
+    QCOMPARE(written.FileExt, std::string("edited"));
+    QCOMPARE(written.TestCommand, std::string("sh {}"));
+    QCOMPARE(written.TestLeaveOut, std::string("invalid-utf8 control"));
+}
+
+void TemplateEditorTest::newTemplateStartsWithoutTestKeys() {
+    EditorFixture f({"Alpha"});
+    WriteTemplateWithTestKeys(f.Folder() + "Alpha.ini");
+    f.Editor = std::make_unique<TemplateEditorDialog>(
+        f.Folder(), f.Templates, f.Texts,
+        TemplateEditorDialog::Services{f.Prompts, f.Dialogs, f.Desktop});
+    QCOMPARE(f.Editor->Fields().TestLeaveOut, std::string("invalid-utf8 control"));
+    f.Prompts.RenameAnswers = {"Fresh"};
+    f.Button("newButton")->click();
+    QVERIFY(f.Box("testCommandEdit")->text().isEmpty());
+    QVERIFY(f.Editor->Fields().TestLeaveOut.empty());
+    f.Button("saveButton")->click();
+    const ScriptTemplate written = ReadBack(f.Folder() + "Fresh.ini");
+    QVERIFY(written.TestCommand.empty());
+    QVERIFY(written.TestLeaveOut.empty());
+}
+
+void TemplateEditorTest::testCommandFieldIsAnEdit() {
+    EditorFixture f({"Alpha"});
+    QLineEdit* command = f.Box("testCommandEdit");
+    QCOMPARE(command->accessibleName(), QStringLiteral("Test command:"));
+    QVERIFY(!f.Editor->Modified());
+    command->setText(QStringLiteral("perl {}"));
+    QVERIFY(f.Editor->Modified());
+    QVERIFY(f.Button("saveButton")->isEnabled());
+    f.Button("saveButton")->click();
+    QCOMPARE(ReadBack(f.Folder() + "Alpha.ini").TestCommand, std::string("perl {}"));
+}
+
+void TemplateEditorTest::testButtonHasItsOwnMnemonic() {
+    EditorFixture f({"Alpha"});
+    TempFolder shipped;
+    f.Editor->SetShippedTemplatesFolder(shipped.Path());
+    AssignDialogMnemonics(f.Editor.get());
+    QPushButton* test = f.Button("testButton");
+    QCOMPARE(test->accessibleName(), QStringLiteral("Test"));
+    const QChar key = MnemonicOf(test->text());
+    QVERIFY(!key.isNull());
+    QStringList others;
+    for (QPushButton* button : f.Editor->findChildren<QPushButton*>()) {
+        if (button != test)
+            others << button->text();
+    }
+    for (QLabel* label : f.Editor->findChildren<QLabel*>()) {
+        if (label->buddy())
+            others << label->text();
+    }
+    for (const QString& other : others)
+        QVERIFY2(MnemonicOf(other) != key, qPrintable(other));
+    // The field's label has one of its own.
+    QLabel* label = nullptr;
+    for (QLabel* each : f.Editor->findChildren<QLabel*>()) {
+        if (each->buddy() == f.Box("testCommandEdit"))
+            label = each;
+    }
+    QVERIFY(label);
+    QCOMPARE(QString(label->text()).remove(QLatin1Char('&')), QStringLiteral("Test command:"));
+    QVERIFY(!MnemonicOf(label->text()).isNull());
+}
+
+void TemplateEditorTest::testChecksTheFieldsAsTheyStand_data() {
+    QTest::addColumn<ScriptTemplate>("fields");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("line");       // the line named, or 0
+    QTest::addColumn<QString>("cause");  // part of the cause
+    QTest::addColumn<QString>("words");  // part of the check's own account
+
+    // Double quotes with "\", "$" and "`" escaped but no pair for the quote itself.
+    ScriptTemplate noQuotePair = ShellTemplate("sh {}");
+    noQuotePair.StringBefore = "printf '%s\\n' \"";
+    noQuotePair.StringAfter = "\" #";
+    noQuotePair.Find = {"\\", "$", "`", "", ""};
+    noQuotePair.Repl = {"\\\\", "\\$", "\\`", "", ""};
+
+    QTest::newRow("passes") << ShellTemplate("sh {}") << int(CheckOutcome::Passed) << 0 << QString()
+                            << QStringLiteral("passed (sh, ");
+    QTest::newRow("no pair for the double quote")
+        << noQuotePair << int(CheckOutcome::Differs) << 2 << QStringLiteral("`\"`")
+        << QStringLiteral("differs at line 2");
+    QTest::newRow("no test command") << ShellTemplate("") << int(CheckOutcome::NoCommand) << 0
+                                     << QString() << QStringLiteral("no test command set");
+}
+
+void TemplateEditorTest::testChecksTheFieldsAsTheyStand() {
+    QFETCH(ScriptTemplate, fields);
+    QFETCH(int, outcome);
+    QFETCH(int, line);
+    QFETCH(QString, cause);
+    QFETCH(QString, words);
+    EditorFixture f({"Alpha"});
+    const std::string before = ReadBytes(f.Folder() + "Alpha.ini");
+    // Typed, not saved: the test takes the fields.
+    f.Type(fields);
+    QVERIFY(f.Editor->Modified());
+    f.Button("testButton")->click();
+    QCOMPARE(f.Results.Results.size(), std::size_t{1});
+    const TemplateCheckResult& result = f.Results.Results.front();
+    QCOMPARE(int(result.Outcome), outcome);
+    QCOMPARE(int(result.LineNumber), line);
+    QVERIFY2(Q(result.Cause).contains(cause), result.Cause.c_str());
+    QVERIFY2(Q(DescribeCheckResult(result)).contains(words), DescribeCheckResult(result).c_str());
+    // Nothing saved, the changes still marked, Test ready again.
+    QCOMPARE(ReadBytes(f.Folder() + "Alpha.ini"), before);
+    QVERIFY(f.Editor->Modified());
+    QVERIFY(f.Button("testButton")->isEnabled());
+}
+
+void TemplateEditorTest::resultDialogShowsExpectedAbovePrinted() {
+    TemplateCheckResult result;
+    result.Outcome = CheckOutcome::Differs;
+    result.Program = "sh";
+    result.LineNumber = 2;
+    result.Column = 5;
+    result.Expected = "say \"hi\"";
+    result.Printed = "say ";
+    result.Cause = "`\"` is not escaped";
+    UiStrings texts;
+    TemplateTestDialog dialog(result, texts);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Template test"));
+    QCOMPARE(dialog.Heading(), Q(texts.Text(TextKey::TemplateTestDiffers)));
+    const QStringList lines = dialog.Details().split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 3, qPrintable(dialog.Details()));
+    QVERIFY(lines[0].contains(QStringLiteral("line 2")));
+    QVERIFY(lines[0].contains(QStringLiteral("`\"` is not escaped")));
+    QVERIFY(lines[1].trimmed().startsWith(QStringLiteral("expected:")));
+    QVERIFY(lines[2].trimmed().startsWith(QStringLiteral("printed:")));
+    // One above the other: the two texts start in the same column.
+    QCOMPARE(lines[1].indexOf(QStringLiteral("say")), lines[2].indexOf(QStringLiteral("say")));
+
+    // A failed command: the sample's line its error names comes before the error text.
+    result = {};
+    result.Outcome = CheckOutcome::CouldNotRun;
+    result.Problem = CheckProblem::ExitStatus;
+    result.Program = "sh";
+    result.ExitStatus = 1;
+    result.ErrorTail = "check.c:8:1: error: too few arguments\n8 | fputs(\"a\" \"\" b\");\n";
+    result.LineNumber = 3;
+    result.Expected = "a \"\" b";
+    result.Cause = "`\"` is not escaped";
+    TemplateTestDialog failed(result, texts);
+    QCOMPARE(failed.Heading(), QStringLiteral("The test command could not run."));
+    const QStringList failedLines = failed.Details().split(QLatin1Char('\n'));
+    QCOMPARE(failedLines.size(), 5);
+    QVERIFY(failedLines[0].contains(QStringLiteral("exit status 1")));
+    QVERIFY(failedLines[1].contains(QStringLiteral("line 3 of the sample: `\"` is not escaped")));
+    QVERIFY(failedLines[2].contains(QStringLiteral("line 3: \"a \"\" b\"")));
+    QVERIFY(failedLines[3].contains(QStringLiteral("too few arguments")));
+
+    result = {};
+    result.Outcome = CheckOutcome::CouldNotRun;
+    result.Problem = CheckProblem::Stopped;
+    TemplateTestDialog stopped(result, texts);
+    QCOMPARE(stopped.Heading(), QStringLiteral("The test was cancelled."));
+}
+
+void TemplateEditorTest::escapeStopsARunningTestAndLeavesNoFolder() {
+    EditorFixture f({"Alpha"});
+    TempFolder scratch;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(scratch.Path()));
+    f.Editor->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.Editor.get()));
+    // A length no other process sleeps for, to find it afterwards.
+    const std::string sleeper = "30.0417";
+    f.Type(ShellTemplate("sleep " + sleeper));
+    bool sawRunning = false;
+    bool buttonOff = false;
+    // Escape as soon as the command is seen running.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, f.Editor.get(), [&] {
+        auto* progress = f.Editor->findChild<QProgressDialog*>("templateTestProgress");
+        if (!progress || !ProcessRunning(sleeper))
+            return;
+        poll.stop();
+        sawRunning = progress->isVisible() && f.Editor->Testing();
+        buttonOff = !f.Button("testButton")->isEnabled();
+        QTest::keyClick(progress, Qt::Key_Escape);
+    });
+    poll.start();
+    f.Button("testButton")->click();
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
+    QVERIFY(sawRunning);
+    QVERIFY(buttonOff);
+    QCOMPARE(f.Results.Results.size(), std::size_t{1});
+    QCOMPARE(int(f.Results.Results.front().Outcome), int(CheckOutcome::CouldNotRun));
+    QCOMPARE(int(f.Results.Results.front().Problem), int(CheckProblem::Stopped));
+    QVERIFY(!ProcessRunning(sleeper));
+    QVERIFY(std::filesystem::is_empty(scratch.Path()));
+    QVERIFY(f.Editor->isVisible());
+    QVERIFY(!f.Editor->Testing());
+    QVERIFY(f.Button("testButton")->isEnabled());
 }
 
 QTEST_MAIN(TemplateEditorTest)

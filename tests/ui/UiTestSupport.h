@@ -13,6 +13,7 @@
 #include "ui/FontDialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/Platform.h"
+#include "ui/TemplateTestDialog.h"
 #include "ui/WindowPrompts.h"
 
 namespace velorith::test {
@@ -116,6 +117,14 @@ class ScriptedFontDialogs : public FontDialogs {
 
     std::deque<EditorFontChoice> Answers;
     std::vector<EditorFontChoice> Presets;
+};
+
+// The template editor's test results, recorded instead of shown.
+class RecordedTestResults : public TemplateTestResults {
+  public:
+    void ShowTestResult(const TemplateCheckResult& result) override { Results.push_back(result); }
+
+    std::vector<TemplateCheckResult> Results;
 };
 
 // What the program folder holds for a test.

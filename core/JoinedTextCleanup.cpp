@@ -297,46 +297,47 @@ bool SquashPiece(ByteOutput& out, std::string_view text, bool startsLine, Conver
             continue;
         }
         makeRoom(64 + 16);
-        // The walk marks the spaces that go; the block is copied once at the end.
+        // A space goes when the character before it is a space or a break and it lies outside
+        // the tags: the characters next to a tag's "<" and ">" are neither, so the spaces that
+        // may go are marked for the whole block at once, and the walk only marks the tags.
         const std::uint64_t spaceOrBreak = m.Space | m.Break;
+        const std::uint64_t mayGo =
+            m.Space & ((spaceOrBreak << 1) | static_cast<std::uint64_t>(afterSpaceOrBreak));
         const std::size_t blockStart = written();
-        std::uint64_t dropped = 0;
+        std::uint64_t tagged = 0;
         unsigned pos = 0;
         while (pos < width) {
             const std::uint64_t from = ~std::uint64_t{0} << pos;
             if (inTag) {
                 const std::uint64_t closes = m.Close & from;
-                if (closes == 0)
+                if (closes == 0) {
+                    tagged |= from;
                     break;
+                }
                 const unsigned g = static_cast<unsigned>(std::countr_zero(closes));
                 const std::uint64_t upTo =
                     g == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (g + 1)) - 1;
+                tagged |= from & upTo;
                 // What the output holds after the tag matters only to the reports.
-                closeTag(i + g, unit > 0
-                                    ? blockStart + (g + 1) -
-                                          static_cast<std::size_t>(std::popcount(dropped & upTo))
-                                    : 0);
+                closeTag(i + g, unit > 0 ? blockStart + (g + 1) -
+                                               static_cast<std::size_t>(
+                                                   std::popcount(mayGo & ~tagged & upTo))
+                                         : 0);
                 pos = g + 1;
                 continue;
             }
             const std::uint64_t opens = tagsOn ? m.Open & from : 0;
-            const unsigned l = opens ? static_cast<unsigned>(std::countr_zero(opens)) : width;
-            if (l > pos) {
-                // In [pos, l) a space after a space or a break goes.
-                const std::uint64_t range =
-                    from & (l == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << l) - 1);
-                const std::uint64_t before = ((spaceOrBreak << 1) & ~(std::uint64_t{1} << pos)) |
-                                             (static_cast<std::uint64_t>(afterSpaceOrBreak) << pos);
-                dropped |= range & m.Space & before;
-                afterSpaceOrBreak = (spaceOrBreak >> (l - 1)) & 1;
-            }
-            if (l == width)
+            if (opens == 0)
                 break;
+            const unsigned l = static_cast<unsigned>(std::countr_zero(opens));
             if (!openTag(i + l))
                 return finish(false);
             // An opened tag runs from its "<"; a "<" that opens none is text like any other.
             pos = l;
         }
+        const std::uint64_t dropped = mayGo & ~tagged;
+        // After the block: whether its last character is a space or a break outside the tags.
+        afterSpaceOrBreak = ((spaceOrBreak & ~tagged) >> (width - 1)) & 1;
         std::uint64_t keep =
             ~dropped & (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1);
         while (keep != 0) {

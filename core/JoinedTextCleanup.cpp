@@ -1,6 +1,7 @@
 #include "core/JoinedTextCleanup.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -122,6 +123,64 @@ class StretchWindow {
     std::size_t next_ = 0;   // the next stretch to take in
     std::size_t taken_ = 0;  // how much of it is in
 };
+
+// For each pattern of eight kept bytes: the shuffle that packs them to the front, and how many
+// they are.
+struct PackEntry {
+    std::uint64_t Shuffle;
+    std::uint64_t Count;
+};
+constexpr auto kPackTable = [] {
+    std::array<PackEntry, 256> table{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        std::uint64_t shuffle = 0;
+        unsigned n = 0;
+        for (unsigned k = 0; k < 8; ++k)
+            if (bits & (1u << k))
+                shuffle |= static_cast<std::uint64_t>(k) << (8 * n++);
+        for (unsigned k = n; k < 8; ++k)
+            shuffle |= std::uint64_t{0x80} << (8 * k);  // zero: written over later
+        table[bits] = {shuffle, n};
+    }
+    return table;
+}();
+
+// Copies the bytes of the 64 at from whose bits are set in keep to dst, in order, and returns
+// the end of what was kept; writes up to 64 bytes at dst.
+char* PackKeptPlain(char* dst, const char* from, std::uint64_t keep) {
+    while (keep != 0) {
+        const unsigned s = static_cast<unsigned>(std::countr_zero(keep));
+        const unsigned n = static_cast<unsigned>(std::countr_one(keep >> s));
+        for (unsigned k = 0; k < n; k += 16)
+            std::memcpy(dst + k, from + s + k, 16);
+        dst += n;
+        keep &= n == 64 ? 0 : ~(((std::uint64_t{1} << n) - 1) << s);
+    }
+    return dst;
+}
+
+#if VELORITH_WIDE_VECTORS
+// The same eight bytes at a time by a table of shuffles, with no branch per run kept.
+VELORITH_WIDE char* PackKeptWide(char* dst, const char* from, std::uint64_t keep) {
+    for (unsigned w = 0; w < 8; ++w) {
+        const PackEntry& e = kPackTable[(keep >> (8 * w)) & 0xFF];
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + 8 * w));
+        const __m128i packed =
+            _mm_shuffle_epi8(bytes, _mm_cvtsi64_si128(static_cast<long long>(e.Shuffle)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), packed);
+        dst += e.Count;
+    }
+    return dst;
+}
+#endif
+
+char* PackKept(char* dst, const char* from, std::uint64_t keep) {
+#if VELORITH_WIDE_VECTORS
+    if (kWideVectors)
+        return PackKeptWide(dst, from, keep);
+#endif
+    return PackKeptPlain(dst, from, keep);
+}
 
 // WriteWithoutComments with the breaks folded as they are written.
 char* WriteWithoutCommentsFolding(char* floor, char* dst, std::string_view text) {
@@ -338,16 +397,9 @@ bool SquashPiece(ByteOutput& out, std::string_view text, bool startsLine, Conver
         const std::uint64_t dropped = mayGo & ~tagged;
         // After the block: whether its last character is a space or a break outside the tags.
         afterSpaceOrBreak = ((spaceOrBreak & ~tagged) >> (width - 1)) & 1;
-        std::uint64_t keep =
-            ~dropped & (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1);
-        while (keep != 0) {
-            const unsigned s = static_cast<unsigned>(std::countr_zero(keep));
-            const unsigned n = static_cast<unsigned>(std::countr_one(keep >> s));
-            for (unsigned k = 0; k < n; k += 16)
-                std::memcpy(dst + k, data + i + s + k, 16);
-            dst += n;
-            keep &= n == 64 ? 0 : ~(((std::uint64_t{1} << n) - 1) << s);
-        }
+        dst = PackKept(
+            dst, data + i,
+            ~dropped & (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1));
         i += width;
     }
     for (; i < size; ++i)

@@ -145,8 +145,15 @@ constexpr auto kPackTable = [] {
     return table;
 }();
 
-// Copies the bytes of the 64 at from whose bits are set in keep to dst, in order, and returns
-// the end of what was kept; writes up to 64 bytes at dst.
+// WriteWithoutComments with the breaks folded as they are written.
+char* WriteWithoutCommentsFolding(char* floor, char* dst, std::string_view text) {
+    FoldingOutput out{{floor, dst}};
+    WriteWithoutCommentsTo(out, text);
+    return out.Dst;
+}
+
+}  // namespace
+
 char* PackKeptPlain(char* dst, const char* from, std::uint64_t keep) {
     while (keep != 0) {
         const unsigned s = static_cast<unsigned>(std::countr_zero(keep));
@@ -160,7 +167,6 @@ char* PackKeptPlain(char* dst, const char* from, std::uint64_t keep) {
 }
 
 #if VELORITH_WIDE_VECTORS
-// The same eight bytes at a time by a table of shuffles, with no branch per run kept.
 VELORITH_WIDE char* PackKeptWide(char* dst, const char* from, std::uint64_t keep) {
     for (unsigned w = 0; w < 8; ++w) {
         const PackEntry& e = kPackTable[(keep >> (8 * w)) & 0xFF];
@@ -181,15 +187,6 @@ char* PackKept(char* dst, const char* from, std::uint64_t keep) {
 #endif
     return PackKeptPlain(dst, from, keep);
 }
-
-// WriteWithoutComments with the breaks folded as they are written.
-char* WriteWithoutCommentsFolding(char* floor, char* dst, std::string_view text) {
-    FoldingOutput out{{floor, dst}};
-    WriteWithoutCommentsTo(out, text);
-    return out.Dst;
-}
-
-}  // namespace
 
 char* CopyFoldingBreaks(char* const floor, char* dst, const char* from, const char* to) {
     if (from < to && IsBreak(*from) && dst > floor && IsBreak(dst[-1])) {

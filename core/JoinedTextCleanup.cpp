@@ -1,6 +1,7 @@
 #include "core/JoinedTextCleanup.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -123,6 +124,27 @@ class StretchWindow {
     std::size_t taken_ = 0;  // how much of it is in
 };
 
+// For each pattern of eight kept bytes: the shuffle that packs them to the front, and how many
+// they are.
+struct PackEntry {
+    std::uint64_t Shuffle;
+    std::uint64_t Count;
+};
+constexpr auto kPackTable = [] {
+    std::array<PackEntry, 256> table{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        std::uint64_t shuffle = 0;
+        unsigned n = 0;
+        for (unsigned k = 0; k < 8; ++k)
+            if (bits & (1u << k))
+                shuffle |= static_cast<std::uint64_t>(k) << (8 * n++);
+        for (unsigned k = n; k < 8; ++k)
+            shuffle |= std::uint64_t{0x80} << (8 * k);  // zero: written over later
+        table[bits] = {shuffle, n};
+    }
+    return table;
+}();
+
 // WriteWithoutComments with the breaks folded as they are written.
 char* WriteWithoutCommentsFolding(char* floor, char* dst, std::string_view text) {
     FoldingOutput out{{floor, dst}};
@@ -131,6 +153,40 @@ char* WriteWithoutCommentsFolding(char* floor, char* dst, std::string_view text)
 }
 
 }  // namespace
+
+char* PackKeptPlain(char* dst, const char* from, std::uint64_t keep) {
+    while (keep != 0) {
+        const unsigned s = static_cast<unsigned>(std::countr_zero(keep));
+        const unsigned n = static_cast<unsigned>(std::countr_one(keep >> s));
+        for (unsigned k = 0; k < n; k += 16)
+            std::memcpy(dst + k, from + s + k, 16);
+        dst += n;
+        keep &= n == 64 ? 0 : ~(((std::uint64_t{1} << n) - 1) << s);
+    }
+    return dst;
+}
+
+#if VELORITH_WIDE_VECTORS
+VELORITH_WIDE char* PackKeptWide(char* dst, const char* from, std::uint64_t keep) {
+    for (unsigned w = 0; w < 8; ++w) {
+        const PackEntry& e = kPackTable[(keep >> (8 * w)) & 0xFF];
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + 8 * w));
+        const __m128i packed =
+            _mm_shuffle_epi8(bytes, _mm_cvtsi64_si128(static_cast<long long>(e.Shuffle)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), packed);
+        dst += e.Count;
+    }
+    return dst;
+}
+#endif
+
+char* PackKept(char* dst, const char* from, std::uint64_t keep) {
+#if VELORITH_WIDE_VECTORS
+    if (kWideVectors)
+        return PackKeptWide(dst, from, keep);
+#endif
+    return PackKeptPlain(dst, from, keep);
+}
 
 char* CopyFoldingBreaks(char* const floor, char* dst, const char* from, const char* to) {
     if (from < to && IsBreak(*from) && dst > floor && IsBreak(dst[-1])) {
@@ -297,56 +353,50 @@ bool SquashPiece(ByteOutput& out, std::string_view text, bool startsLine, Conver
             continue;
         }
         makeRoom(64 + 16);
-        // The walk marks the spaces that go; the block is copied once at the end.
+        // A space goes when the character before it is a space or a break and it lies outside
+        // the tags: the characters next to a tag's "<" and ">" are neither, so the spaces that
+        // may go are marked for the whole block at once, and the walk only marks the tags.
         const std::uint64_t spaceOrBreak = m.Space | m.Break;
+        const std::uint64_t mayGo =
+            m.Space & ((spaceOrBreak << 1) | static_cast<std::uint64_t>(afterSpaceOrBreak));
         const std::size_t blockStart = written();
-        std::uint64_t dropped = 0;
+        std::uint64_t tagged = 0;
         unsigned pos = 0;
         while (pos < width) {
             const std::uint64_t from = ~std::uint64_t{0} << pos;
             if (inTag) {
                 const std::uint64_t closes = m.Close & from;
-                if (closes == 0)
+                if (closes == 0) {
+                    tagged |= from;
                     break;
+                }
                 const unsigned g = static_cast<unsigned>(std::countr_zero(closes));
                 const std::uint64_t upTo =
                     g == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (g + 1)) - 1;
+                tagged |= from & upTo;
                 // What the output holds after the tag matters only to the reports.
-                closeTag(i + g, unit > 0
-                                    ? blockStart + (g + 1) -
-                                          static_cast<std::size_t>(std::popcount(dropped & upTo))
-                                    : 0);
+                closeTag(i + g, unit > 0 ? blockStart + (g + 1) -
+                                               static_cast<std::size_t>(
+                                                   std::popcount(mayGo & ~tagged & upTo))
+                                         : 0);
                 pos = g + 1;
                 continue;
             }
             const std::uint64_t opens = tagsOn ? m.Open & from : 0;
-            const unsigned l = opens ? static_cast<unsigned>(std::countr_zero(opens)) : width;
-            if (l > pos) {
-                // In [pos, l) a space after a space or a break goes.
-                const std::uint64_t range =
-                    from & (l == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << l) - 1);
-                const std::uint64_t before = ((spaceOrBreak << 1) & ~(std::uint64_t{1} << pos)) |
-                                             (static_cast<std::uint64_t>(afterSpaceOrBreak) << pos);
-                dropped |= range & m.Space & before;
-                afterSpaceOrBreak = (spaceOrBreak >> (l - 1)) & 1;
-            }
-            if (l == width)
+            if (opens == 0)
                 break;
+            const unsigned l = static_cast<unsigned>(std::countr_zero(opens));
             if (!openTag(i + l))
                 return finish(false);
             // An opened tag runs from its "<"; a "<" that opens none is text like any other.
             pos = l;
         }
-        std::uint64_t keep =
-            ~dropped & (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1);
-        while (keep != 0) {
-            const unsigned s = static_cast<unsigned>(std::countr_zero(keep));
-            const unsigned n = static_cast<unsigned>(std::countr_one(keep >> s));
-            for (unsigned k = 0; k < n; k += 16)
-                std::memcpy(dst + k, data + i + s + k, 16);
-            dst += n;
-            keep &= n == 64 ? 0 : ~(((std::uint64_t{1} << n) - 1) << s);
-        }
+        const std::uint64_t dropped = mayGo & ~tagged;
+        // After the block: whether its last character is a space or a break outside the tags.
+        afterSpaceOrBreak = ((spaceOrBreak & ~tagged) >> (width - 1)) & 1;
+        dst = PackKept(
+            dst, data + i,
+            ~dropped & (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1));
         i += width;
     }
     for (; i < size; ++i)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "core/ByteBlocks.h"
 #include "core/ByteStreams.h"
 #include "core/ConversionHost.h"
 
@@ -80,5 +82,15 @@ char* CopyFoldingBreaks(char* floor, char* dst, const char* from, const char* to
 // false after a stop. The text may be read on up to readableEnd (null: its own end).
 bool SquashPiece(ByteOutput& out, std::string_view text, bool startsLine, ConversionHost& host,
                  const char* readableEnd = nullptr);
+
+// Copies the bytes of the 64 at from whose bits are set in keep to dst, in order, and returns
+// the end of what was kept. Reads and writes up to 80 bytes (the bytes after the kept ones are
+// written over later). The Wide form packs eight bytes at a time by a table of shuffles, with
+// no branch per run kept; PackKept takes the best the machine has.
+char* PackKept(char* dst, const char* from, std::uint64_t keep);
+char* PackKeptPlain(char* dst, const char* from, std::uint64_t keep);
+#if VELORITH_WIDE_VECTORS
+VELORITH_WIDE char* PackKeptWide(char* dst, const char* from, std::uint64_t keep);
+#endif
 
 }  // namespace velorith

@@ -461,3 +461,41 @@ TEST(ByteBlocksTest, SearchesAgreeWithAPlainLoopAtEveryOffset) {
 }
 
 }  // namespace
+
+// Both forms of packing a block's kept bytes against a plain loop: runs of every length at
+// every place, and random masks.
+TEST(JoinedTextCleanupTest, PackedBlocksHoldTheKeptBytesInOrder) {
+    std::mt19937 rng(36);
+    std::vector<std::uint64_t> masks = {0,
+                                        ~std::uint64_t{0},
+                                        0x5555555555555555ULL,
+                                        0xAAAAAAAAAAAAAAAAULL,
+                                        0x8000000000000001ULL,
+                                        0x00FF00FF00FF00FFULL};
+    for (unsigned s = 0; s < 64; ++s)
+        for (unsigned n = 1; s + n <= 64; ++n)
+            masks.push_back((n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1) << s);
+    for (int k = 0; k < 2000; ++k)
+        masks.push_back((std::uint64_t{rng()} << 32 | rng()) &
+                        (std::uint64_t{rng()} << 32 | rng()));
+    std::string from(80, '\0');
+    for (char& c : from)
+        c = static_cast<char>('!' + rng() % 90);
+    for (const std::uint64_t keep : masks) {
+        std::string want;
+        for (int k = 0; k < 64; ++k)
+            if ((keep >> k) & 1)
+                want += from[k];
+        std::vector<char* (*)(char*, const char*, std::uint64_t)> forms = {PackKeptPlain, PackKept};
+#if VELORITH_WIDE_VECTORS
+        if (kWideVectors)
+            forms.push_back(PackKeptWide);
+#endif
+        for (auto* pack : forms) {
+            char out[80];
+            std::memset(out, '#', sizeof out);
+            char* const end = pack(out, from.data(), keep);
+            ASSERT_EQ(std::string(out, end), want) << std::hex << keep;
+        }
+    }
+}

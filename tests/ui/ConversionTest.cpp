@@ -676,7 +676,8 @@ class PaintedText : public QObject {
 void ConversionTest::batchProgressShowsAFileOnceItIsReached() {
     WindowFixture fixture;
     WriteHtml(fixture.Path("a.html"), {"a"});
-    WriteHtml(fixture.Path("big.html"), ManyLines(200000));
+    // Big enough that its conversion spans several of the window's 20 ms pumps, however fast.
+    WriteHtml(fixture.Path("big.html"), ManyLines(1000000));
     MainWindow& window = fixture.Start();
     window.ShowPage(MainWindow::kFilesListPage);
     window.Files().AddPathsToList({fixture.Path("a.html"), fixture.Path("big.html")});

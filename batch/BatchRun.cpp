@@ -164,14 +164,16 @@ BatchResult BatchRun(const BatchJob& job) {
     // Each row's folder as its path leads now: outputs go into that very folder, so one
     // swapped for a link (or any other folder) during the run cannot take them elsewhere.
     std::map<std::string, std::optional<FolderIdentity>> pinned;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& folder = job.Files.Row(i).Path;
+        if (!pinned.contains(folder))
+            pinned.emplace(folder, FolderIdentityOf(folder.empty() ? "." : folder));
+    }
     {
         std::vector<std::string> folders;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::string& folder = job.Files.Row(i).Path;
+        folders.reserve(pinned.size());
+        for (const auto& [folder, identity] : pinned)
             folders.push_back(folder);
-            if (!pinned.contains(folder))
-                pinned.emplace(folder, FolderIdentityOf(folder.empty() ? "." : folder));
-        }
         result.KeptByInterruptedRuns = FindKeptCopies(folders);
     }
     ConflictFlags flags;

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -82,8 +83,9 @@ struct ConvertOptions {
     bool Quiet = false;
     bool Verbose = false;
     bool Update = false;
-    std::string TemplateFile;  // the template's file, for --update; empty for none
-    std::string FilesFrom;     // a list of more inputs; "-" for standard input
+    std::string TemplateFile;                  // the template's file, for --update; empty for none
+    std::optional<std::int64_t> TemplateTime;  // when it was changed, read once for --update
+    std::string FilesFrom;                     // a list of more inputs; "-" for standard input
     bool HasFilesFrom = false;
     bool NulSeparated = false;
     CleanupOptions Cleanup;
@@ -253,8 +255,7 @@ bool IsUpToDate(const std::string& input, const std::string& output,
         return false;
     if (options.TemplateFile.empty())
         return true;
-    const std::optional<std::int64_t> rules = ModifiedTimeOf(options.TemplateFile);
-    return rules && *made >= *rules;
+    return options.TemplateTime && *made >= *options.TemplateTime;
 }
 
 // Converts one input; returns false (after saying why) when it failed.
@@ -470,6 +471,8 @@ int RunConvertCommand(const CliContext& context) {
         PrintError(error);
         return kExitUsage;
     }
+    if (options.Update && !options.TemplateFile.empty())
+        options.TemplateTime = ModifiedTimeOf(options.TemplateFile);
 
     StopOnInterrupt();
     if (!options.HasOutput)

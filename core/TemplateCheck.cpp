@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/AsciiText.h"
 #include "core/ByteStreams.h"
 #include "core/ConversionHost.h"
 #include "core/ProcessRun.h"
@@ -437,28 +438,16 @@ bool SplitTestCommand(std::string_view command, std::vector<std::string>& args,
 
 std::string SubstituteScriptPaths(std::string_view arg, std::string_view file,
                                   std::string_view folder) {
-    auto replaceAll = [](std::string_view text, std::string_view from, std::string_view to) {
-        std::string out;
-        std::size_t start = 0;
-        for (std::size_t at = text.find(from); at != std::string_view::npos;
-             at = text.find(from, start)) {
-            out.append(text.substr(start, at - start));
-            out.append(to);
-            start = at + from.size();
-        }
-        out.append(text.substr(start));
-        return out;
-    };
     // "{dir}" first: its replacement may hold "{}", which must stay as it is.
     std::string out;
     std::size_t start = 0;
     for (std::size_t at = arg.find("{dir}"); at != std::string_view::npos;
          at = arg.find("{dir}", start)) {
-        out += replaceAll(arg.substr(start, at - start), "{}", file);
+        out += ReplaceAll(arg.substr(start, at - start), "{}", file);
         out.append(folder);
         start = at + 5;
     }
-    out += replaceAll(arg.substr(start), "{}", file);
+    out += ReplaceAll(arg.substr(start), "{}", file);
     return out;
 }
 

@@ -9,21 +9,6 @@ namespace velorith {
 
 namespace {
 
-// Replaces every non-overlapping from, left to right, with to.
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t start = 0;
-    for (std::size_t at = text.find(from); at != std::string_view::npos;
-         at = text.find(from, start)) {
-        out.append(text.substr(start, at - start));
-        out.append(to);
-        start = at + from.size();
-    }
-    out.append(text.substr(start));
-    return out;
-}
-
 // A one-line value loses the characters that would end its line or the file on reading.
 std::string WithoutBreaks(std::string_view text) {
     std::string out;

@@ -169,6 +169,23 @@ constexpr UiStrings::ExtraText kExtraDefaults[]{
     {326, "The test command could not run."},
     {327, "This template has no test command. Enter one under \"Test command:\", such as: sh {}"},
     {328, "The test was cancelled."},
+    {340, "Progress"},
+    {341, "Progress:"},
+    {342, "About Velorith"},
+    {343, "Version $"},
+    {344, "Copyright \xC2\xA9 Tamberlin. All rights reserved."},
+    {345, "Homepage:"},
+    {346, "Support Email:"},
+    {347, "Translation by:"},
+    {348, "OK"},
+    {349, "Tamberlin on the Web"},
+    {350, "HTML files"},
+    {351, "All Files"},
+    {352, "Script Files"},
+    {353, "Script Template"},
+    {354, "Are you sure you want to move \"$\" to the Trash?"},
+    {355, "File 'Tips.tps' not Found!"},
+    {356, "File \"Tips.tps\" not Found!"},
 };
 
 // Every further text needs its place in the table of texts, and the lookup needs them sorted.

@@ -187,6 +187,7 @@ enum class TextKey : int {
     TrashQuestion = 354,         // "354" Linux's word for the place "096" calls the Recycle Bin
     TipsFileMissing = 355,       // "355" in the tip box when no tips file is found
     TipsFileUnreadable = 356,    // "356" in the tip box when the tips file cannot be read
+    BuiltInEnglish = 357,        // "357" the Options' entry for the language without a file
 };
 
 }  // namespace velorith

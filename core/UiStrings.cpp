@@ -186,6 +186,7 @@ constexpr UiStrings::ExtraText kExtraDefaults[]{
     {354, "Are you sure you want to move \"$\" to the Trash?"},
     {355, "File 'Tips.tps' not Found!"},
     {356, "File \"Tips.tps\" not Found!"},
+    {357, "English (internal)"},
 };
 
 // Every further text needs its place in the table of texts, and the lookup needs them sorted.

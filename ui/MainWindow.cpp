@@ -276,8 +276,8 @@ QSize MainWindow::DesignedSize() {
 void MainWindow::FitWindowSize() {
     // Opens at the designed size and takes the new language's one at a language change, so a
     // window that widened for longer texts narrows again; a size the user chose stays, grown
-    // only as far as the layouts need.
-    // Taken before the layouts are asked, since they grow the window to the new minimum.
+    // only as far as the layouts need. The size is looked at before the layouts are asked,
+    // since they grow the window to the new minimum.
     const bool userSized = isVisible() && fittedSize_.isValid() && size() != fittedSize_;
     const QSize designed = DesignedSize();
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))

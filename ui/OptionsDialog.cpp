@@ -79,8 +79,7 @@ OptionsDialog::OptionsDialog(const ProgramSettings& settings, const LanguageStat
     // Entry 0 is the built-in English, then the titles of the files; entry i stands for
     // LanguageNames entry i, which it carries, since a title may show another name than the
     // file's ("Français").
-    languages_->addItem(QString::fromLatin1(kEnglishInternal),
-                        QString::fromLatin1(kEnglishInternal));
+    languages_->addItem(text(TextKey::BuiltInEnglish), QString::fromLatin1(kEnglishInternal));
     for (std::size_t i = 1; i < languages.LanguageTitles.size(); ++i) {
         const std::string name = i < languages.LanguageNames.size()
                                      ? languages.LanguageNames[i]

@@ -474,7 +474,7 @@ void LanguageSwitchTest::fileFiltersInTheLanguage() {
 }
 
 void LanguageSwitchTest::languagesShowTheirOwnNames() {
-    WindowFixture fixture;
+    WindowFixture fixture({.Settings = StartSettings("Russkij")});
     MainWindow& window = fixture.Start();
     QStringList titles, names;
     QTimer::singleShot(0, [&] {
@@ -487,7 +487,9 @@ void LanguageSwitchTest::languagesShowTheirOwnNames() {
         QTest::mouseClick(Find<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
     });
     window.RunOptionsCommand();
-    QCOMPARE(titles, (QStringList{kEnglish, "Deutsch - German", QStringLiteral("Français - French"),
+    // Each file's own name; only the built-in English is named in the language shown.
+    QCOMPARE(titles, (QStringList{QStringLiteral("English (встроенный)"), "Deutsch - German",
+                                  QStringLiteral("Français - French"),
                                   QStringLiteral("Русский - Russian")}));
     // The settings keep the file's name.
     QCOMPARE(window.Settings().Language, std::string("Francais"));

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -186,6 +187,8 @@ class LanguageSwitchTest : public QObject {
     void progressWindowInTheLanguage();
     void aboutInTheLanguage_data();
     void aboutInTheLanguage();
+    void toolkitTextsInTheLanguage_data();
+    void toolkitTextsInTheLanguage();
     void keyNamesInTheDesktopsWords_data();
     void keyNamesInTheDesktopsWords();
     void fileFiltersInTheLanguage_data();
@@ -399,6 +402,30 @@ void LanguageSwitchTest::aboutInTheLanguage() {
     QCOMPARE(translatorRow, !credit.isEmpty());
     if (translatorRow)
         QCOMPARE(seen.value(2), credit);
+}
+
+void LanguageSwitchTest::toolkitTextsInTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("cancel");  // Qt's own Cancel button
+    QTest::newRow("Russkij") << "Russkij" << QStringLiteral("Отмена");
+    QTest::newRow("Deutsch") << "Deutsch"
+                             << "Abbrechen";
+    QTest::newRow("Francais") << "Francais"
+                              << "Annuler";
+    QTest::newRow("English") << kEnglish << "Cancel";
+}
+
+void LanguageSwitchTest::toolkitTextsInTheLanguage() {
+    // Qt's translations are installed (qt6-translations-l10n) and loaded for every language,
+    // and left again for English.
+    QFETCH(QString, language);
+    QFETCH(QString, cancel);
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    SwitchInOptions(window, "Russkij");
+    SwitchInOptions(window, ToStdString(language));
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    QCOMPARE(Shown(buttons.button(QDialogButtonBox::Cancel)->text()), cancel);
 }
 
 void LanguageSwitchTest::keyNamesInTheDesktopsWords_data() {

@@ -168,6 +168,16 @@ enum class TextKey : int {
     TemplateTestNotRun = 326,     // "326" the check's own words follow
     TemplateTestNoCommand = 327,  // "327"
     TemplateTestStopped = 328,    // "328" Escape or Cancel ended the check
+    // Why the e-mail page's Start is off, shown under the address while it is.
+    EmailReasonEmpty = 400,     // "400"
+    EmailReasonNoAt = 401,      // "401"
+    EmailReasonNoDot = 402,     // "402" such as "x@localhost"
+    EmailReasonNoName = 403,    // "403"
+    EmailReasonNoDomain = 404,  // "404"
+    EmailReasonEnding = 405,    // "405" the last part is too short or too long
+    // Names screen readers announce for controls without a caption of their own.
+    ScriptTemplateName = 406,  // "406" the template selectors
+    ConversionProgress = 407,  // "407" the status bar's progress bar
 };
 
 }  // namespace velorith

@@ -13,6 +13,7 @@
 #include "ui/Platform.h"
 #include "ui/ProgramInfo.h"
 #include "ui/QtText.h"
+#include "ui/UiLook.h"
 
 namespace velorith {
 
@@ -21,7 +22,6 @@ namespace {
 constexpr int kWidth = 370;
 constexpr int kHeight = 190;
 constexpr int kHeightWithTranslator = 249;
-const QColor kNavy(0, 0, 128);
 
 QFont TitleFont(int pixels) {
     QFont font(QStringLiteral("Arial"));
@@ -63,11 +63,8 @@ AboutDialog::AboutDialog(const std::string& language, const std::string& transla
         shown->move(x, y);
         return shown;
     };
-    auto colour = [](QLabel* shown, const QColor& c) {
-        QPalette palette = shown->palette();
-        palette.setColor(QPalette::WindowText, c);
-        shown->setPalette(palette);
-    };
+    // The title's colour is a role of the palette, so that a dark palette keeps it readable.
+    auto colour = [](QLabel* shown) { shown->setForegroundRole(AccentTextRole(shown->palette())); };
     QFont bold = base;
     bold.setBold(true);
 
@@ -75,12 +72,12 @@ AboutDialog::AboutDialog(const std::string& language, const std::string& transla
     name->setFont(TitleFont(20));
     name->setText(QString::fromLatin1(kProgramTitle));
     name->adjustSize();
-    colour(name, kNavy);
+    colour(name);
     QLabel* version = label(QString(), "versionLabel", 128, 48);
     version->setFont(TitleFont(16));
     version->setText(QStringLiteral("Version ") + QString::fromLatin1(kVersion));
     version->adjustSize();
-    colour(version, kNavy);
+    colour(version);
     label(QStringLiteral("Copyright \u00a9 Tamberlin. All rights reserved."), "rightsNotice", 48,
           84);
 
@@ -153,14 +150,9 @@ AboutDialog::AboutDialog(const std::string& language, const std::string& transla
     for (std::size_t i = 0; i < links_.size(); ++i)
         connect(links_[i], &LinkLabel::Clicked, this, [this, i] { RunLink(static_cast<int>(i)); });
 
-    // Takes the keyboard focus while a link is highlighted, so that Enter reaches the dialog.
-    focusHolder_ = new QWidget(this);
-    focusHolder_->setObjectName(QStringLiteral("focusHolder"));
-    focusHolder_->setGeometry(0, 0, 0, 0);
-    focusHolder_->setFocusPolicy(Qt::StrongFocus);
-    // A screen reader on the holder reads the link it stands for.
-    focusHolder_->setAccessibleName(links_[kHomepage]->text());
-    focusHolder_->installEventFilter(this);
+    // The links take the focus themselves while the keyboard highlights them.
+    for (LinkLabel* shown : links_)
+        shown->installEventFilter(this);
     ok_->installEventFilter(this);
     installEventFilter(this);
 }
@@ -220,8 +212,7 @@ void AboutDialog::StepHighlight(bool forward) {
     }
     links_[static_cast<std::size_t>(next)]->SetHot(true);
     highlighted_ = next;
-    focusHolder_->setAccessibleName(links_[static_cast<std::size_t>(next)]->text());
-    focusHolder_->setFocus(Qt::TabFocusReason);
+    links_[static_cast<std::size_t>(next)]->setFocus(Qt::TabFocusReason);
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -233,10 +224,11 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        if (watched == focusHolder_) {
-            RunLink(highlighted_);
-            return true;
-        }
+        for (std::size_t i = 0; i < links_.size(); ++i)
+            if (watched == links_[i]) {
+                RunLink(static_cast<int>(i));
+                return true;
+            }
         if (watched == ok_) {
             accept();
             return true;

@@ -19,6 +19,7 @@
 #include "ui/PageHost.h"
 
 class QComboBox;
+class QLabel;
 class QTabWidget;
 class QTimer;
 
@@ -155,6 +156,11 @@ class MainWindow : public QMainWindow,
     void CreateWindowKeys();
     void ConnectCommands();
     void FitWindowSize();
+    // The size and place of the last session, kept inside the free area of a screen that is
+    // still there and never smaller than the layouts need; nothing when none was saved.
+    void RestoreWindowPlace();
+    // The window's size and place (its normal ones while maximized) into the settings.
+    void RememberWindowPlace();
 
     WindowPage* Page(int page) const;
     void RefreshKeyIndicators();
@@ -233,6 +239,7 @@ class MainWindow : public QMainWindow,
 
     WindowCommands* commands_ = nullptr;
     QComboBox* templateBox_ = nullptr;
+    QLabel* templateLabel_ = nullptr;
     QTabWidget* pages_ = nullptr;
     SingleFilePage* singleFile_ = nullptr;
     FilesListPage* filesPage_ = nullptr;

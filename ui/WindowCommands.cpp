@@ -151,6 +151,8 @@ void WindowCommands::ApplyTexts(const UiStrings& texts) {
         if (keys)
             caption += QLatin1Char('\t') + QLatin1String(keys);
         action->setText(caption);
+        // The toolbar button's name for screen readers: the caption alone, no tab or keys.
+        action->setIconText(ToQString(texts.Text(key)));
     };
 
     // Top-level menu captions.

@@ -175,7 +175,7 @@ constexpr UiStrings::ExtraText kExtraDefaults[]{
     {403, "Start needs a name before the \"@\"."},
     {404, "Start needs a domain name between the \"@\" and the last dot."},
     {405, "Start needs 2 to 63 characters after the last dot."},
-    {406, "Script template:"},
+    {406, "Template:"},
     {407, "Conversion progress"},
 };
 

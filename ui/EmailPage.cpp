@@ -47,16 +47,16 @@ EmailPage::EmailPage(PageHost& host, QWidget* parent) : WindowPage(host, parent)
     subject_->setObjectName(QStringLiteral("subjectBox"));
     grid->addWidget(addressLabel_, 0, 0);
     grid->addWidget(address_, 0, 1);
-    grid->addWidget(linkTextLabel_, 1, 0);
-    grid->addWidget(linkText_, 1, 1);
-    grid->addWidget(subjectLabel_, 2, 0);
-    grid->addWidget(subject_, 2, 1);
-    // Why Start is off, under the address, in the window's own text colour.
+    grid->addWidget(linkTextLabel_, 2, 0);
+    grid->addWidget(linkText_, 2, 1);
+    grid->addWidget(subjectLabel_, 3, 0);
+    grid->addWidget(subject_, 3, 1);
+    // Why Start is off, right under the address, in the window's own text colour.
     startReason_ = new QLabel(this);
     startReason_->setObjectName(QStringLiteral("startReasonLabel"));
     startReason_->setTextFormat(Qt::PlainText);
     startReason_->setWordWrap(true);
-    grid->addWidget(startReason_, 3, 1);
+    grid->addWidget(startReason_, 1, 1);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
 

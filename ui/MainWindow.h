@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,7 @@ class MainWindow : public QMainWindow,
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -248,6 +251,9 @@ class MainWindow : public QMainWindow,
     StatusPanels* status_ = nullptr;
     QTimer* copyNoticeTimer_ = nullptr;
     std::unique_ptr<ToolkitTranslations> toolkitTexts_;
+    // The frame's corner while the window last stood neither maximized nor full screen: a
+    // maximized window's frame has other margins, which would move it at every session.
+    std::optional<QPoint> normalCorner_;
 };
 
 }  // namespace velorith

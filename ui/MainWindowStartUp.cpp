@@ -284,6 +284,12 @@ void MainWindow::RestoreWindowPlace() {
     move(left, top);
 }
 
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        normalCorner_ = pos();
+}
+
 void MainWindow::RememberWindowPlace() {
     if (!isVisible())
         return;
@@ -293,8 +299,11 @@ void MainWindow::RememberWindowPlace() {
     // where the frame's margins put it.
     const QRect client = place.Maximized ? normalGeometry() : geometry();
     const QPoint margin = geometry().topLeft() - frameGeometry().topLeft();
-    place.Left = client.left() - margin.x();
-    place.Top = client.top() - margin.y();
+    const QPoint corner = place.Maximized && normalCorner_ ? *normalCorner_
+                          : place.Maximized                ? client.topLeft() - margin
+                                                           : pos();
+    place.Left = corner.x();
+    place.Top = corner.y();
     place.Width = client.width();
     place.Height = client.height();
 }

@@ -112,7 +112,9 @@ SingleFilePage::SingleFilePage(PageHost& host, QWidget* parent) : WindowPage(hos
     tipText_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     tipText_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tipText_->setMinimumSize(400, 117);
-    tipText_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Its height asks for nothing beyond the minimum, so the window opens at its designed size,
+    // yet takes the room the window is given.
+    tipText_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     // The window's own font, as every other text; only the group's caption is bold.
     KeepNormalWeight(tipText_);
     KeepNormalWeight(picture);

@@ -158,6 +158,9 @@ void LayoutTest::listColumnsShareTheWidth() {
 void LayoutTest::singleFilePageGivesItsRoomToTheTip() {
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
+    // A tip that may grow, and the template selector's label, still open the window at its
+    // designed width.
+    QCOMPARE(window.width(), 632);
     auto* tip = Find<QPlainTextEdit>(window, "tipText");
     auto* page = Find<QWidget>(window, "singleFilePage");
     auto* promotion = Find<QWidget>(window, "promotionFrame");

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 #include "config/Settings.h"
 #include "ui/AboutDialog.h"
 #include "ui/CodeEditor.h"
+#include "ui/FontDialogs.h"
 #include "ui/LinkLabel.h"
 #include "ui/PercentBar.h"
 #include "ui/ProgressDialog.h"
@@ -122,6 +124,7 @@ class LayoutTest : public QObject {
     void titleAndLinksTakeThePalettesColours();
     void editorFontFallsBackToAFixedPitchFace_data();
     void editorFontFallsBackToAFixedPitchFace();
+    void fontDialogOpensOnTheFaceInUse();
 };
 
 void LayoutTest::listColumnsShareTheWidth_data() {
@@ -380,6 +383,29 @@ void LayoutTest::editorFontFallsBackToAFixedPitchFace() {
     window.ChooseEditorFont();
     QVERIFY(QFontInfo(editor->font()).fixedPitch());
     QCOMPARE(Q(window.Settings().FontName), name);
+}
+
+// Qt's own dialog, confirmed at once: it must come back with the face it was given, upright.
+void LayoutTest::fontDialogOpensOnTheFaceInUse() {
+    const std::string face = InstalledEditorFontName("No Such Face Velorith");
+    QtFontDialogs dialogs;
+    QFont shown;
+    QTimer::singleShot(0, [&shown] {
+        QFontDialog* dialog = nullptr;
+        QTRY_VERIFY(dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget()));
+        shown = dialog->currentFont();
+        dialog->accept();
+    });
+    EditorFontChoice preset;
+    preset.Name = face;
+    preset.Height = -13;
+    const std::optional<EditorFontChoice> chosen = dialogs.ChooseFont(preset);
+    QVERIFY(chosen);
+    QCOMPARE(shown.family(), Q(face));
+    QCOMPARE(Q(chosen->Name), Q(face));
+    QVERIFY(!chosen->Italic);
+    QVERIFY(!chosen->Bold);
+    QVERIFY(QFontInfo(shown).fixedPitch());
 }
 
 QTEST_MAIN(LayoutTest)

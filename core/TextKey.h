@@ -188,6 +188,10 @@ enum class TextKey : int {
     TipsFileMissing = 355,       // "355" in the tip box when no tips file is found
     TipsFileUnreadable = 356,    // "356" in the tip box when the tips file cannot be read
     BuiltInEnglish = 357,        // "357" the Options' entry for the language without a file
+    NumLockIndicator = 358,      // "358" the status bar's key indicators
+    InsertIndicator = 359,       // "359"
+    OverwriteIndicator = 360,    // "360"
+    SettingsNotWritten = 361,    // "361" the settings file takes the place of $
     // Why the e-mail page's Start is off, shown under the address while it is.
     EmailReasonEmpty = 400,     // "400"
     EmailReasonNoAt = 401,      // "401"

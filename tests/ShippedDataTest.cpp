@@ -93,8 +93,12 @@ TEST(ShippedLanguagesTest, TranslateEveryShownTextAndNameTheTranslator) {
         // The program's further texts are translated too; a few read the same in German or
         // French as in English.
         for (const UiStrings::ExtraText& extra : UiStrings::ExtraTexts()) {
-            const bool mayStay = extra.Key == static_cast<int>(TextKey::VersionLabel) ||
-                                 extra.Key == static_cast<int>(TextKey::OkButton);
+            // "NUM" names the key's own label; "INS" is also the French word.
+            const bool mayStay =
+                extra.Key == static_cast<int>(TextKey::VersionLabel) ||
+                extra.Key == static_cast<int>(TextKey::OkButton) ||
+                extra.Key == static_cast<int>(TextKey::NumLockIndicator) ||
+                (state.Locale == "fr" && extra.Key == static_cast<int>(TextKey::InsertIndicator));
             if (!mayStay)
                 EXPECT_NE(texts.Text(extra.Key), extra.English) << name << " " << extra.Key;
             EXPECT_TRUE(keys.Has(std::to_string(extra.Key))) << name << " " << extra.Key;
@@ -111,7 +115,8 @@ TEST(ShippedLanguagesTest, TranslateEveryShownTextAndNameTheTranslator) {
             for (int key = 1; key <= 99; ++key)
                 EXPECT_FALSE(ascii(texts.Text(key))) << name << " " << key;
             for (const UiStrings::ExtraText& extra : UiStrings::ExtraTexts())
-                EXPECT_FALSE(ascii(texts.Text(extra.Key))) << name << " " << extra.Key;
+                if (extra.Key != static_cast<int>(TextKey::NumLockIndicator))
+                    EXPECT_FALSE(ascii(texts.Text(extra.Key))) << name << " " << extra.Key;
         }
     }
 }

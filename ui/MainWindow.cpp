@@ -392,6 +392,7 @@ void MainWindow::ApplyInterfaceTexts() {
     for (int panel = 0; panel < StatusPanels::kPanelCount; ++panel)
         if (const StatusWords& words = statusWords_[static_cast<std::size_t>(panel)])
             status_->SetText(panel, words(texts_));
+    RefreshKeyIndicators();
     ReloadTipsForLanguage();
 
     FitWindowSize();
@@ -414,11 +415,11 @@ void MainWindow::StartCopyNoticeTimer() {
 void MainWindow::RefreshKeyIndicators() {
     const bool quiet = activePage_ == kSingleFilePage || activePage_ == kFilesListPage;
     SetStatusText(2, {});
-    SetStatusText(3, quiet ? std::string() : std::string("  OVR"));
+    SetStatusText(3, quiet ? std::string() : "  " + texts_.Text(TextKey::OverwriteIndicator));
     if (numLockOn_ && !quiet)
-        SetStatusText(2, " NUM");
+        SetStatusText(2, " " + texts_.Text(TextKey::NumLockIndicator));
     if (insertMode_ && !quiet)
-        SetStatusText(3, "  INS");
+        SetStatusText(3, "  " + texts_.Text(TextKey::InsertIndicator));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -247,8 +247,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (!locations_.SettingsFile.empty() &&
         !SaveSettings(settings_, shownPage_, selector_->CurrentTemplateName(),
                       locations_.SettingsFile))
-        services_.Prompts.ShowErrorMessage("Cannot write the settings file " +
-                                           locations_.SettingsFile + ".");
+        services_.Prompts.ShowErrorMessage(PutNameInText(texts_.Text(TextKey::SettingsNotWritten),
+                                                         locations_.SettingsFile,
+                                                         NameWithoutPlaceholder::After));
     languages_.LanguageNames.clear();
     languages_.LanguageTitles.clear();
     templates_.TemplateNames.clear();

@@ -49,7 +49,12 @@ StatusPanels::StatusPanels(QWidget* parent) : QWidget(parent) {
 void StatusPanels::SetText(int panel, const std::string& text) {
     if (panel < 0 || panel >= kPanelCount || panel == 1)
         return;
-    panels_[panel]->setText(text.empty() ? QStringLiteral(" ") : ToQString(text));
+    QLabel* shown = panels_[panel];
+    shown->setText(text.empty() ? QStringLiteral(" ") : ToQString(text));
+    // An indicator in another language may be longer ("EINFG"): its panel grows to hold it.
+    if (panel == 2 || panel == 3)
+        shown->setFixedWidth(
+            std::max(shown->width(), shown->fontMetrics().horizontalAdvance(shown->text()) + 10));
 }
 
 QString StatusPanels::Text(int panel) const {

@@ -183,6 +183,7 @@ class LanguageSwitchTest : public QObject {
     void noTextOfTheLastLanguageIsLeft();
     void statusWordsFollowBothWays_data();
     void statusWordsFollowBothWays();
+    void keyIndicatorsInTheLanguage();
     void progressWindowInTheLanguage_data();
     void progressWindowInTheLanguage();
     void aboutInTheLanguage_data();
@@ -298,6 +299,26 @@ void LanguageSwitchTest::statusWordsFollowBothWays() {
         // The template's panel where the page shows it.
         QCOMPARE(window.StatusText(4), Q(texts.Text(TextKey::Output)) + " JavaScript");
         QCOMPARE(window.ShownPage(), page);
+    }
+}
+
+// The overwrite and insert indicators of the text pages, worded anew by every switch.
+void LanguageSwitchTest::keyIndicatorsInTheLanguage() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    window.ShowPage(MainWindow::kTextBlockPage);
+    for (const char* language : {"Deutsch", "Russkij", "Francais", kEnglish}) {
+        SwitchInOptions(window, language);
+        const UiStrings texts = TextsOf(language);
+        const QString shown = window.StatusText(3).trimmed();
+        QVERIFY2(shown == Q(texts.Text(TextKey::InsertIndicator)) ||
+                     shown == Q(texts.Text(TextKey::OverwriteIndicator)),
+                 qPrintable(QString("%1: %2").arg(language, shown)));
+        // The panel holds the word whole.
+        auto* panel = Find<QLabel>(window, "statusPanel3");
+        QVERIFY2(
+            panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width(),
+            qPrintable(shown));
     }
 }
 

@@ -90,9 +90,9 @@ int main(int argc, char** argv) {
                                                     velorith::ProcessEnvironment());
     // Reported, not fatal: a conversion needs neither the settings nor the user's templates.
     // The command line reads the settings but never writes them.
-    for (const std::string& problem :
+    for (const velorith::FolderProblem& problem :
          velorith::PrepareUserFolders(context.Locations, /*writesSettings=*/false))
-        PrintError(problem);
+        PrintError(velorith::FolderProblemText(problem, velorith::UiStrings()));
     context.Args.assign(args.begin() + 2, args.end());
     if (command == "check")
         return RunCheckCommand(context);

@@ -58,8 +58,8 @@ std::string Describe(const std::error_code& ec) {
     return ec.message();
 }
 
-// A failure text when the settings file (or, before it exists, its folder) cannot be written.
-std::optional<std::string> SettingsWriteProblem(const std::string& settingsFile) {
+// A failure when the settings file (or, before it exists, its folder) cannot be written.
+std::optional<FolderProblem> SettingsWriteProblem(const std::string& settingsFile) {
     const std::string folder = Utf8FromPath(PathFromUtf8(settingsFile).parent_path());
     const std::string& target = IsFile(settingsFile) ? settingsFile : folder;
 #ifdef _WIN32
@@ -69,24 +69,24 @@ std::optional<std::string> SettingsWriteProblem(const std::string& settingsFile)
 #endif
     if (!writable) {
         std::error_code ec(errno, std::generic_category());
-        return "Cannot write the settings file " + settingsFile + ": " + Describe(ec);
+        return FolderProblem{FolderProblemKind::SettingsNotWritable, settingsFile, Describe(ec)};
     }
     return std::nullopt;
 }
 
-void CopyShippedTemplates(const FileLocations& locations, std::vector<std::string>& failures) {
+void CopyShippedTemplates(const FileLocations& locations, std::vector<FolderProblem>& failures) {
     const std::string shipped = locations.ShippedDataFolder + kTemplates;
     std::error_code ec;
     // Listed before the user folder is made, so that a failed first start is tried again.
     fs::directory_iterator it(PathFromUtf8(shipped), ec);
     if (ec) {
-        failures.push_back("Cannot read the shipped templates in " + shipped + ": " + Describe(ec));
+        failures.push_back({FolderProblemKind::ShippedTemplatesUnread, shipped, Describe(ec)});
         return;
     }
     fs::create_directories(PathFromUtf8(locations.TemplatesFolder), ec);
     if (ec) {
-        failures.push_back("Cannot create the templates folder " + locations.TemplatesFolder +
-                           ": " + Describe(ec));
+        failures.push_back(
+            {FolderProblemKind::TemplatesFolderNotMade, locations.TemplatesFolder, Describe(ec)});
         return;
     }
     for (const fs::directory_entry& entry : it) {
@@ -96,8 +96,8 @@ void CopyShippedTemplates(const FileLocations& locations, std::vector<std::strin
         const fs::path target = PathFromUtf8(locations.TemplatesFolder) / entry.path().filename();
         fs::copy_file(entry.path(), target, fs::copy_options::skip_existing, fileEc);
         if (fileEc)
-            failures.push_back("Cannot copy the template " + Utf8FromPath(entry.path()) + " to " +
-                               Utf8FromPath(target) + ": " + Describe(fileEc));
+            failures.push_back({FolderProblemKind::TemplateNotCopied, Utf8FromPath(entry.path()),
+                                Describe(fileEc)});
     }
 }
 
@@ -167,13 +167,38 @@ EnvironmentLookup ProcessEnvironment() {
     };
 }
 
-std::vector<std::string> PrepareUserFolders(const FileLocations& locations, bool writesSettings) {
-    std::vector<std::string> failures;
+std::string FolderProblemText(const FolderProblem& problem, const UiStrings& texts) {
+    TextKey key = TextKey::NoUserFolders;
+    switch (problem.Kind) {
+        case FolderProblemKind::NoUserFolders:
+            return texts.Text(TextKey::NoUserFolders);
+        case FolderProblemKind::SettingsFolderNotMade:
+            key = TextKey::SettingsFolderNotMade;
+            break;
+        case FolderProblemKind::SettingsNotWritable:
+            key = TextKey::SettingsNotWritable;
+            break;
+        case FolderProblemKind::ShippedTemplatesUnread:
+            key = TextKey::ShippedTemplatesUnread;
+            break;
+        case FolderProblemKind::TemplatesFolderNotMade:
+            key = TextKey::TemplatesFolderNotMade;
+            break;
+        case FolderProblemKind::TemplateNotCopied:
+            key = TextKey::TemplateNotCopied;
+            break;
+    }
+    std::string text = PutNameInText(texts.Text(key), problem.Path, NameWithoutPlaceholder::After);
+    if (!problem.Cause.empty())
+        text += ": " + problem.Cause;
+    return text;
+}
+
+std::vector<FolderProblem> PrepareUserFolders(const FileLocations& locations, bool writesSettings) {
+    std::vector<FolderProblem> failures;
     if (locations.Layout == FileLayout::Installed) {
         if (locations.SettingsFile.empty() || locations.TemplatesFolder.empty())
-            failures.push_back(
-                "Cannot find the user's folders: neither the XDG folders nor $HOME are set to "
-                "an absolute path");
+            failures.push_back({FolderProblemKind::NoUserFolders, {}, {}});
         if (!locations.TemplatesFolder.empty() && !IsFolder(locations.TemplatesFolder))
             CopyShippedTemplates(locations, failures);
         if (writesSettings && !locations.SettingsFile.empty()) {
@@ -182,14 +207,14 @@ std::vector<std::string> PrepareUserFolders(const FileLocations& locations, bool
             std::error_code ec;
             fs::create_directories(PathFromUtf8(folder), ec);
             if (ec) {
-                failures.push_back("Cannot create the settings folder " + folder + ": " +
-                                   Describe(ec));
+                failures.push_back(
+                    {FolderProblemKind::SettingsFolderNotMade, folder, Describe(ec)});
                 return failures;
             }
         }
     }
     if (writesSettings && !locations.SettingsFile.empty())
-        if (std::optional<std::string> problem = SettingsWriteProblem(locations.SettingsFile))
+        if (std::optional<FolderProblem> problem = SettingsWriteProblem(locations.SettingsFile))
             failures.push_back(*problem);
     return failures;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/UiStrings.h"
+
 namespace velorith {
 
 // Where the program's files live: beside the executable (a build folder, an unpacked archive)
@@ -47,10 +49,26 @@ EnvironmentLookup ProcessEnvironment();
 // Makes the user's folders ready, once per start: in the installed layout it creates the
 // settings folder and, when the user templates folder does not exist yet, creates it and copies
 // the shipped templates into it (never replacing a file); in both layouts it checks that the
-// settings file can be written. Returns one text per failure, empty when all went well.
+// settings file can be written. Returns one problem per failure, empty when all went well.
 // A program that never writes the settings (the command line) passes false for
 // writesSettings: its settings folder is then neither made nor checked.
-std::vector<std::string> PrepareUserFolders(const FileLocations& locations,
-                                            bool writesSettings = true);
+enum class FolderProblemKind {
+    NoUserFolders,           // neither the XDG folders nor $HOME are absolute
+    SettingsFolderNotMade,   // Path: the settings folder
+    SettingsNotWritable,     // Path: the settings file
+    ShippedTemplatesUnread,  // Path: the shipped templates folder
+    TemplatesFolderNotMade,  // Path: the user's templates folder
+    TemplateNotCopied,       // Path: the shipped template
+};
+struct FolderProblem {
+    FolderProblemKind Kind = FolderProblemKind::NoUserFolders;
+    std::string Path;
+    std::string Cause;  // the system's own words, when it gave any
+    friend bool operator==(const FolderProblem&, const FolderProblem&) = default;
+};
+std::vector<FolderProblem> PrepareUserFolders(const FileLocations& locations,
+                                              bool writesSettings = true);
+// A problem in the words of texts: "Cannot write the settings file PATH: CAUSE".
+std::string FolderProblemText(const FolderProblem& problem, const UiStrings& texts);
 
 }  // namespace velorith

@@ -192,6 +192,14 @@ enum class TextKey : int {
     InsertIndicator = 359,       // "359"
     OverwriteIndicator = 360,    // "360"
     SettingsNotWritten = 361,    // "361" the settings file takes the place of $
+    // Start-up problems with the user's folders; the path takes the place of $ (but not in
+    // "362", whose $HOME is the variable), and the system's words follow after ": ".
+    NoUserFolders = 362,           // "362"
+    SettingsFolderNotMade = 363,   // "363"
+    SettingsNotWritable = 364,     // "364"
+    ShippedTemplatesUnread = 365,  // "365"
+    TemplatesFolderNotMade = 366,  // "366"
+    TemplateNotCopied = 367,       // "367"
     // Why the e-mail page's Start is off, shown under the address while it is.
     EmailReasonEmpty = 400,     // "400"
     EmailReasonNoAt = 401,      // "401"

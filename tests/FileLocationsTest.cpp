@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "config/FileLocations.h"
+#include "config/Languages.h"
+#include "core/FileIo.h"
 #include "core/Utf8Path.h"
 #include "support/PosixOnly.h"
 #include "tests/TestFiles.h"
@@ -20,6 +22,14 @@ using velorith::test::WriteBytes;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Problems as the command line words them.
+std::vector<std::string> Worded(const std::vector<FolderProblem>& problems) {
+    std::vector<std::string> texts;
+    for (const FolderProblem& problem : problems)
+        texts.push_back(FolderProblemText(problem, UiStrings()));
+    return texts;
+}
 
 using Environment = std::map<std::string, std::string>;
 
@@ -155,7 +165,7 @@ TEST_F(InstalledTree, UserLanguagesAndTipsComeFirstWhenPresent) {
 
 TEST_F(InstalledTree, FirstStartCopiesTheShippedTemplates) {
     const FileLocations found = Find({{"HOME", Home()}});
-    EXPECT_EQ(PrepareUserFolders(found), std::vector<std::string>{});
+    EXPECT_EQ(PrepareUserFolders(found), std::vector<FolderProblem>{});
     EXPECT_EQ(ReadBytes(found.TemplatesFolder + "Perl.ini"), "shipped perl");
     EXPECT_EQ(ReadBytes(found.TemplatesFolder + "PHP.ini"), "shipped php");
     EXPECT_TRUE(fs::is_directory(PathFromUtf8(Home() + ".config/velorith")));
@@ -195,7 +205,7 @@ class BlockedFolderTest : public InstalledTree,
 
 TEST_P(BlockedFolderTest, IsReported) {
     WriteBytes(Home() + GetParam().Blocker, "in the way");
-    const std::vector<std::string> failures = PrepareUserFolders(Find({{"HOME", Home()}}));
+    const std::vector<std::string> failures = Worded(PrepareUserFolders(Find({{"HOME", Home()}})));
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find(GetParam().Mentions), std::string::npos) << failures[0];
 }
@@ -217,7 +227,7 @@ TEST_F(InstalledTree, ReadOnlyConfigFolderIsReported) {
     fs::create_directories(PathFromUtf8(Home() + ".config/velorith"));
     fs::permissions(PathFromUtf8(Home() + ".config/velorith"),
                     fs::perms::owner_read | fs::perms::owner_exec);
-    const std::vector<std::string> failures = PrepareUserFolders(Find({{"HOME", Home()}}));
+    const std::vector<std::string> failures = Worded(PrepareUserFolders(Find({{"HOME", Home()}})));
     fs::permissions(PathFromUtf8(Home() + ".config/velorith"), fs::perms::owner_all);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("settings file"), std::string::npos) << failures[0];
@@ -225,7 +235,7 @@ TEST_F(InstalledTree, ReadOnlyConfigFolderIsReported) {
 
 TEST_F(InstalledTree, MissingShippedTemplatesAreReported) {
     fs::remove_all(PathFromUtf8(Shipped() + "Templates"));
-    const std::vector<std::string> failures = PrepareUserFolders(Find({{"HOME", Home()}}));
+    const std::vector<std::string> failures = Worded(PrepareUserFolders(Find({{"HOME", Home()}})));
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("shipped templates"), std::string::npos) << failures[0];
     EXPECT_FALSE(fs::exists(PathFromUtf8(Home() + ".local/share/velorith/Templates")));
@@ -247,6 +257,50 @@ TEST(PrepareUserFoldersTest, OnlyAProgramThatWritesTheSettingsHearsOfAnUnwritabl
     FileLocations locations = PortableFileLocations("/proc/velorith-test/");
     EXPECT_EQ(PrepareUserFolders(locations, /*writesSettings=*/true).size(), 1u);
     EXPECT_TRUE(PrepareUserFolders(locations, /*writesSettings=*/false).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every start-up problem is worded in the interface language, with its path and the system's
+// words, whichever language that is.
+TEST(FolderProblemTextTest, EachKindIsWordedInTheLanguage) {
+    UiStrings german;
+    LineList lines;
+    ASSERT_TRUE(
+        ReadLinesFile(std::string(VELORITH_SOURCE_DIR) + "/data/Languages/Deutsch.lng", lines));
+    LanguageState state;
+    AcceptLanguageFile(lines, german, state);
+    const struct {
+        FolderProblemKind Kind;
+        const char* English;
+        const char* German;
+    } cases[] = {
+        {FolderProblemKind::SettingsFolderNotMade, "Cannot create the settings folder /p: why",
+         "Der Einstellungsordner /p kann nicht angelegt werden: why"},
+        {FolderProblemKind::SettingsNotWritable, "Cannot write the settings file /p: why",
+         "Die Einstellungsdatei /p kann nicht geschrieben werden: why"},
+        {FolderProblemKind::ShippedTemplatesUnread, "Cannot read the shipped templates in /p: why",
+         "Die mitgelieferten Vorlagen in /p können nicht gelesen werden: why"},
+        {FolderProblemKind::TemplatesFolderNotMade, "Cannot create the templates folder /p: why",
+         "Der Vorlagenordner /p kann nicht angelegt werden: why"},
+        {FolderProblemKind::TemplateNotCopied,
+         "Cannot copy the template /p into the templates folder: why",
+         "Die Vorlage /p kann nicht in den Vorlagenordner kopiert werden: why"},
+    };
+    for (const auto& c : cases) {
+        const FolderProblem problem{c.Kind, "/p", "why"};
+        EXPECT_EQ(FolderProblemText(problem, UiStrings()), c.English);
+        EXPECT_EQ(FolderProblemText(problem, german), c.German);
+    }
+    // No path and no cause; its $ is the variable's name, not a place for one.
+    const FolderProblem noHome{FolderProblemKind::NoUserFolders, {}, {}};
+    EXPECT_EQ(FolderProblemText(noHome, UiStrings()),
+              "Cannot find the user's folders: neither the XDG folders nor $HOME are set to an "
+              "absolute path");
+    EXPECT_NE(FolderProblemText(noHome, german).find("$HOME"), std::string::npos);
+    EXPECT_NE(FolderProblemText(noHome, german), FolderProblemText(noHome, UiStrings()));
 }
 
 }  // namespace

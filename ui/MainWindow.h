@@ -144,7 +144,7 @@ class MainWindow : public QMainWindow,
     const FileLocations& Locations() const { return locations_; }
     // Shows the problems met while making the user's folders ready, as one message, once the
     // message loop runs (the window is on screen by then). Nothing when problems is empty.
-    void ReportFileProblems(const std::vector<std::string>& problems);
+    void ReportFileProblems(const std::vector<FolderProblem>& problems);
     // Where the template editor reads and writes template files (ends with "/").
     std::string TemplatesFolder() const;
     WindowCommands& Commands() override { return *commands_; }

@@ -309,12 +309,12 @@ void MainWindow::RememberWindowPlace() {
     place.Height = client.height();
 }
 
-void MainWindow::ReportFileProblems(const std::vector<std::string>& problems) {
+void MainWindow::ReportFileProblems(const std::vector<FolderProblem>& problems) {
     if (problems.empty())
         return;
     std::string text;
-    for (const std::string& problem : problems)
-        text += (text.empty() ? "" : "\n") + problem;
+    for (const FolderProblem& problem : problems)
+        text += (text.empty() ? "" : "\n") + FolderProblemText(problem, texts_);
     QMetaObject::invokeMethod(
         this, [this, text] { services_.Prompts.ShowErrorMessage(text); }, Qt::QueuedConnection);
 }

@@ -89,7 +89,7 @@ int main(int argc, char* argv[]) {
 
     velorith::FileLocations locations = velorith::FindFileLocations(
         velorith::ProgramFolder(argv[0]), velorith::ProcessEnvironment());
-    const std::vector<std::string> problems = velorith::PrepareUserFolders(locations);
+    const std::vector<velorith::FolderProblem> problems = velorith::PrepareUserFolders(locations);
 
     velorith::QtFileDialogs dialogs;
     velorith::QtPrompts prompts;

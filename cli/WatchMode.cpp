@@ -154,7 +154,8 @@ void WatchSession::Rescan(Tree& tree, std::set<std::string>* fresh) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const FileRow& row = list.Row(i);
         std::string path = row.InputPath();
-        if (!seen_.contains(path))
+        // As the first run finds it; a file found later is new until it is converted.
+        if (!fresh)
             seen_[path] = StampOf(path);
         // Made before the watch of its folder began: no event told about it.
         if (fresh && newFolders.contains(row.Path))

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/FileWatcher.h"
@@ -221,6 +222,10 @@ class FakeConverter : public WatchConverter {
         bool Replace;
         std::vector<std::string> Inputs;
         friend bool operator==(const Seen&, const Seen&) = default;
+        friend void PrintTo(const Seen& seen, std::ostream* out) {
+            *out << (seen.Replace ? "replace" : "as the options say")
+                 << ::testing::PrintToString(seen.Inputs);
+        }
     };
     std::vector<std::string> FirstInputs;
     std::vector<Seen> Rounds;
@@ -310,6 +315,45 @@ TEST_F(WatchSessionTest, TemplateChangeConvertsEveryInputButNotTheDeleted) {
     EXPECT_EQ(converter_.Reloads, 1);
     EXPECT_EQ(converter_.Rounds, (std::vector<FakeConverter::Seen>{{true, {c, a}}}));
     EXPECT_EQ(dir_.Read("site/sub/b.js"), "b");
+}
+
+// Tells only what the test queues.
+class ScriptedWatcher : public FileWatcher {
+  public:
+    bool Watch(const std::string&, std::string*) override { return true; }
+    void Unwatch(const std::string&) override {}
+    std::vector<WatchEvent> Wait(milliseconds) override { return std::exchange(Queued, {}); }
+    std::vector<WatchEvent> Queued;
+};
+
+// Lost events leave the watch blind to what changed meanwhile: it looks at every input and
+// converts those that differ from when it last saw them, never its own outputs.
+TEST(WatchSessionOverflowTest, LostEventsConvertWhatDiffers) {
+    TempDir dir;
+    const std::string a = dir.Write("a.htm", "a");
+    const std::string b = dir.Write("b.htm", "b");
+    ScriptedWatcher watcher;
+    FakeConverter converter;
+    converter.Ext = "html";
+    converter.FirstInputs = {a, b};
+    WatchSetup setup;
+    setup.Inputs = {dir.Path()};
+    setup.Quiet = true;
+    WatchSession session(setup, converter, watcher);
+    ASSERT_TRUE(session.Start());
+    session.FirstRun();
+    converter.Rounds.clear();
+
+    dir.Write("b.htm", "b changed");
+    const std::string n = dir.Write("n.htm", "new");
+    watcher.Queued = {{{}, {}, WatchEventKind::Overflow}};
+    session.Turn(milliseconds(0));
+    EXPECT_EQ(converter.Rounds, (std::vector<FakeConverter::Seen>{{true, {b}}, {false, {n}}}));
+    // The outputs (HTML files of the tree by now) are the watch's own.
+    converter.Rounds.clear();
+    watcher.Queued = {{{}, {}, WatchEventKind::Overflow}};
+    session.Turn(milliseconds(0));
+    EXPECT_TRUE(converter.Rounds.empty());
 }
 
 }  // namespace

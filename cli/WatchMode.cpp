@@ -108,12 +108,14 @@ bool WatchSession::Start() {
     }
     for (const std::string& input : fileInputs_)
         seen_[input] = StampOf(input);
-    if (!setup_.TemplateFile.empty())
-        WatchByName(setup_.TemplateFile, setup_.TemplateFile, true);
+    // The template alone is nothing to watch for.
     if (watched_.empty()) {
-        PrintError("nothing can be watched");
+        if (!converter_.StopRequested())
+            PrintError("no INPUT can be watched");
         return false;
     }
+    if (!setup_.TemplateFile.empty())
+        WatchByName(setup_.TemplateFile, setup_.TemplateFile, true);
     return true;
 }
 
@@ -331,7 +333,7 @@ int RunWatch(WatchSetup setup, WatchConverter& converter) {
     WatchSession session(setup, converter, *watcher);
     // Watched before the first run, so that a save during it is not missed.
     if (!session.Start())
-        return kExitFailed;
+        return converter.StopRequested() ? kExitOk : kExitFailed;
     session.FirstRun();
     if (!setup.Quiet && !converter.StopRequested())
         PrintError("watching for changes; Ctrl+C ends the watch");

@@ -388,4 +388,18 @@ TEST(CliWatchUsageTest, WatchNeedsFilesToWatchAndToWrite) {
     EXPECT_FALSE(fs::exists(dir / "out.js"));
 }
 
+// An input in a folder that does not exist cannot be watched for: the watch says so and ends.
+TEST(CliWatchUsageTest, NothingToWatchEndsWithAFailure) {
+    TempDir dir;
+    // Under a deadline: a watch that went on would never end by itself.
+    const auto result = velorith::testing::RunCommand(
+        "timeout", {"-s", "KILL", std::to_string(kDeadlineSeconds), VELORITH_CLI_PATH, "convert",
+                    "--watch", dir / "missing/a.html"});
+    EXPECT_EQ(result.ExitStatus, 1) << result.Err;
+    EXPECT_NE(result.Err.find(dir / "missing/: cannot be watched: No such file or directory\n"),
+              std::string::npos)
+        << result.Err;
+    EXPECT_NE(result.Err.find("velorith-cli: no INPUT can be watched\n"), std::string::npos);
+}
+
 }  // namespace

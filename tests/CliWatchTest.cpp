@@ -115,15 +115,20 @@ class CliWatchTest : public ::testing::TestWithParam<const char*> {
         return WaitUntil([&] { return CountOf(Reports(), line) >= count; });
     }
     // The reports once nothing has been added to them for a second: what a quiet watch did.
+    // A watch that never falls quiet (one that converts its own outputs over and over) gives
+    // what it printed by the deadline.
     std::string QuietReports() {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
         std::string last = Reports();
-        for (;;) {
+        while (std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             const std::string now = Reports();
             if (now == last)
-                return now;
+                break;
             last = now;
         }
+        return last;
     }
     // Ends the watch as Ctrl+C does; its exit status.
     int Interrupt(int signal = SIGINT) {

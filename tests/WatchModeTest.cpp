@@ -133,14 +133,14 @@ TEST_F(PollingWatcherTest, ChangeIsWritingUntilTheNextListingFindsItAsItWas) {
 }
 
 TEST_F(PollingWatcherTest, FoldersAndRemovalsAreTold) {
-    fs::create_directory(dir_ / "made");
-    fs::remove(dir_ / "a.html");
-    fs::remove_all(dir_ / "sub");
+    fs::create_directory(PathFromUtf8(dir_ / "made"));
+    fs::remove(PathFromUtf8(dir_ / "a.html"));
+    fs::remove_all(PathFromUtf8(dir_ / "sub"));
     EXPECT_EQ(watcher_.PollNow(), Events({WatchEventKind::FolderAppeared, WatchEventKind::Gone,
                                           WatchEventKind::FolderGone},
                                          {"made", "a.html", "sub"}));
     // A name that turns from folder to file is both.
-    fs::remove_all(dir_ / "made");
+    fs::remove_all(PathFromUtf8(dir_ / "made"));
     dir_.Write("made", "x");
     EXPECT_EQ(watcher_.PollNow(),
               Events({WatchEventKind::FolderGone, WatchEventKind::Writing}, {"made", "made"}));

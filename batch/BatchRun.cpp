@@ -59,6 +59,40 @@ std::string BatchSummaryText(const BatchResult& result, const UiStrings& strings
     return counts;
 }
 
+std::string BatchOutputFolder(const BatchJob& job, std::size_t row) {
+    if (job.OutputFolders && row < job.OutputFolders->size())
+        return (*job.OutputFolders)[row];
+    return job.Files.RowOrEmpty(row).Path;
+}
+
+std::string BatchOutputPath(const BatchJob& job, std::size_t row, const std::string& inputPath,
+                            std::string_view fileExt) {
+    std::string output = OutputPathFor(inputPath, fileExt);
+    if (!job.OutputFolders || row >= job.OutputFolders->size())
+        return output;
+    return (*job.OutputFolders)[row] + std::string(FileNamePart(output));
+}
+
+std::optional<FolderIdentity> PinnedFolders::For(const std::string& outputPath) const {
+    const auto at = Identities.find(std::string(FolderPart(outputPath)));
+    return at == Identities.end() ? std::nullopt : at->second;
+}
+
+PinnedFolders PinOutputFolders(const BatchJob& job) {
+    PinnedFolders pinned;
+    for (std::size_t i = 0; i < job.Files.size(); ++i) {
+        const std::string folder = BatchOutputFolder(job, i);
+        if (!pinned.Identities.contains(folder))
+            pinned.Identities.emplace(folder, FolderIdentityOf(folder.empty() ? "." : folder));
+    }
+    std::vector<std::string> folders;
+    folders.reserve(pinned.Identities.size());
+    for (const auto& [folder, identity] : pinned.Identities)
+        folders.push_back(folder);
+    pinned.KeptCopies = FindKeptCopies(folders);
+    return pinned;
+}
+
 namespace {
 
 // The overall bar of a run: bytes done of the total listed, or rows done when nothing is
@@ -161,21 +195,9 @@ BatchResult BatchRun(const BatchJob& job) {
     };
 
     progress.SetCaption(caption(1));
-    // Each row's folder as its path leads now: outputs go into that very folder, so one
-    // swapped for a link (or any other folder) during the run cannot take them elsewhere.
-    std::map<std::string, std::optional<FolderIdentity>> pinned;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string& folder = job.Files.Row(i).Path;
-        if (!pinned.contains(folder))
-            pinned.emplace(folder, FolderIdentityOf(folder.empty() ? "." : folder));
-    }
-    {
-        std::vector<std::string> folders;
-        folders.reserve(pinned.size());
-        for (const auto& [folder, identity] : pinned)
-            folders.push_back(folder);
-        result.KeptByInterruptedRuns = FindKeptCopies(folders);
-    }
+    // Outputs go into the very folders their paths lead to now.
+    PinnedFolders pinned = PinOutputFolders(job);
+    result.KeptByInterruptedRuns = std::move(pinned.KeptCopies);
     ConflictFlags flags;
     // What Cancel All would undo; dropped when the run returns without it.
     RunUndo undo;
@@ -220,7 +242,7 @@ BatchResult BatchRun(const BatchJob& job) {
         // run pumps events takes effect from the next file, never in the middle of one.
         const ScriptTemplate script = job.Script;
         const CleanupOptions options = job.Options;
-        std::string outputPath = OutputPathFor(inputPath, script.FileExt);
+        std::string outputPath = BatchOutputPath(job, i, inputPath, script.FileExt);
         progress.SetOutputLabel(outputPath);
         // A link planted in the tree could lead to any file; no answer about existing outputs
         // (Overwrite All, --overwrite) writes through it.
@@ -279,9 +301,7 @@ BatchResult BatchRun(const BatchJob& job) {
             // asked about instead of replaced.
             file.Rules.MustBeNew = !mayExist;
             file.Rules.RefuseLinkedFolder = true;
-            if (const auto at = pinned.find(std::string(FolderPart(outputPath)));
-                at != pinned.end())
-                file.Rules.Folder = at->second;
+            file.Rules.Folder = pinned.For(outputPath);
             // Only a question can end a run with Cancel All: after Overwrite All or Skip All none
             // comes, so nothing needs keeping any more (and a kill leaves no kept file behind).
             if (flags.OverwriteAll || flags.SkipAll) {

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "batch/FileConversion.h"
 #include "batch/FilesList.h"
 #include "batch/OutputConflicts.h"
+#include "core/AtomicFileWriter.h"
 #include "core/ConversionEngine.h"
 #include "core/ConversionHost.h"
 #include "core/ScriptTemplate.h"
@@ -42,6 +45,9 @@ class BatchProgress : public ConversionHost {
     virtual void FileSkipped(const std::string& /*input*/, const std::string& /*output*/) {}
     // Optional: the input at path was converted only up to a NUL byte; also in the result.
     virtual void FileCut(const std::string& /*path*/, const TextEndNotice& /*notice*/) {}
+    // Optional, from runs on several threads in place of FileReached: rows of the list are
+    // done with, holding bytes of input, whichever thread converted them.
+    virtual void WorkDone(std::size_t /*rows*/, std::int64_t /*bytes*/) {}
 };
 
 // The text of a percent label at a bar position: "50%".
@@ -103,7 +109,27 @@ struct BatchJob {
     ConflictDialogs& Dialogs;
     // The program converts files in File mode; the command line may ask for Block mode.
     ConversionMode Mode = ConversionMode::File;
+    // The folder each row's output goes into, one per row, each ending in "/" (the command
+    // line's output folder); null: every output beside its input.
+    const std::vector<std::string>* OutputFolders = nullptr;
 };
+
+// The folder row's output goes into: its own entry of OutputFolders, else its input's folder.
+std::string BatchOutputFolder(const BatchJob& job, std::size_t row);
+// The output of row, whose input is at inputPath, for a template's extension.
+std::string BatchOutputPath(const BatchJob& job, std::size_t row, const std::string& inputPath,
+                            std::string_view fileExt);
+
+// The output folders of the rows as their paths lead when a run begins (FolderIdentityOf),
+// so that one swapped for another during the run cannot take an output elsewhere; and the
+// kept copies that earlier runs killed midway left in them (FindKeptCopies).
+struct PinnedFolders {
+    std::map<std::string, std::optional<FolderIdentity>> Identities;
+    std::vector<std::string> KeptCopies;
+    // The identity the output at outputPath must find its folder with, when pinned.
+    std::optional<FolderIdentity> For(const std::string& outputPath) const;
+};
+PinnedFolders PinOutputFolders(const BatchJob& job);
 
 // Converts every row of the list, in row order, into a file beside its input with the
 // template's extension, asking about existing outputs. A failed file is recorded and passed

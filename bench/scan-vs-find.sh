@@ -7,9 +7,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
+# ccache only when it is there; a failing build shows its log.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELORITH_BUILD_BENCH=ON \
-  -DVELORITH_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j 2 --target velorith_scan velorith-cli >/dev/null
+  -DVELORITH_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build" -j 2 --target velorith_scan velorith-cli >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
 scan="$build/bin/velorith_scan"
 cli="$build/bin/velorith-cli"
 

@@ -1,9 +1,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -12,8 +15,10 @@
 #include "batch/FilesList.h"
 #include "batch/FolderScan.h"
 #include "batch/OutputConflicts.h"
+#include "batch/ParallelRun.h"
 #include "cli/CliCommon.h"
 #include "cli/CliConflicts.h"
+#include "cli/OutputFolders.h"
 #include "cli/TemplateChoice.h"
 #include "cli/TerminalStatus.h"
 #include "cli/WatchMode.h"
@@ -38,6 +43,10 @@ constexpr const char* kConvertUsage =
     "  -t, --template NAME|FILE  a template name as 'velorith-cli templates' lists it,\n"
     "                            or a path to a template file\n"
     "  -o, --output PATH         output path (one INPUT only); \"-\" writes to standard output\n"
+    "  -d, --output-dir DIR      outputs go into DIR instead of beside their inputs: a file\n"
+    "                            INPUT's output lands in DIR, a folder INPUT keeps its tree\n"
+    "                            below DIR (site/a/b.html given as site becomes DIR/a/b.js);\n"
+    "                            missing folders are made\n"
     "  --block                   convert as a text block (framing by AddToBlock)\n"
     "  --remove-comments         remove HTML comments (style, script and textarea\n"
     "                            blocks are kept)\n"
@@ -52,6 +61,9 @@ constexpr const char* kConvertUsage =
     "                            input); a line is a name as it stands, blanks included\n"
     "  -0, --null                the --files-from list is separated by NUL bytes, as\n"
     "                            'find -print0' writes it\n"
+    "  -j, --jobs N              convert N files at a time, on N threads (default: the\n"
+    "                            number of cores; 1 converts one after another); outputs,\n"
+    "                            messages and the summary are the same whatever N\n"
     "  -q, --quiet               print nothing but failures (no progress, warnings or\n"
     "                            summary)\n"
     "  -v, --verbose             one line per file: INPUT -> OUTPUT, or why it was passed\n"
@@ -62,8 +74,10 @@ constexpr const char* kConvertUsage =
     "  -h, --help                show this help\n"
     "\n"
     "Without -o the inputs are converted as one batch, in order of their file names, each\n"
-    "output beside its input with the extension of the template; an existing output is\n"
-    "reported and passed over unless --overwrite or --skip-existing is given. An output name\n"
+    "output beside its input (or below -d DIR) with the extension of the template; an\n"
+    "existing output is reported and passed over unless --overwrite or --skip-existing is\n"
+    "given. Two inputs that would write one output are an error before anything is written\n"
+    "(page.htm and page.html both make page.js). An output name\n"
     "that is a symbolic link is never written in a batch. A folder scan enters no linked\n"
     "folder and takes a linked file only when it ends inside the folder. A link given with -o\n"
     "is resolved and its target written. A progress bar is shown on standard error when it is\n"
@@ -98,6 +112,9 @@ struct ConvertOptions {
     std::string FilesFrom;                     // a list of more inputs; "-" for standard input
     bool HasFilesFrom = false;
     bool NulSeparated = false;
+    std::string OutputDir;  // -d: where the outputs go; empty: beside their inputs
+    bool HasOutputDir = false;
+    unsigned Jobs = 0;  // threads converting at a time; 0 until parsed (then the cores)
     bool Watch = false;
     WatchRound* Round = nullptr;  // a watch's conversion: which inputs, and what it wrote
     CleanupOptions Cleanup;
@@ -129,6 +146,32 @@ bool ReadFilesFrom(const std::string& list, bool nul, std::vector<std::string>& 
     return true;
 }
 
+// The most threads -j may ask for: more would only wait for the disk.
+constexpr unsigned kMostJobs = 256;
+
+// The threads a run uses when -j is not given: one per core.
+unsigned CoreCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : cores;
+}
+
+// -j's value: a whole number from 1 to kMostJobs. False after saying what is wrong.
+bool ParseJobs(const std::string& text, unsigned& jobs) {
+    unsigned value = 0;
+    bool ok = !text.empty() && text.size() <= 4;
+    for (const char c : text)
+        ok = ok && c >= '0' && c <= '9';
+    if (ok)
+        value = static_cast<unsigned>(std::stoul(text));
+    if (!ok || value < 1 || value > kMostJobs) {
+        PrintUsageError("convert", "--jobs needs a whole number from 1 to " +
+                                       std::to_string(kMostJobs) + ", not '" + text + "'");
+        return false;
+    }
+    jobs = value;
+    return true;
+}
+
 // Parses the arguments; returns -1 to go on, or the exit status to end with.
 int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) {
     ArgumentReader reader(args, "convert");
@@ -152,6 +195,11 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
             options.Overwrite = true;
         } else if (reader.Is({"--skip-existing"})) {
             options.SkipExisting = true;
+        } else if (reader.TakeValue({"-d", "--output-dir"}, options.OutputDir)) {
+            options.HasOutputDir = true;
+        } else if (std::string jobs; reader.TakeValue({"-j", "--jobs"}, jobs)) {
+            if (!ParseJobs(jobs, options.Jobs))
+                return kExitUsage;
         } else if (reader.TakeValue({"--files-from"}, options.FilesFrom)) {
             options.HasFilesFrom = true;
         } else if (reader.Is({"-0", "--null"})) {
@@ -204,6 +252,22 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
     if (options.Overwrite && options.SkipExisting) {
         PrintUsageError("convert", "--overwrite and --skip-existing exclude each other");
         return kExitUsage;
+    }
+    if (options.Jobs == 0)
+        options.Jobs = CoreCount();
+    if (options.HasOutputDir) {
+        if (options.OutputDir.empty()) {
+            PrintUsageError("convert", "--output-dir needs a path");
+            return kExitUsage;
+        }
+        if (options.HasOutput) {
+            PrintUsageError("convert", "-o and --output-dir exclude each other");
+            return kExitUsage;
+        }
+        if (IsExistingEntry(options.OutputDir) && !IsExistingFolder(options.OutputDir)) {
+            PrintUsageError("convert", options.OutputDir + ": the output folder is not a folder");
+            return kExitUsage;
+        }
     }
     if (options.HasOutput && options.Inputs.size() > 1) {
         PrintUsageError("convert", "-o takes one INPUT only");
@@ -368,14 +432,15 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
 // Lists the inputs as one batch: a file as given (whatever its extension), a folder as every
 // HTML file of its tree. A file is listed once however often and by whichever names (links,
 // "./a.html", hard links) it is named or found: the first name counts. Returns false when the
-// scan was interrupted; sets anyFailed for unreadable folders.
+// scan was interrupted; sets anyFailed for unreadable folders. With --output-dir, outputFolders
+// gets the folder each listed input's output goes into, by input path.
 bool ListInputs(const ConvertOptions& options, FilesList& files, StatusLine& status,
-                bool& anyFailed) {
+                bool& anyFailed, std::unordered_map<std::string, std::string>& outputFolders) {
     const UiStrings strings;
     CliScanHost host(status);
     std::unordered_set<std::string> listed;  // names of files that cannot be reached
     std::set<FileId> listedFiles;
-    auto add = [&](const FileRow& row) {
+    auto add = [&](const FileRow& row, const std::string& treeRoot) {
         const std::string path = row.InputPath();
         if (options.Round && !options.Round->Takes(path))
             return;
@@ -384,8 +449,11 @@ bool ListInputs(const ConvertOptions& options, FilesList& files, StatusLine& sta
                 return listedFiles.insert(file).second;
             return listed.insert(path).second;
         }();
-        if (first)
-            files.InsertRow(row);
+        if (!first)
+            return;
+        files.InsertRow(row);
+        if (options.HasOutputDir)
+            outputFolders.emplace(path, OutputFolderUnder(options.OutputDir, treeRoot, row.Path));
     };
     for (const auto& input : options.Inputs) {
         if (!IsExistingFolder(input)) {
@@ -393,7 +461,7 @@ bool ListInputs(const ConvertOptions& options, FilesList& files, StatusLine& sta
             row.Filename = std::string(FileNamePart(input));
             row.Path = std::string(FolderPart(input));
             row.Size = std::max<std::int64_t>(0, FileSizeOf(input));
-            add(row);
+            add(row, {});
             continue;
         }
         FilesList found;
@@ -413,7 +481,7 @@ bool ListInputs(const ConvertOptions& options, FilesList& files, StatusLine& sta
         if (found.empty())
             status.Warn(input + ": no .htm or .html files found");
         for (std::size_t i = 0; i < found.size(); ++i)
-            add(found.Row(i));
+            add(found.Row(i), input);
     }
     status.Clear();
     return true;
@@ -426,8 +494,44 @@ int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
         status.SetQuiet();
     FilesList files;
     bool anyFailed = false;
-    if (!ListInputs(options, files, status, anyFailed))
+    std::unordered_map<std::string, std::string> folderOf;
+    if (!ListInputs(options, files, status, anyFailed, folderOf))
         return kExitFailed;
+    // The output of an input, beside it or below the output folder.
+    auto outputOf = [&](const std::string& input) {
+        const std::string beside = OutputPathFor(input, script.FileExt);
+        const auto at = folderOf.find(input);
+        return at == folderOf.end() ? beside : at->second + std::string(FileNamePart(beside));
+    };
+
+    // One output written twice would keep only the last input's text (and with several jobs,
+    // either one's): refused before anything is written.
+    {
+        std::vector<std::string> inputs;
+        std::vector<std::string> outputs;
+        inputs.reserve(files.size());
+        outputs.reserve(files.size());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            inputs.push_back(files.Row(i).InputPath());
+            outputs.push_back(outputOf(inputs.back()));
+        }
+        if (const OutputClash clash = FindOutputClash(inputs, outputs); clash.Found()) {
+            PrintError(clash.First + " and " + clash.Second + " would both be written to " +
+                       clash.Output + "; nothing converted");
+            return kExitUsage;
+        }
+        if (options.HasOutputDir) {
+            std::vector<std::string> folders;
+            folders.reserve(outputs.size());
+            for (const std::string& output : outputs)
+                folders.emplace_back(FolderPart(output));
+            std::string error;
+            if (!MakeOutputFolders(options.OutputDir, folders, error)) {
+                PrintError(error);
+                return kExitFailed;
+            }
+        }
+    }
 
     // Up-to-date inputs leave the list before the run: counted apart, never asked about.
     std::size_t upToDate = 0;
@@ -435,7 +539,7 @@ int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
     if (options.Update) {
         for (std::size_t i = 0; i < files.size(); ++i) {
             const std::string input = files.Row(i).InputPath();
-            const std::string output = OutputPathFor(input, script.FileExt);
+            const std::string output = outputOf(input);
             if (IsUpToDate(input, output, options)) {
                 ++upToDate;
                 if (options.Verbose)
@@ -454,7 +558,19 @@ int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
     const UiStrings strings;
     BatchJob job{toRun, script, options.Cleanup, strings, progress, dialogs};
     job.Mode = options.Block ? ConversionMode::Block : ConversionMode::File;
-    const BatchResult result = BatchRun(job);
+    std::vector<std::string> outputFolders;
+    if (options.HasOutputDir) {
+        outputFolders.reserve(toRun.size());
+        for (std::size_t i = 0; i < toRun.size(); ++i)
+            outputFolders.push_back(folderOf.at(toRun.Row(i).InputPath()));
+        job.OutputFolders = &outputFolders;
+    }
+    const ExistingOutputs existing = options.Overwrite      ? ExistingOutputs::Overwrite
+                                     : options.SkipExisting ? ExistingOutputs::Skip
+                                                            : ExistingOutputs::Report;
+    const BatchResult result = options.Jobs > 1 && toRun.size() > 1
+                                   ? ParallelBatchRun(job, options.Jobs, existing, CoreCount())
+                                   : BatchRun(job);
     progress.Finish(!result.Stopped);
     // Named, never acted on: only the user can tell which file each belonged to.
     for (const std::string& kept : result.KeptByInterruptedRuns)

@@ -77,6 +77,10 @@ class CliBatchProgress : public BatchProgress {
         done_ = row;
         bytes_ += size;
     }
+    void WorkDone(std::size_t rows, std::int64_t bytes) override {
+        done_ = rows;
+        bytes_ = bytes;
+    }
     void FileFailed(const std::string& path, const std::string& reason) override {
         status_.Print(path + ": " + reason);
     }

@@ -28,6 +28,9 @@ class ConversionHost {
     virtual bool StopRequested() const = 0;
     // The bar to move, or null when the caller shows no progress.
     virtual ProgressTarget* Progress() = 0;
+    // Whether a long conversion may hand its writing to a thread of its own: not when other
+    // conversions already keep every core busy.
+    virtual bool MayUseSecondThread() const { return true; }
 };
 
 // A checkpoint: pump, then say whether a stop was asked for.

@@ -25,8 +25,10 @@ class PipedOutput : public ByteOutput {
 
     // Without threaded (or when the system gives no thread), each buffer is consumed as it is
     // handed on, on the producer's thread.
-    explicit PipedOutput(Consumer consume, std::size_t capacity = std::size_t{256} << 10,
-                         std::size_t buffers = 4, bool threaded = true);
+    static constexpr std::size_t kDefaultCapacity = std::size_t{256} << 10;
+    static constexpr std::size_t kDefaultBuffers = 4;
+    explicit PipedOutput(Consumer consume, std::size_t capacity = kDefaultCapacity,
+                         std::size_t buffers = kDefaultBuffers, bool threaded = true);
     ~PipedOutput() override;
 
     // Waits until the consumer has had every buffer handed on so far (Flush hands on the last

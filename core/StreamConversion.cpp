@@ -1120,9 +1120,12 @@ StreamResult ConvertStreamUnguarded(ByteSource& input, ByteOutput& output, Conve
         };
         SquashEnd end;
         if (size >= kPipedStatementsFrom) {
-            PipedOutput feed([&quiet](std::string_view bytes) {
-                quiet.Feed(bytes.data(), bytes.data() + bytes.size());
-            });
+            PipedOutput feed(
+                [&quiet](std::string_view bytes) {
+                    quiet.Feed(bytes.data(), bytes.data() + bytes.size());
+                },
+                PipedOutput::kDefaultCapacity, PipedOutput::kDefaultBuffers,
+                host.MayUseSecondThread());
             end = squash(feed, [&feed] { feed.Close(); });
         } else {
             StatementFeed feed(quiet);
@@ -1214,7 +1217,9 @@ StreamResult ConvertStreamUnguarded(ByteSource& input, ByteOutput& output, Conve
         const std::int64_t hint = input.SizeHint();
         std::optional<PipedOutput> piped;
         if (hint >= static_cast<std::int64_t>(kPipedStatementsFrom))
-            piped.emplace([&output](std::string_view bytes) { output.AppendLarge(bytes); });
+            piped.emplace([&output](std::string_view bytes) { output.AppendLarge(bytes); },
+                          PipedOutput::kDefaultCapacity, PipedOutput::kDefaultBuffers,
+                          host.MayUseSecondThread());
         StatementWriter writer(script, piped ? *piped : output, &host, lineLimit);
         ReadShare share(host, hint);
         const bool written = ReadPieces(input, chunkSize, result,

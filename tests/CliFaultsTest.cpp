@@ -434,7 +434,8 @@ TEST_F(CliFaultsTest, KillDuringABatchLeavesWholeOutputsAndNoTrace) {
     dir_.Write("b.js", "old b");
     const std::string wholeA = velorith::testing::RunCli(Args({"-o", "-", dir_ / "a.html"})).Out;
     ChildProcess child;
-    ASSERT_TRUE(Start(child, Args({"--overwrite", dir_.Path()})));
+    // One job, so that d.html waits for c.html.
+    ASSERT_TRUE(Start(child, Args({"--overwrite", "-j", "1", dir_.Path()})));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
     // Killed once the large input is being read and its output has bytes in it.
     while (!child.HasEnded() &&

@@ -332,6 +332,30 @@ TEST_P(CliWatchTest, OutputsTheWatchDidNotWriteFollowTheOptions) {
     EXPECT_EQ(Interrupt(), 0) << Err();
 }
 
+// A re-run is the batch limited to what changed: an output folder keeps the tree's shape, and
+// several jobs and --update change nothing of what is written.
+TEST_P(CliWatchTest, OutputFolderJobsAndUpdateHoldInReRuns) {
+    dir_.Write("site/a.html", "a");
+    dir_.Write("site/sub/b.html", "b");
+    StartWatch({"-d", dir_ / "out", "-j", "2", "--update", dir_ / "site"});
+    EXPECT_EQ(dir_.Read("out/sub/b.js"), Converted("b"));
+
+    SaveInPlace(dir_ / "site/sub/b.html", "b2");
+    dir_.Write("site/new/c.html", "c");
+    EXPECT_TRUE(WaitForFile(dir_ / "out/sub/b.js", Converted("b2"))) << Err();
+    EXPECT_TRUE(WaitForFile(dir_ / "out/new/c.js", Converted("c"))) << Err();
+    const std::string reports = QuietReports();
+    EXPECT_NE(reports.find(Line(dir_ / "site/sub/b.html", dir_ / "out/sub/b.js")),
+              std::string::npos)
+        << reports;
+    EXPECT_NE(reports.find(Line(dir_ / "site/new/c.html", dir_ / "out/new/c.js")),
+              std::string::npos)
+        << reports;
+    EXPECT_EQ(CountOf(reports, " -> "), 2u) << reports;
+    EXPECT_FALSE(fs::exists(dir_ / "site/sub/b.js"));
+    EXPECT_EQ(Interrupt(), 0) << Err();
+}
+
 TEST_P(CliWatchTest, DeletedInputKeepsItsOutput) {
     dir_.Write("site/a.html", "a");
     dir_.Write("site/b.html", "b");

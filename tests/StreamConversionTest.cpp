@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 #include <random>
+#include <set>
+#include <thread>
 
 #include "TestFiles.h"
 #include "core/FileIo.h"
@@ -217,6 +219,57 @@ TEST(StreamConversionTest, LongInputsGiveWhatTheLineEngineGives) {
         const ConversionRun stopped = ByStream(input, t, ConversionMode::File, {}, stopAt, chunk);
         ASSERT_EQ(stopped.Stopped, stoppedExpected.Stopped);
         ASSERT_EQ(stopped.Events, stoppedExpected.Events) << "round " << round;
+    }
+}
+
+// A draining output that notes which threads handed it bytes.
+class ThreadNotingBytes : public ByteOutput {
+  public:
+    ThreadNotingBytes() : ByteOutput(true, 4096) {}
+    std::set<std::thread::id> Threads;
+    std::string All;
+
+  protected:
+    void Drain(std::string_view bytes) override {
+        Threads.insert(std::this_thread::get_id());
+        All.append(bytes);
+    }
+};
+
+// A host that says whether a core is free for a long file's second thread.
+class CoresHost : public BasicConversionHost {
+  public:
+    explicit CoresHost(bool free) : free_(free) {}
+    bool MayUseSecondThread() const override { return free_; }
+
+  private:
+    bool free_;
+};
+
+// A long file writes on a thread of its own only when the host has a core to spare; the bytes
+// are the same either way, with and without the clean-up passes.
+TEST(StreamConversionTest, SecondThreadOnlyWhenTheHostHasACoreToSpare) {
+    std::string input;
+    while (input.size() < kPipedStatementsFrom * 4)
+        input += "<p>\"quoted\"</p>\n\n<!-- note -->\n";
+    ScriptTemplate t;
+    t.StringBefore = "w(\"";
+    t.StringAfter = "\");";
+    for (const CleanupOptions options : {CleanupOptions{}, CleanupOptions{true, true}}) {
+        std::string bytes[2];
+        for (const bool free : {true, false}) {
+            SCOPED_TRACE(free);
+            CoresHost host(free);
+            MemoryByteSource source(input);
+            ThreadNotingBytes out;
+            ConvertStream(source, out, ConversionMode::File, t, options, host);
+            out.Flush();
+            const bool onlyThisThread =
+                out.Threads == std::set<std::thread::id>{std::this_thread::get_id()};
+            EXPECT_EQ(onlyThisThread, !free);
+            bytes[free] = out.All;
+        }
+        EXPECT_EQ(bytes[0], bytes[1]);
     }
 }
 

@@ -268,6 +268,18 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
             PrintUsageError("convert", options.OutputDir + ": the output folder is not a folder");
             return kExitUsage;
         }
+        // A link named as the output folder is the user's own choice: resolved once, here.
+        std::string named = options.OutputDir;
+        while (named.size() > 1 && named.back() == '/')
+            named.pop_back();
+        if (IsSymbolicLink(named)) {
+            options.OutputDir = FullyResolvedPath(named);
+            if (options.OutputDir.empty()) {
+                PrintUsageError("convert",
+                                named + ": the output folder is a link that leads nowhere");
+                return kExitUsage;
+            }
+        }
     }
     if (options.HasOutput && options.Inputs.size() > 1) {
         PrintUsageError("convert", "-o takes one INPUT only");

@@ -35,6 +35,16 @@ foreach(page ${VELORITH_PROGRAMS})
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
+# Shell completion for velorith-cli, where each shell looks under the prefix (zsh: Debian's
+# folder for packages, which its default $fpath holds).
+set(VELORITH_COMPLETIONS_DIR ${CMAKE_SOURCE_DIR}/resources/completions)
+install(FILES ${VELORITH_COMPLETIONS_DIR}/velorith-cli.bash
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME velorith-cli)
+install(FILES ${VELORITH_COMPLETIONS_DIR}/_velorith-cli
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${VELORITH_COMPLETIONS_DIR}/velorith-cli.fish
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+
 # The user manual, one HTML page with the screenshots it shows in a folder beside it; the
 # program looks for it in ../share/doc/velorith/manual/ from its own folder.
 set(VELORITH_MANUAL_DIR ${CMAKE_INSTALL_DATADIR}/doc/velorith/manual)

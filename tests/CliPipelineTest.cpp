@@ -188,6 +188,25 @@ TEST_F(CliPipelineTest, LinkInTheOutputTreeIsNotFollowed) {
     EXPECT_TRUE(Names(elsewhere.Path()).empty());
 }
 
+// The output folder itself may be a link: the user named it, so it is followed.
+TEST_F(CliPipelineTest, OutputDirThatIsALinkIsFollowed) {
+    dir_.Write("site/a.html", "a");
+    dir_.Write("site/sub/b.html", "b");
+    dir_.Write("c.html", "c");
+    TempDir real;
+    fs::create_directory_symlink(PathFromUtf8(real.Path()), PathFromUtf8(dir_ / "out"));
+    const auto result = RunCli(Args({"-d", dir_ / "out/", dir_ / "site", dir_ / "c.html"}));
+    ASSERT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_EQ(Names(real.Path()), (std::vector<std::string>{"a.js", "c.js", "sub/", "sub/b.js"}));
+    fs::remove(PathFromUtf8(real.Path() + "/a.js"));
+    fs::create_directory_symlink(PathFromUtf8(dir_ / "nowhere"), PathFromUtf8(dir_ / "dangling"));
+    const auto dangling = RunCli(Args({"-d", dir_ / "dangling", dir_ / "c.html"}));
+    EXPECT_EQ(dangling.ExitStatus, 2);
+    EXPECT_NE(dangling.Err.find(dir_ / "dangling: the output folder is a link that leads nowhere"),
+              std::string::npos)
+        << dangling.Err;
+}
+
 TEST_F(CliPipelineTest, UpdateWithAnOutputDirConvertsOnlyTheTouchedInput) {
     for (const char* name : {"site/a.html", "site/b.html", "site/sub/c.html"})
         dir_.Write(name, name);

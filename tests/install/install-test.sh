@@ -45,6 +45,9 @@ installed_files=(
   share/icons/hicolor/256x256/apps/$app.png
   share/man/man1/velorith-cli.1
   share/doc/velorith/manual/index.html
+  share/bash-completion/completions/velorith-cli
+  share/zsh/vendor-completions/_velorith-cli
+  share/fish/vendor_completions.d/velorith-cli.fish
 )
 [ -x "$build/bin/velorith" ] && installed_files+=(bin/velorith share/man/man1/velorith.1)
 
@@ -94,6 +97,26 @@ check_manual() {
   done
 }
 
+# Each shell finds the installed completion where it looks under the prefix, by itself, and it
+# offers the installed velorith-cli's commands and templates.
+check_completions() {
+  local offered
+  offered=$(as_user "XDG_DATA_DIRS=$usr/share" "PATH=$usr/bin:/usr/bin:/bin" bash --norc --noprofile -c '
+    source /usr/share/bash-completion/bash_completion
+    __load_completion velorith-cli || exit 1
+    COMP_WORDS=(velorith-cli convert -t J) COMP_CWORD=3
+    _velorith_cli
+    printf "%s\n" "${COMPREPLY[@]}"' 2>&1) || fail "bash-completion does not load the completion: $offered"
+  grep -qx JavaScript <<<"$offered" || fail "bash completes '-t J' with: $offered"
+  offered=$(as_user "XDG_DATA_DIRS=$usr/share" "PATH=$usr/bin:/usr/bin:/bin" \
+    fish -c 'complete -C "velorith-cli convert -t J"' 2>&1 | cut -f1) || fail "fish: $offered"
+  grep -qx JavaScript <<<"$offered" || fail "fish completes '-t J' with: $offered"
+  offered=$(as_user zsh -f -c 'fpath=($1 $fpath); autoload -Uz compinit; compinit -u -D
+    print -r -- $_comps[velorith-cli]' zsh "$usr/share/zsh/vendor-completions" 2>&1) ||
+    fail "zsh: $offered"
+  [ "$offered" = _velorith-cli ] || fail "zsh's compinit does not take the completion: $offered"
+}
+
 check_nothing_written_under_prefix() {
   local written
   written=$(find "$root" -newer "$scratch/before" -type f)
@@ -131,6 +154,7 @@ check_layout() {
     fail "conversion by the installed velorith-cli: $(cat "$scratch/cli.err")"
   grep -q 'document.write("<p>Hello' "$home/page.js" ||
     fail "converted output: $(cat "$home/page.js")"
+  check_completions
   check_nothing_written_under_prefix
 
   [ -x "$usr/bin/velorith" ] || return 0

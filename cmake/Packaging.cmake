@@ -23,8 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tamberlin <velorith@tamberlin.example>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Every picture of the window is SVG, read by Qt's SVG image and icon plugins, which the
 # program loads at run time: the library scan cannot see them, so their package is named here.
+# So is the package of Qt's own translations (buttons, file dialogs, key names), which the
+# window loads for its interface language.
 if(TARGET velorith)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-translations-l10n")
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

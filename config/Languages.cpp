@@ -7,6 +7,7 @@
 
 #include "config/KeyLines.h"
 #include "core/FileIo.h"
+#include "core/PathParts.h"
 #include "core/Utf8Path.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +24,22 @@ bool HasAcceptableHeader(const KeyLineTable& keys) {
         return false;
     const std::string_view versionText = TrimControl(*version);
     return TrimControl(*program) == "vrt" && !versionText.empty() && versionText[0] == '2';
+}
+
+// The tips file a language file names: beside the language file first, then in the other
+// languages folders. Only a plain file name is taken, so a language file cannot point into
+// another folder.
+std::string FindLanguageTipsFile(const std::string& name, const std::string& languagePath,
+                                 const std::vector<std::string>& languageFolders) {
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of("/\\") != std::string::npos)
+        return {};
+    std::vector<std::string> folders{std::string(FolderPart(languagePath))};
+    folders.insert(folders.end(), languageFolders.begin(), languageFolders.end());
+    for (const std::string& folder : folders)
+        if (IsExistingFile(folder + name))
+            return folder + name;
+    return {};
 }
 
 bool EndsWithLngNoCase(const std::string& name) {
@@ -82,9 +99,11 @@ void ListLanguages(const std::vector<std::string>& languageFolders,
             if (cp && TrimControl(*cp) == installerLanguage)
                 language = name;
         }
+        const std::string_view display = TrimControl(keys.Value("display"));
+        const std::string shown = display.empty() ? name : std::string(display);
         const std::string_view* lang = keys.Find("lang");
-        state.LanguageTitles.push_back(lang ? name + " - " + std::string(TrimControl(*lang))
-                                            : name);
+        state.LanguageTitles.push_back(lang ? shown + " - " + std::string(TrimControl(*lang))
+                                            : shown);
     }
 }
 
@@ -112,6 +131,7 @@ bool AcceptLanguageFile(const LineList& lines, UiStrings& texts, LanguageState& 
     for (const UiStrings::ExtraText& extra : UiStrings::ExtraTexts())
         takeText(extra.Key);
     state.Locale = std::string(TrimControl(keys.Value("locale")));
+    state.TipsFileName = std::string(TrimControl(keys.Value("tips")));
     return true;
 }
 
@@ -127,6 +147,8 @@ bool LoadLanguage(const std::vector<std::string>& languageFolders, std::string& 
     state.TranslatorName.clear();
     state.TranslatorEmail.clear();
     state.Locale.clear();
+    state.TipsFileName.clear();
+    state.TipsFile.clear();
     bool applied = false;
     if (language != kEnglishInternal) {
         const std::string fileName = language + ".lng";
@@ -148,10 +170,21 @@ bool LoadLanguage(const std::vector<std::string>& languageFolders, std::string& 
             // Files written before the "locale" key are known by their names.
             if (applied && state.Locale.empty())
                 state.Locale = LocaleOfLanguageName(language);
+            if (applied)
+                state.TipsFile = FindLanguageTipsFile(state.TipsFileName, path, languageFolders);
         }
     }
     host.ApplyInterfaceTexts();
     return applied;
+}
+
+std::vector<std::string> LanguageTipsFiles(const LanguageState& state,
+                                           const std::vector<std::string>& usual) {
+    std::vector<std::string> files;
+    if (!state.TipsFile.empty())
+        files.push_back(state.TipsFile);
+    files.insert(files.end(), usual.begin(), usual.end());
+    return files;
 }
 
 std::string LanguageNameFromTitle(std::string_view title) {

@@ -18,13 +18,20 @@ inline constexpr const char* kLanguagesFolder = "Languages/";
 // The installed languages and the translator of the loaded one. Entry 0 of both lists is the
 // built-in English.
 struct LanguageState {
-    std::vector<std::string> LanguageNames{kEnglishInternal};   // file names without ".lng"
-    std::vector<std::string> LanguageTitles{kEnglishInternal};  // "name" or "name - lang"
+    std::vector<std::string> LanguageNames{kEnglishInternal};  // file names without ".lng"
+    // "name" or "name - lang", where the file's "display" value (which may hold any letters,
+    // "Français") stands in for its file name.
+    std::vector<std::string> LanguageTitles{kEnglishInternal};
     std::string TranslatorName;
     std::string TranslatorEmail;
     // The locale of the toolkit's own texts (such as "de") for the loaded file: its "locale"
     // value, else the locale its name is known by; empty for the built-in English.
     std::string Locale;
+    // The loaded file's "tips" value: the name of its own tips file beside it.
+    std::string TipsFileName;
+    // Where that tips file was found in the languages folders; empty for the built-in English,
+    // a file that names none, or one whose tips file is missing or named with a folder.
+    std::string TipsFile;
 };
 
 // What the main window does when a language is loaded.
@@ -47,7 +54,8 @@ void ListLanguages(const std::vector<std::string>& languageFolders,
 
 // Takes the lines of a language file: false when there are none or the header is not
 // acceptable ("program" must be "vrt", "version" must begin with "2"); otherwise stores the
-// translator and every non-empty text "001" to "102" and yields true.
+// translator, the locale, the tips file's name and every non-empty text "001" to "102" and the
+// further keys, and yields true. Keys it does not know are ignored.
 bool AcceptLanguageFile(const LineList& lines, UiStrings& texts, LanguageState& state);
 
 // Loads the language named by language: the English texts first, then the file's texts, and
@@ -59,6 +67,11 @@ bool LoadLanguage(const std::string& programFolder, std::string& language, UiStr
 // The same, reading the language's file from the first of languageFolders that holds it.
 bool LoadLanguage(const std::vector<std::string>& languageFolders, std::string& language,
                   UiStrings& texts, LanguageState& state, LanguageHost& host);
+
+// The tips files to try, in order, for the loaded language: its own tips file, then the usual
+// ones (the English tips.tps), so that a language without tips of its own shows English ones.
+std::vector<std::string> LanguageTipsFiles(const LanguageState& state,
+                                           const std::vector<std::string>& usual);
 
 // The locale a language file's name is known by ("Deutsch" and "German" are "de"), ignoring
 // ASCII letter case; empty for an unknown name.

@@ -58,13 +58,13 @@ TipsLoadResult LoadTips(TipsState& tips, const std::string& path, TipPanelView& 
     if (!tips.TipsText.empty())
         return TipsLoadResult::AlreadyLoaded;
     if (!IsExistingFile(path)) {
-        view.ShowTipText(kTipsMissingNotice);
+        view.ShowTipsNotice(TipsNotice::Missing);
         view.DisableTips();
         return TipsLoadResult::Missing;
     }
     LineList lines;
     if (!ReadLinesFile(path, lines)) {
-        view.ShowTipText(kTipsUnreadableNotice);
+        view.ShowTipsNotice(TipsNotice::Unreadable);
         return TipsLoadResult::Unreadable;
     }
     if (lines.size() <= 1)

@@ -18,12 +18,19 @@ struct TipsState {
     int TipsCount = 0;     // the number of those lines
 };
 
+enum class TipsNotice { Missing, Unreadable };
+
 // What the main window does for the tip panel.
 class TipPanelView {
   public:
     virtual ~TipPanelView() = default;
     // Puts text into the tip text box.
     virtual void ShowTipText(const std::string& text) = 0;
+    // Puts a notice about the tips file into the text box; the window words it in the
+    // interface language.
+    virtual void ShowTipsNotice(TipsNotice notice) {
+        ShowTipText(notice == TipsNotice::Missing ? kTipsMissingNotice : kTipsUnreadableNotice);
+    }
     // Disables the Show Next Tip command and the tip panel's group box.
     virtual void DisableTips() = 0;
 };

@@ -168,6 +168,26 @@ enum class TextKey : int {
     TemplateTestNotRun = 326,     // "326" the check's own words follow
     TemplateTestNoCommand = 327,  // "327"
     TemplateTestStopped = 328,    // "328" Escape or Cancel ended the check
+    // Texts that were fixed English before: the batch window, About, the web item, the file
+    // filters, the Linux wording of the trash question and the tip panel's notices.
+    ProgressTitle = 340,         // "340" the batch window's title before the first file
+    ProgressCaption = 341,       // "341" above the overall bar
+    AboutTitle = 342,            // "342"
+    VersionLabel = 343,          // "343" the version number takes the place of $
+    RightsNotice = 344,          // "344"
+    HomepageCaption = 345,       // "345"
+    SupportEmailCaption = 346,   // "346"
+    TranslationBy = 347,         // "347" before the translator's name; names no language
+    OkButton = 348,              // "348" the OK button of Options and About
+    MakerOnTheWeb = 349,         // "349" the Help menu's web item
+    HtmlFilesFilter = 350,       // "350" the file dialogs' filter descriptions
+    AllFilesFilter = 351,        // "351"
+    ScriptFilesFilter = 352,     // "352"
+    ScriptTemplateFilter = 353,  // "353"
+    TrashQuestion = 354,         // "354" Linux's word for the place "096" calls the Recycle Bin
+    TipsFileMissing = 355,       // "355" in the tip box when no tips file is found
+    TipsFileUnreadable = 356,    // "356" in the tip box when the tips file cannot be read
+    BuiltInEnglish = 357,        // "357" the Options' entry for the language without a file
 };
 
 }  // namespace velorith

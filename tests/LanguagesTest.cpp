@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -241,6 +242,102 @@ TEST_F(LanguagesTest, AFileWithABadHeaderIsIgnoredSilently) {
     EXPECT_EQ(texts_.Text("001"), "File");
     EXPECT_TRUE(host_.Messages.empty());
     EXPECT_EQ(host_.Applied, 1);
+}
+
+// A "display" value shows the language by a name its file name cannot spell; the list keeps
+// the file name, which is what the settings store.
+TEST_F(LanguagesTest, TheDisplayNameStandsInForTheFileNameInTheTitle) {
+    struct Case {
+        const char* FileName;
+        const char* Keys;
+        const char* Title;
+    };
+    const Case cases[] = {
+        {"Francais.lng",
+         "lang=French\r\ndisplay= Fran\xC3\xA7"
+         "ais \r\n",
+         "Fran\xC3\xA7"
+         "ais - French"},
+        {"Russkij.lng", "display=\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9\r\n",
+         "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9"},
+        {"Espanol.lng", "lang=Spanish\r\ndisplay=  \r\n", "Espanol - Spanish"},
+        {"Old.lng", "lang=Old\r\n", "Old - Old"},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        WriteBytes(dir / (std::string("Languages/") + c.FileName), kGoodHeader + c.Keys);
+        LanguageState state;
+        std::string language = kEnglishInternal;
+        ListLanguages(dir.Path(), FixedInstallerLanguage(""), state, language);
+        const std::string name = std::string(c.FileName).substr(0, std::strlen(c.FileName) - 4);
+        EXPECT_EQ(state.LanguageNames, (std::vector<std::string>{kEnglishInternal, name}));
+        EXPECT_EQ(state.LanguageTitles, (std::vector<std::string>{kEnglishInternal, c.Title}))
+            << c.FileName;
+    }
+}
+
+// Keys a reader does not know are passed over, so a file written for a later program stays
+// usable, and an older file without the newer keys loads as before.
+TEST_F(LanguagesTest, UnknownKeysAreIgnoredAndOlderFilesStayValid) {
+    AddLanguage("Newer.lng", kGoodHeader +
+                                 "display=Neu\r\nshape=round\r\n001=Datei\r\n"
+                                 "A99=x\r\n600=beyond the table\r\n");
+    AddLanguage("Older.lng", kGoodHeader + "001=Fichier\r\n");
+    for (const auto& [name, file] : {std::pair{"Newer", "Datei"}, std::pair{"Older", "Fichier"}}) {
+        language_ = name;
+        EXPECT_TRUE(LoadLanguage(dir_.Path(), language_, texts_, state_, host_)) << name;
+        EXPECT_EQ(texts_.Text(TextKey::File), file);
+        EXPECT_EQ(state_.TipsFile, "") << name;
+    }
+    EXPECT_TRUE(host_.Messages.empty());
+}
+
+// A language file may name a tips file of its own; the window then tries it before the English
+// tips. Only a file name is taken, found beside the language file or in a later folder.
+TEST_F(LanguagesTest, TheTipsFileALanguageNamesIsFoundBesideIt) {
+    struct Case {
+        const char* Tips;   // the "tips" value
+        const char* Where;  // which folders hold a file of that name: "user", "shipped", ""
+        const char* Found;  // the folder it is taken from, "" for none
+    };
+    const Case cases[] = {
+        {"Deutsch.tps", "user", "user"},
+        {"Deutsch.tps", "shipped", "shipped"},
+        {"Deutsch.tps", "user shipped", "user"},
+        {"Deutsch.tps", "", ""},
+        {"", "user", ""},
+        {"../tips.tps", "user", ""},
+        {"sub/Deutsch.tps", "user", ""},
+        {"..", "", ""},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        const std::string user = dir / "user/Languages/";
+        const std::string shipped = dir / "shipped/Languages/";
+        WriteBytes(user + "Deutsch.lng", kGoodHeader + "tips=" + c.Tips + "\r\n");
+        WriteBytes(dir / "user/tips.tps", "000=\r\n");
+        for (const auto& [folder, path] : {std::pair{"user", user}, std::pair{"shipped", shipped}})
+            if (std::string(c.Where).find(folder) != std::string::npos)
+                WriteBytes(path + c.Tips, "000=Tipps\r\n");
+        std::string language = "Deutsch";
+        LanguageState state;
+        RecordingLanguageHost host;
+        ASSERT_TRUE(LoadLanguage({user, shipped}, language, texts_, state, host)) << c.Tips;
+        EXPECT_EQ(state.TipsFileName, c.Tips);
+        const std::string expected = std::string(c.Found).empty()
+                                         ? ""
+                                         : dir / (std::string(c.Found) + "/Languages/" + c.Tips);
+        EXPECT_EQ(state.TipsFile, expected) << c.Tips << " in " << c.Where;
+        std::vector<std::string> tried{"english.tps"};
+        if (!expected.empty())
+            tried.insert(tried.begin(), expected);
+        EXPECT_EQ(LanguageTipsFiles(state, {"english.tps"}), tried);
+        // The built-in English has none.
+        language = kEnglishInternal;
+        LoadLanguage({user, shipped}, language, texts_, state, host);
+        EXPECT_EQ(state.TipsFile, "");
+        EXPECT_EQ(state.TipsFileName, "");
+    }
 }
 
 TEST(LanguageNameFromTitleTest, CutsAtTheFirstDashAndTrims) {

@@ -65,8 +65,10 @@ std::size_t CountDollars(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '$'));
 }
 
+const char* const kShippedLanguages[] = {"Deutsch", "Francais", "Russkij"};
+
 TEST(ShippedLanguagesTest, TranslateEveryShownTextAndNameTheTranslator) {
-    for (const char* name : {"Deutsch", "Francais"}) {
+    for (const char* name : kShippedLanguages) {
         LineList lines;
         ASSERT_TRUE(ReadLinesFile(kDataDir + "Languages/" + name + ".lng", lines)) << name;
         UiStrings texts;
@@ -88,13 +90,29 @@ TEST(ShippedLanguagesTest, TranslateEveryShownTextAndNameTheTranslator) {
             sameAsEnglish += texts.Text(key) == english;
         }
         EXPECT_LT(sameAsEnglish, 10) << name;  // "Options", "[optional]" and the like
-        // The program's further texts are translated too.
+        // The program's further texts are translated too; a few read the same in German or
+        // French as in English.
         for (const UiStrings::ExtraText& extra : UiStrings::ExtraTexts()) {
-            EXPECT_NE(texts.Text(extra.Key), extra.English) << name << " " << extra.Key;
+            const bool mayStay = extra.Key == static_cast<int>(TextKey::VersionLabel) ||
+                                 extra.Key == static_cast<int>(TextKey::OkButton);
+            if (!mayStay)
+                EXPECT_NE(texts.Text(extra.Key), extra.English) << name << " " << extra.Key;
+            EXPECT_TRUE(keys.Has(std::to_string(extra.Key))) << name << " " << extra.Key;
             EXPECT_EQ(CountDollars(texts.Text(extra.Key)), CountDollars(std::string(extra.English)))
                 << name << " " << extra.Key;
         }
         EXPECT_FALSE(state.Locale.empty()) << name;
+        // In a language of another script a text of ASCII letters only is one left English.
+        if (state.Locale == "ru") {
+            auto ascii = [](const std::string& text) {
+                return std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            };
+            for (int key = 1; key <= 99; ++key)
+                EXPECT_FALSE(ascii(texts.Text(key))) << name << " " << key;
+            for (const UiStrings::ExtraText& extra : UiStrings::ExtraTexts())
+                EXPECT_FALSE(ascii(texts.Text(extra.Key))) << name << " " << extra.Key;
+        }
     }
 }
 
@@ -102,9 +120,19 @@ TEST(ShippedLanguagesTest, AreOfferedAndChosenByTheInstallerLanguage) {
     LanguageState state;
     std::string language = kEnglishInternal;
     ListLanguages(kDataDir, FixedInstallerLanguage("1036"), state, language);
-    EXPECT_EQ(state.LanguageTitles, (std::vector<std::string>{kEnglishInternal, "Deutsch - German",
-                                                              "Francais - French"}));
+    EXPECT_EQ(state.LanguageTitles,
+              (std::vector<std::string>{
+                  kEnglishInternal, "Deutsch - German",
+                  "Fran\xC3\xA7"
+                  "ais - French",
+                  "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9 - Russian"}));
+    EXPECT_EQ(state.LanguageNames,
+              (std::vector<std::string>{kEnglishInternal, "Deutsch", "Francais", "Russkij"}));
     EXPECT_EQ(language, "Francais");
+    std::string russian = kEnglishInternal;
+    LanguageState fresh;
+    ListLanguages(kDataDir, FixedInstallerLanguage("1049"), fresh, russian);
+    EXPECT_EQ(russian, "Russkij");
     UiStrings texts;
     NullLanguageHost host;
     language = LanguageNameFromTitle(state.LanguageTitles[1]);
@@ -113,18 +141,35 @@ TEST(ShippedLanguagesTest, AreOfferedAndChosenByTheInstallerLanguage) {
     EXPECT_TRUE(host.Messages.empty());
 }
 
-TEST(ShippedTipsTest, EveryTipIsShownWholeInTurn) {
+// The tips of every language that ships its own, and the English ones.
+class ShippedTipsTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShippedTipsTest, EveryTipIsShownWholeInTurn) {
+    std::string path = kDataDir + "tips.tps";
+    if (!GetParam().empty()) {
+        std::string language = GetParam();
+        UiStrings texts;
+        LanguageState state;
+        NullLanguageHost host;
+        ASSERT_TRUE(LoadLanguage(kDataDir, language, texts, state, host));
+        ASSERT_FALSE(state.TipsFile.empty()) << GetParam() << " names no tips file it ships";
+        path = state.TipsFile;
+    }
     LineList lines;
-    ASSERT_TRUE(ReadLinesFile(kDataDir + "tips.tps", lines));
+    ASSERT_TRUE(ReadLinesFile(path, lines));
     std::vector<std::string> expected;
     for (const auto& line : lines) {
         if (line.size() > 4 && line[3] == '=' && line.substr(0, 3) != "000")
             expected.push_back(std::string(line.substr(4)) + "\r\n");
     }
     ASSERT_GE(expected.size(), 15u);
+    // A translation has every English tip, no more and no fewer.
+    LineList english;
+    ASSERT_TRUE(ReadLinesFile(kDataDir + "tips.tps", english));
+    EXPECT_EQ(lines.size(), english.size());
     TipsState tips;
     RecordingTipPanel panel;
-    ASSERT_EQ(LoadTips(tips, kDataDir + "tips.tps", panel), TipsLoadResult::Loaded);
+    ASSERT_EQ(LoadTips(tips, path, panel), TipsLoadResult::Loaded);
     int number = 0;
     for (std::size_t n = 1; n <= expected.size(); ++n) {
         ASSERT_TRUE(ShowNextTip(tips, number, panel));
@@ -134,5 +179,10 @@ TEST(ShippedTipsTest, EveryTipIsShownWholeInTurn) {
     ASSERT_TRUE(ShowNextTip(tips, number, panel));
     EXPECT_EQ(number, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedTipsTest, ::testing::Values("", "Deutsch", "Russkij"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param.empty() ? std::string("English") : info.param;
+                         });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "config/Languages.h"
 #include "config/Tips.h"
 #include "core/FileIo.h"
 #include "tests/TestFiles.h"
@@ -155,6 +156,49 @@ TEST_F(TipsTest, TheFirstExistingTipsFileIsChosen) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ChooseTipsFile(c.Candidates), c.Chosen);
+}
+
+// The tips of the interface language: its own file when it has one and it is there, else the
+// English tips.tps; a language is known here only by what its file said.
+TEST_F(TipsTest, TheLanguagesOwnTipsComeFirstAndEnglishOtherwise) {
+    struct Case {
+        const char* Name;
+        const char* TipsKey;  // the language file's "tips" value; null: built-in English
+        bool OwnFileThere;
+        const char* FirstTip;
+    };
+    const Case cases[] = {
+        {"own tips", "Deutsch.tps", true, "Erster Tipp\r\n"},
+        {"own tips missing", "Deutsch.tps", false, "Tip one\r\n"},
+        {"names none", "", true, "Tip one\r\n"},
+        {"English", nullptr, true, "Tip one\r\n"},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        const std::string folder = dir / "Languages/";
+        WriteBytes(dir / "tips.tps", TenTips());
+        if (c.OwnFileThere)
+            WriteBytes(folder + "Deutsch.tps", "000=Tipps\r\n001=Erster Tipp\r\n002=Zweiter\r\n");
+        std::string language = kEnglishInternal;
+        if (c.TipsKey) {
+            WriteBytes(folder + "Deutsch.lng",
+                       std::string("program=vrt\r\nversion=2\r\ntips=") + c.TipsKey + "\r\n");
+            language = "Deutsch";
+        }
+        struct : LanguageHost {
+            void ShowErrorMessage(const std::string&) override {}
+            void ApplyInterfaceTexts() override {}
+        } host;
+        UiStrings texts;
+        LanguageState state;
+        LoadLanguage(std::vector<std::string>{folder}, language, texts, state, host);
+        const std::string path = ChooseTipsFile(LanguageTipsFiles(state, {dir / "tips.tps"}));
+        TipsState tips;
+        FakeTipPanel panel;
+        int number = 0;
+        ASSERT_TRUE(RunTipStep(tips, path, number, panel)) << c.Name;
+        EXPECT_EQ(panel.Shown.back(), c.FirstTip) << c.Name;
+    }
 }
 
 TEST_F(TipsTest, LoadOutcomes) {

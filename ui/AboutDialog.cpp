@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/UiStrings.h"
 #include "core/Version.h"
 #include "ui/Icons.h"
 #include "ui/LinkLabel.h"
 #include "ui/Platform.h"
 #include "ui/ProgramInfo.h"
 #include "ui/QtText.h"
+#include "ui/UiLook.h"
 
 namespace velorith {
 
@@ -36,11 +38,12 @@ std::string MailTo(const std::string& address) {
 
 }  // namespace
 
-AboutDialog::AboutDialog(const std::string& language, const std::string& translatorName,
+AboutDialog::AboutDialog(const UiStrings& texts, const std::string& translatorName,
                          const std::string& translatorEmail, Platform& desktop, QWidget* parent)
     : QDialog(parent), desktop_(desktop) {
     setObjectName(QStringLiteral("aboutDialog"));
-    setWindowTitle(QStringLiteral("About Velorith"));
+    const auto text = [&texts](TextKey key) { return ToQString(texts.Text(key)); };
+    setWindowTitle(text(TextKey::AboutTitle));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     QFont base = font();
@@ -78,11 +81,11 @@ AboutDialog::AboutDialog(const std::string& language, const std::string& transla
     colour(name, kNavy);
     QLabel* version = label(QString(), "versionLabel", 128, 48);
     version->setFont(TitleFont(16));
-    version->setText(QStringLiteral("Version ") + QString::fromLatin1(kVersion));
+    version->setText(ToQString(
+        PutNameInText(texts.Text(TextKey::VersionLabel), kVersion, NameWithoutPlaceholder::After)));
     version->adjustSize();
     colour(version, kNavy);
-    label(QStringLiteral("Copyright \u00a9 Tamberlin. All rights reserved."), "rightsNotice", 48,
-          84);
+    label(text(TextKey::RightsNotice), "rightsNotice", 48, 84);
 
     auto caption = [&](const QString& text, const char* objectName, int x, int y) {
         QLabel* shown = label(QString(), objectName, x, y);
@@ -98,23 +101,23 @@ AboutDialog::AboutDialog(const std::string& language, const std::string& transla
         shown->move(x, y);
         return shown;
     };
-    QLabel* homepage = caption(QStringLiteral("Homepage:"), "homepageCaption", 48, 112);
-    QLabel* support = caption(QStringLiteral("Support Email:"), "supportCaption", 48, 128);
+    QLabel* homepage = caption(text(TextKey::HomepageCaption), "homepageCaption", 48, 112);
+    QLabel* support = caption(text(TextKey::SupportEmailCaption), "supportCaption", 48, 128);
     // The links start at 144 unless a bold caption in the desktop's font reaches further.
     const int linksX =
         std::max({144, homepage->geometry().right() + 6, support->geometry().right() + 6});
     links_[kHomepage] = link(QString::fromLatin1(kMakerWebText), "homepageLink", linksX, 112);
     links_[kSupport] = link(QString::fromLatin1(kSupportEmail), "supportLink", linksX, 128);
 
-    QLabel* translatorCaption = caption(ToQString(language) + QStringLiteral(" Translation by:"),
-                                        "translatorCaption", 48, 160);
+    // Each language words the credit itself ("Deutsche Übersetzung von:").
+    QLabel* translatorCaption = caption(text(TextKey::TranslationBy), "translatorCaption", 48, 160);
     links_[kTranslator] = link(QString(), "translatorLink", 0, 160);
     QLabel* plainName = label(QString(), "translatorName", 0, 160);
     translatorCaption->hide();
     links_[kTranslator]->hide();
     plainName->hide();
 
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_ = new QPushButton(EscapeMnemonics(text(TextKey::OkButton)), this);
     ok_->setObjectName(QStringLiteral("okButton"));
     ok_->setAutoDefault(false);
     ok_->setGeometry(132, 160, 89, 25);

@@ -12,6 +12,7 @@ namespace velorith {
 
 class LinkLabel;
 class Platform;
+class UiStrings;
 
 // The modal "About Velorith": icon, name, version, rights notice, the homepage and support links
 // and, when the loaded language names a translator, a row crediting the translator. Tab moves a
@@ -22,8 +23,8 @@ class AboutDialog : public QDialog {
     // The keyboard items in their Tab order.
     enum Item : int { kHomepage = 0, kSupport = 1, kTranslator = 2, kOk = 3, kNone = -1 };
 
-    // language: the loaded interface language's name, shown before " Translation by:".
-    AboutDialog(const std::string& language, const std::string& translatorName,
+    // Every caption comes from texts, the interface language's.
+    AboutDialog(const UiStrings& texts, const std::string& translatorName,
                 const std::string& translatorEmail, Platform& desktop, QWidget* parent = nullptr);
 
     bool HasTranslatorRow() const { return translatorRow_; }

@@ -277,7 +277,13 @@ void EmailPage::CopyOutputToClipboard() {
 }
 
 void EmailPage::ShowStatusText(const std::string& text) {
-    host_.SetStatusText(0, text);
+    // The only status the script gives is the copy notice, worded so that it follows the
+    // language.
+    if (text == host_.Texts().Text(TextKey::CopiedToClipboard))
+        host_.SetStatusWords(
+            0, [](const UiStrings& texts) { return texts.Text(TextKey::CopiedToClipboard); });
+    else
+        host_.SetStatusText(0, text);
 }
 
 void EmailPage::StartCopyNoticeTimer() {

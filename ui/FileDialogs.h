@@ -8,9 +8,15 @@ class QWidget;
 
 namespace velorith {
 
-// The filter of the dialogs that pick HTML files.
-inline constexpr const char* kHtmlFileFilter =
-    "HTML files (*.htm, *.html)|*.htm; *.html|All Files (*.*)|*.*";
+class UiStrings;
+
+// The filter of the dialogs that pick HTML files, described in the interface language:
+// "HTML files (*.htm, *.html)|*.htm; *.html|All Files (*.*)|*.*" in English.
+std::string HtmlFileFilter(const UiStrings& texts);
+// The filter of the dialog that names a script file with the extension (without its dot).
+std::string ScriptFileFilter(const UiStrings& texts, const std::string& extension);
+// The filter of the template editor's dialog.
+std::string TemplateFileFilter(const UiStrings& texts);
 
 // One use of the platform's file dialogs, as the window sets it up. Filter is in the
 // "description|patterns|description|patterns" form, patterns separated by ";".

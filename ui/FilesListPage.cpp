@@ -290,14 +290,15 @@ void FilesListPage::RunEditCommand(std::optional<EditCommand> command) {
 }
 
 void FilesListPage::ShowListCount() {
-    host_.SetStatusText(0, ListCountText(host_.Texts(), files_.size()));
+    host_.SetStatusWords(
+        0, [count = files_.size()](const UiStrings& texts) { return ListCountText(texts, count); });
 }
 
 void FilesListPage::AddFiles() {
     FileDialogRequest request;
     request.Mode = FileDialogRequest::Kind::OpenFiles;
     request.StartFolder = WithTrailingSeparator(host_.Desktop().DocumentsFolder());
-    request.Filter = kHtmlFileFilter;
+    request.Filter = HtmlFileFilter(host_.Texts());
     request.FilterIndex = host_.FileFilterIndex();
     const FileDialogAnswer answer = host_.Dialogs().ShowFileDialog(request);
     if (!answer.Accepted || answer.Paths.empty())
@@ -387,11 +388,13 @@ void FilesListPage::SelectAllListed() {
 
 void FilesListPage::RunConversion() {
     const UiStrings& texts = host_.Texts();
-    host_.SetStatusText(0, texts.Text(TextKey::Converting) + " " + std::to_string(files_.size()) +
-                               " " + texts.Text(TextKey::TextFiles));
+    host_.SetStatusWords(0, [count = files_.size()](const UiStrings& words) {
+        return words.Text(TextKey::Converting) + " " + std::to_string(count) + " " +
+               words.Text(TextKey::TextFiles);
+    });
     // The dialog is the run's; it is closed and released only after the run has returned.
     QWidget* window = this->window();
-    ProgressDialog dialog(window);
+    ProgressDialog dialog(texts, window);
     connect(&dialog, &ProgressDialog::CancelRequested, this, [this] { host_.StopConversion(); });
     dialog.show();
     dialog.raise();
@@ -416,7 +419,8 @@ void FilesListPage::RunConversion() {
     // A window closed during the run has nobody left to tell.
     if (host_.Closed())
         return;
-    host_.SetStatusAfterRun(BatchSummaryText(result, texts));
+    host_.SetStatusAfterRun(
+        [result](const UiStrings& words) { return BatchSummaryText(result, words); });
     std::string message;
     auto list = [&](TextKey heading, std::size_t count, auto line) {
         if (count == 0)

@@ -32,6 +32,7 @@
 #include "ui/PercentBar.h"
 #include "ui/Platform.h"
 #include "ui/ProgramInfo.h"
+#include "ui/ProgressDialog.h"
 #include "ui/QtText.h"
 #include "ui/SingleFilePage.h"
 #include "ui/StatusPanels.h"
@@ -247,7 +248,7 @@ void MainWindow::ConnectCommands() {
             [this](int index) { selector_->SelectTemplate(index); });
 }
 
-void MainWindow::FitWindowSize() {
+QSize MainWindow::DesignedSize() {
     // The reference client area, or more where the texts of the language need it.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -262,17 +263,31 @@ void MainWindow::FitWindowSize() {
     }
     const int chrome = menuBar()->sizeHint().height();
     QSize size = sizeHint().expandedTo(QSize(kClientSize.width(), kClientSize.height() + chrome));
-    // Opens at the designed size; the layouts decide how small it may get, and the size the
-    // user chooses is not kept.
-    // A small screen (or a large scale factor) gets as much of it as there is, never less
-    // than the layouts need.
+    // A small screen (or a large scale factor) gets as much of it as there is.
     if (const QScreen* shown = screen()) {
         // Before the first showing the frame is unknown: room for a usual title bar and border.
         const QSize frame = (frameGeometry().size() - geometry().size()).expandedTo(QSize(8, 40));
-        size =
-            size.boundedTo(shown->availableGeometry().size() - frame).expandedTo(minimumSizeHint());
+        size = size.boundedTo(shown->availableGeometry().size() - frame);
     }
-    resize(isVisible() ? this->size().expandedTo(size) : size);
+    // Never less than the layouts need, whatever the screen.
+    return size.expandedTo(minimumSizeHint()).expandedTo(minimumSize());
+}
+
+void MainWindow::FitWindowSize() {
+    // Opens at the designed size and takes the new language's one at a language change, so a
+    // window that widened for longer texts narrows again; a size the user chose stays, grown
+    // only as far as the layouts need. The size is looked at before the layouts are asked,
+    // since they grow the window to the new minimum.
+    const bool userSized = isVisible() && fittedSize_.isValid() && size() != fittedSize_;
+    const QSize designed = DesignedSize();
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    if (userSized) {
+        resize(size().expandedTo(minimumSizeHint()));
+        return;
+    }
+    resize(designed);
+    fittedSize_ = size();
 }
 
 WindowPage* MainWindow::Page(int page) const {
@@ -281,7 +296,16 @@ WindowPage* MainWindow::Page(int page) const {
 }
 
 void MainWindow::SetStatusText(int panel, const std::string& text) {
+    if (panel >= 0 && panel < StatusPanels::kPanelCount)
+        statusWords_[static_cast<std::size_t>(panel)] = nullptr;
     status_->SetText(panel, text);
+}
+
+void MainWindow::SetStatusWords(int panel, StatusWords words) {
+    const std::string text = words ? words(texts_) : std::string();
+    SetStatusText(panel, text);
+    if (panel >= 0 && panel < StatusPanels::kPanelCount)
+        statusWords_[static_cast<std::size_t>(panel)] = std::move(words);
 }
 
 QString MainWindow::StatusText(int panel) const {
@@ -321,7 +345,7 @@ void MainWindow::ActivatePage(int page) {
 
 void MainWindow::ShowTemplateStatusIfAny() {
     if (!templates_.TemplateNames.empty())
-        SetStatusText(4, selector_->TemplateStatusText());
+        SetStatusWords(4, [this](const UiStrings&) { return selector_->TemplateStatusText(); });
 }
 
 void MainWindow::ApplyInterfaceTexts() {
@@ -337,10 +361,14 @@ void MainWindow::ApplyInterfaceTexts() {
         pages_->setTabText(i, EscapeMnemonics(ToQString(texts_.Text(tabKeys[i]))));
     for (int i = 0; i < 4; ++i)
         Page(i)->ApplyTexts(texts_);
-    // Status panels that show texts.
-    ShowTemplateStatusIfAny();
-    if (shownPage_ == kFilesListPage)
-        filesPage_->ShowListCount();
+    if (progressDialog_)
+        progressDialog_->ApplyTexts(texts_);
+    // Status panels that show words of the texts are worded anew; the others keep theirs (a
+    // page that shows no template status keeps its panel empty).
+    for (int panel = 0; panel < StatusPanels::kPanelCount; ++panel)
+        if (const StatusWords& words = statusWords_[static_cast<std::size_t>(panel)])
+            status_->SetText(panel, words(texts_));
+    ReloadTipsForLanguage();
 
     FitWindowSize();
 }
@@ -351,7 +379,8 @@ void MainWindow::OnCopyNoticeTimer() {
     else if (activePage_ == kEmailPage)
         email_->RemoveOutputSelection();
     copyNoticeTimer_->stop();
-    SetStatusText(0, texts_.Text(TextKey::CopiedToClipboard));
+    SetStatusWords(0,
+                   [](const UiStrings& texts) { return texts.Text(TextKey::CopiedToClipboard); });
 }
 
 void MainWindow::StartCopyNoticeTimer() {
@@ -463,9 +492,30 @@ void MainWindow::OpenMakerWebSite() {
     services_.Desktop.OpenWebAddress(kMakerWebAddress);
 }
 
+std::vector<std::string> MainWindow::TipsFiles() const {
+    return LanguageTipsFiles(languages_, locations_.TipsFiles);
+}
+
 void MainWindow::ShowNextTipCommand() {
-    RunTipStep(tips_, ChooseTipsFile(locations_.TipsFiles), settings_.NumberTips, *singleFile_);
+    RunTipStep(tips_, ChooseTipsFile(TipsFiles()), settings_.NumberTips, *singleFile_);
     ShowPage(kSingleFilePage);
+}
+
+void MainWindow::ReloadTipsForLanguage() {
+    // Before start-up has read the tips there is nothing to replace.
+    if (tipsFile_.empty())
+        return;
+    tipsFile_ = ChooseTipsFile(TipsFiles());
+    tips_ = TipsState{};
+    // A missing file disabled the tips; the new language's may be there.
+    commands_->Items().ShowNextTip->setEnabled(true);
+    singleFile_->EnableTips();
+    if (LoadTips(tips_, tipsFile_, *singleFile_) != TipsLoadResult::Loaded)
+        return;
+    // The tip shown stays the same one, in the new language.
+    int before = settings_.NumberTips - 1;
+    if (ShowNextTip(tips_, before, *singleFile_))
+        settings_.NumberTips = before;
 }
 
 void MainWindow::ToggleWordWrap() {
@@ -587,13 +637,14 @@ void MainWindow::StartConversion() {
     commands_->BeginBusy();
     setCursor(Qt::BusyCursor);
     ClearStopRequest();
-    statusAfterRun_.clear();
+    statusAfterRun_ = nullptr;
 
     // The page's work.
     Page(activePage_)->RunConversion();
 
     // Back to idle, with the page's word on how the run went.
-    SetStatusText(0, statusAfterRun_);
+    SetStatusWords(0, std::move(statusAfterRun_));
+    statusAfterRun_ = nullptr;
     unsetCursor();
     progress_ = nullptr;
     commands_->EndBusy();

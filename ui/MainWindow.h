@@ -90,7 +90,8 @@ class MainWindow : public QMainWindow,
     void ShowErrorMessage(const std::string& text) override;
     // Shows text in a status panel (0 to 4); an empty text shows a single blank.
     void SetStatusText(int panel, const std::string& text) override;
-    void SetStatusAfterRun(const std::string& text) override { statusAfterRun_ = text; }
+    void SetStatusWords(int panel, StatusWords words) override;
+    void SetStatusAfterRun(StatusWords words) override { statusAfterRun_ = std::move(words); }
 
     // Start Conversion: runs the work of the page shown.
     void StartConversion();
@@ -114,6 +115,9 @@ class MainWindow : public QMainWindow,
     void RunTemplatesEditor();
     void RunOptionsCommand();
     void ShowAbout();
+    // Loads the language (a file name without ".lng", or the built-in English) and applies it
+    // at once, as OK in the Options does; a missing file is reported and gives English.
+    void SetInterfaceLanguage(const std::string& language);
 
     // State, for the dialogs of later commands and for tests.
     int ShownPage() const { return shownPage_; }
@@ -143,6 +147,11 @@ class MainWindow : public QMainWindow,
     WindowCommands& Commands() override { return *commands_; }
     // The progress dialog while a batch runs, else null.
     ProgressDialog* RunningProgressDialog() const { return progressDialog_; }
+    // The tips files to try for the interface language, its own first.
+    std::vector<std::string> TipsFiles() const;
+    // The size the layouts and the language call for, which the window takes at a language
+    // change unless the user has resized it.
+    QSize DesignedSize();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -155,6 +164,8 @@ class MainWindow : public QMainWindow,
     void CreateWindowKeys();
     void ConnectCommands();
     void FitWindowSize();
+    // The tips of the interface language in place of the ones shown, at the same tip.
+    void ReloadTipsForLanguage();
 
     WindowPage* Page(int page) const;
     void RefreshKeyIndicators();
@@ -223,7 +234,14 @@ class MainWindow : public QMainWindow,
     bool numLockOn_ = false;
     int fileFilterIndex_ = 0;  // the filter pair selected when a file dialog was last confirmed
     ProgressTarget* progress_ = nullptr;
-    std::string statusAfterRun_;  // panel 0 once the run is over
+    StatusWords statusAfterRun_;  // panel 0 once the run is over
+    // The words of each status panel that follows the language; empty for a fixed text.
+    std::array<StatusWords, 5> statusWords_{};
+    // The size the window last took from FitWindowSize; another size is the user's.
+    QSize fittedSize_;
+    // The tips file read at start-up or at the last language change; empty before the tips
+    // were first loaded.
+    std::string tipsFile_;
     ProgressDialog* progressDialog_ = nullptr;
     qint64 lastPumpMs_ = -1;      // when the events were last handled; -1 at an operation's start
     qint64 pumpClockStepMs_ = 0;  // the step of the clock that times the pumps

@@ -31,7 +31,7 @@ void MainWindow::RunOptionsCommand() {
     if (options.exec() != QDialog::Accepted)
         return;
     options.StoreInto(settings_);
-    LoadLanguage(locations_.LanguageFolders, settings_.Language, texts_, languages_, *this);
+    SetInterfaceLanguage(settings_.Language);
     // "Clear" takes effect only now: the address box and the history that is saved go together.
     if (options.ClearChosen())
         email_->ClearHistory();
@@ -39,8 +39,13 @@ void MainWindow::RunOptionsCommand() {
         settings_.EmailHistory.clear();
 }
 
+void MainWindow::SetInterfaceLanguage(const std::string& language) {
+    settings_.Language = language;
+    LoadLanguage(locations_.LanguageFolders, settings_.Language, texts_, languages_, *this);
+}
+
 void MainWindow::ShowAbout() {
-    AboutDialog about(settings_.Language, languages_.TranslatorName, languages_.TranslatorEmail,
+    AboutDialog about(texts_, languages_.TranslatorName, languages_.TranslatorEmail,
                       services_.Desktop, this);
     about.exec();
 }

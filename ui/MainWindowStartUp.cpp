@@ -153,9 +153,9 @@ void MainWindow::StartUp(const QStringList& arguments) {
     activateWindow();
 
     // 27. The tips: the one after the tip shown last.
-    const std::string tipsFile = ChooseTipsFile(locations_.TipsFiles);
-    LoadTips(tips_, tipsFile, *singleFile_);
-    RunTipStep(tips_, tipsFile, settings_.NumberTips, *singleFile_);
+    tipsFile_ = ChooseTipsFile(TipsFiles());
+    LoadTips(tips_, tipsFile_, *singleFile_);
+    RunTipStep(tips_, tipsFile_, settings_.NumberTips, *singleFile_);
 
     // 28. Hand over the command-line files.
     HandFilesToPage(commandLineFiles);
@@ -275,8 +275,9 @@ void MainWindow::SetOutputFileName(const std::string& name) {
     singleFile_->SetOutputFileName(name);
 }
 
-void MainWindow::ShowTemplateStatus(const std::string& text) {
-    SetStatusText(4, text);
+void MainWindow::ShowTemplateStatus(const std::string&) {
+    // Worded by the selector, so that the status follows the language.
+    SetStatusWords(4, [this](const UiStrings&) { return selector_->TemplateStatusText(); });
 }
 
 void MainWindow::ShowErrorMessage(const std::string& text) {

@@ -77,10 +77,15 @@ OptionsDialog::OptionsDialog(const ProgramSettings& settings, const LanguageStat
     languageRow->addWidget(languages_, 1);
 
     // Entry 0 is the built-in English, then the titles of the files; entry i stands for
-    // LanguageNames entry i.
-    languages_->addItem(QString::fromLatin1(kEnglishInternal));
-    for (std::size_t i = 1; i < languages.LanguageTitles.size(); ++i)
-        languages_->addItem(ToQString(languages.LanguageTitles[i]));
+    // LanguageNames entry i, which it carries, since a title may show another name than the
+    // file's ("Français").
+    languages_->addItem(text(TextKey::BuiltInEnglish), QString::fromLatin1(kEnglishInternal));
+    for (std::size_t i = 1; i < languages.LanguageTitles.size(); ++i) {
+        const std::string name = i < languages.LanguageNames.size()
+                                     ? languages.LanguageNames[i]
+                                     : LanguageNameFromTitle(languages.LanguageTitles[i]);
+        languages_->addItem(ToQString(languages.LanguageTitles[i]), ToQString(name));
+    }
     languages_->setCurrentIndex(0);
     for (std::size_t i = 0; i < languages.LanguageNames.size(); ++i)
         if (languages.LanguageNames[i] == settings.Language &&
@@ -90,7 +95,7 @@ OptionsDialog::OptionsDialog(const ProgramSettings& settings, const LanguageStat
         }
     languages_->installEventFilter(this);
 
-    ok_ = button(QStringLiteral("OK"), "okButton");
+    ok_ = button(text(TextKey::OkButton), "okButton");
     byDefault_ = button(text(TextKey::ByDefault), "byDefaultButton");
     cancel_ = button(text(TextKey::Cancel), "cancelButton");
     auto* buttons = new QHBoxLayout;
@@ -138,7 +143,7 @@ void OptionsDialog::ChooseClear() {
 }
 
 std::string OptionsDialog::ChosenLanguage() const {
-    return LanguageNameFromTitle(ToStdString(languages_->currentText()));
+    return ToStdString(languages_->currentData().toString());
 }
 
 void OptionsDialog::StoreInto(ProgramSettings& settings) const {

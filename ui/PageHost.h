@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ enum PageNumber : int {
     kEmailPage = 3
 };
 
+// A status panel's text made from the interface texts, so that it is made again when the
+// language changes.
+using StatusWords = std::function<std::string(const UiStrings& texts)>;
+
 // What a page may ask of the window that holds it: the program's state, the event pump and
 // stop flag, the status bar, the commands, and the dialog and desktop seams.
 class PageHost : public ConversionHost {
@@ -46,8 +51,11 @@ class PageHost : public ConversionHost {
     virtual int& FileFilterIndex() = 0;
     // Shows text in a status panel (0 to 4); an empty text shows a single blank.
     virtual void SetStatusText(int panel, const std::string& text) = 0;
+    // Shows words in a status panel and makes them again from the new texts when the
+    // language changes, until the panel is set anew.
+    virtual void SetStatusWords(int panel, StatusWords words) = 0;
     // What status panel 0 shows once the running Start Conversion is over (empty by default).
-    virtual void SetStatusAfterRun(const std::string& text) = 0;
+    virtual void SetStatusAfterRun(StatusWords words) = 0;
     // Panel 4: "Output:" and the current template's name, when there are templates.
     virtual void ShowTemplateStatusIfAny() = 0;
     virtual bool InsertMode() const = 0;

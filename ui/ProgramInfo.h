@@ -10,8 +10,6 @@ inline constexpr const char* kMakerWebAddress = "https://www.tamberlin.example/"
 inline constexpr const char* kMakerWebText = "www.tamberlin.example";
 // The maker's support address; the About dialog writes to it with the subject "Velorith".
 inline constexpr const char* kSupportEmail = "support@tamberlin.example";
-// The fixed caption of the Help menu's web item.
-inline constexpr const char* kMakerWebItem = "Tamberlin on the Web";
 // The name of the single-instance guard.
 inline constexpr const char* kInstanceGuardName = "Velorith";
 

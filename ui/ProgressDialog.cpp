@@ -6,17 +6,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/UiStrings.h"
 #include "ui/PercentBar.h"
 #include "ui/QtText.h"
+#include "ui/UiLook.h"
 
 namespace velorith {
 
-ProgressDialog::ProgressDialog(QWidget* owner)
+ProgressDialog::ProgressDialog(const UiStrings& texts, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
                          Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("progressDialog"));
-    setWindowTitle(QStringLiteral("Progress"));
     setModal(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -39,17 +40,16 @@ ProgressDialog::ProgressDialog(QWidget* owner)
         bar->setMinimumWidth(401);
         bar->SetRefreshHandler([this] { RefreshPercentLabels(); });
     }
-    auto* progressLabel = new QLabel(QStringLiteral("Progress:"), this);
-    progressLabel->setObjectName(QStringLiteral("progressLabel"));
+    progressLabel_ = new QLabel(this);
+    progressLabel_->setObjectName(QStringLiteral("progressLabel"));
     bytesLabel_ = new QLabel(this);
     bytesLabel_->setObjectName(QStringLiteral("bytesLabel"));
     bytesLabel_->setTextFormat(Qt::PlainText);
     bytesLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    bytesLabel_->setAccessibleName(QStringLiteral("Progress:"));
     // Screen readers name the overall bar by its caption.
-    progressLabel->setBuddy(overallBar_);
+    progressLabel_->setBuddy(overallBar_);
 
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_ = new QPushButton(this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setMinimumWidth(105);
     cancel_->setAutoDefault(false);
@@ -61,7 +61,7 @@ ProgressDialog::ProgressDialog(QWidget* owner)
     layout->addWidget(fileBar_);
     layout->addSpacing(10);
     auto* progressRow = new QHBoxLayout;
-    progressRow->addWidget(progressLabel);
+    progressRow->addWidget(progressLabel_);
     progressRow->addStretch();
     progressRow->addWidget(bytesLabel_);
     layout->addLayout(progressRow);
@@ -73,11 +73,21 @@ ProgressDialog::ProgressDialog(QWidget* owner)
     buttonRow->addStretch();
     layout->addLayout(buttonRow);
 
+    ApplyTexts(texts);
     setFixedSize(435, sizeHint().height());
     RefreshPercentLabels();
 }
 
+void ProgressDialog::ApplyTexts(const UiStrings& texts) {
+    if (!captionSet_)
+        setWindowTitle(ToQString(texts.Text(TextKey::ProgressTitle)));
+    progressLabel_->setText(ToQString(texts.Text(TextKey::ProgressCaption)));
+    bytesLabel_->setAccessibleName(ToQString(texts.Text(TextKey::ProgressCaption)));
+    cancel_->setText(EscapeMnemonics(ToQString(texts.Text(TextKey::Cancel))));
+}
+
 void ProgressDialog::SetCaption(const std::string& text) {
+    captionSet_ = true;
     setWindowTitle(ToQString(text));
 }
 

@@ -9,6 +9,7 @@ class QPushButton;
 namespace velorith {
 
 class PercentBar;
+class UiStrings;
 
 // The small window a batch run shows: the file being converted and its output, a per-file bar
 // that the engine moves, an overall bar the run moves, each with a percent label, and "Cancel".
@@ -18,7 +19,10 @@ class PercentBar;
 class ProgressDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit ProgressDialog(QWidget* owner = nullptr);
+    explicit ProgressDialog(const UiStrings& texts, QWidget* owner = nullptr);
+
+    // The title (until the run sets its caption), "Progress:" and "Cancel" from texts.
+    void ApplyTexts(const UiStrings& texts);
 
     void SetCaption(const std::string& text);
     void SetInputPath(const std::string& path);
@@ -52,6 +56,7 @@ class ProgressDialog : public QDialog {
   private:
     void ElidePaths();
 
+    QLabel* progressLabel_;
     QLabel* inputLabel_;
     QLabel* outputLabel_;
     QLabel* bytesLabel_;
@@ -61,6 +66,7 @@ class ProgressDialog : public QDialog {
     QString inputPath_;
     QString outputPath_;
     bool finishing_ = false;
+    bool captionSet_ = false;  // the run has put its own caption into the title
 };
 
 }  // namespace velorith

@@ -1,9 +1,23 @@
 #include <QFileDialog>
 
+#include "core/UiStrings.h"
 #include "ui/FileDialogs.h"
 #include "ui/QtText.h"
 
 namespace velorith {
+
+std::string HtmlFileFilter(const UiStrings& texts) {
+    return texts.Text(TextKey::HtmlFilesFilter) + " (*.htm, *.html)|*.htm; *.html|" +
+           texts.Text(TextKey::AllFilesFilter) + " (*.*)|*.*";
+}
+
+std::string ScriptFileFilter(const UiStrings& texts, const std::string& extension) {
+    return texts.Text(TextKey::ScriptFilesFilter) + " (*." + extension + ")|*." + extension + ";";
+}
+
+std::string TemplateFileFilter(const UiStrings& texts) {
+    return texts.Text(TextKey::ScriptTemplateFilter) + "|*.ini";
+}
 
 QStringList QtNameFilters(const std::string& filter) {
     const QStringList parts = ToQString(filter).split(QLatin1Char('|'));

@@ -1,8 +1,9 @@
 // A documentation tool, not part of the program: starts the window as the program does, fills
 // every page with sample content and saves pictures of the four pages, the progress dialog, the
-// target-exists question, the template editor and the Options as PNG files, which the manual
-// shows. Used by scripts/screenshots.
-//   usage: velorith-screenshots FOLDER
+// target-exists question, the template editor, the Options and About as PNG files, which the
+// manual shows. Used by scripts/screenshots; with a language (a file name of Languages/ without
+// ".lng") the window is switched to it first, as the Options do.
+//   usage: velorith-screenshots FOLDER [LANGUAGE]
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include "batch/OutputConflicts.h"
 #include "core/FileIo.h"
 #include "core/ProgramFolder.h"
+#include "ui/AboutDialog.h"
 #include "ui/CodeEditor.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainWindow.h"
@@ -112,7 +114,7 @@ int RunScreenshotTour(MainWindow& window, const QString& folder,
     window.StartConversion();
     ok &= Save(&window, folder, QStringLiteral("email"));
 
-    ProgressDialog progress(&window);
+    ProgressDialog progress(window.Texts(), &window);
     progress.SetCaption(window.Texts().Text(TextKey::Converting) + " (3/6)");
     progress.SetInputPath(root + "contact.htm");
     progress.SetOutputPath(root + "contact.js");
@@ -141,6 +143,12 @@ int RunScreenshotTour(MainWindow& window, const QString& folder,
     ok &= Save(&options, folder, QStringLiteral("options"));
     options.close();
 
+    AboutDialog about(window.Texts(), window.Languages().TranslatorName,
+                      window.Languages().TranslatorEmail, services.Desktop, &window);
+    about.show();
+    ok &= Save(&about, folder, QStringLiteral("about"));
+    about.close();
+
     window.close();
     QDir(sampleFolder).removeRecursively();
     return ok ? 0 : 1;
@@ -153,8 +161,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velorith"));
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: velorith-screenshots FOLDER\n");
+    if (arguments.size() != 2 && arguments.size() != 3) {
+        std::fprintf(stderr, "usage: velorith-screenshots FOLDER [LANGUAGE]\n");
         return 2;
     }
     velorith::QtPlatform desktop;
@@ -164,5 +172,7 @@ int main(int argc, char* argv[]) {
     dialogs.SetOwner(&window);
     prompts.SetOwner(&window);
     window.StartUp({});
+    if (arguments.size() == 3)
+        window.SetInterfaceLanguage(velorith::ToStdString(arguments[2]));
     return velorith::RunScreenshotTour(window, arguments[1], {prompts, dialogs, desktop});
 }

@@ -167,8 +167,9 @@ void SingleFilePage::Activate() {
 }
 
 void SingleFilePage::RunConversion() {
-    host_.SetStatusText(
-        0, host_.Texts().Text(TextKey::Converting) + " " + ToStdString(inputField_->text()));
+    host_.SetStatusWords(0, [input = ToStdString(inputField_->text())](const UiStrings& texts) {
+        return texts.Text(TextKey::Converting) + " " + input;
+    });
     ConvertSingleFile();
 }
 
@@ -191,7 +192,7 @@ void SingleFilePage::OpenInputFile() {
     FileDialogRequest request;
     request.Mode = FileDialogRequest::Kind::OpenFile;
     request.StartFolder = StartFolder(settings.InDirectory, host_.Desktop());
-    request.Filter = kHtmlFileFilter;
+    request.Filter = HtmlFileFilter(host_.Texts());
     request.FilterIndex = host_.FileFilterIndex();
     const FileDialogAnswer answer = host_.Dialogs().ShowFileDialog(request);
     if (answer.Accepted && !answer.Paths.empty()) {
@@ -218,10 +219,8 @@ void SingleFilePage::SaveOutputAs() {
     request.FileName =
         extension.empty() ? std::string(FileNamePart(output)) : std::string(BaseNamePart(output));
     request.StartFolder = StartFolder(settings.OutDirectory, host_.Desktop());
-    if (extension.size() > 1)
-        request.Filter = "Script Files (*" + extension + ")|*" + extension + ";";
-    else
-        request.Filter = "Script Files (*." + fileExt + ")|*." + fileExt + ";";
+    request.Filter =
+        ScriptFileFilter(host_.Texts(), extension.size() > 1 ? extension.substr(1) : fileExt);
     request.FilterIndex = host_.FileFilterIndex();
     const FileDialogAnswer answer = host_.Dialogs().ShowFileDialog(request);
     if (answer.Accepted && !answer.Paths.empty()) {
@@ -257,9 +256,18 @@ void SingleFilePage::ShowTipText(const std::string& text) {
     tipText_->setPlainText(shown);
 }
 
+void SingleFilePage::ShowTipsNotice(TipsNotice notice) {
+    ShowTipText(host_.Texts().Text(notice == TipsNotice::Missing ? TextKey::TipsFileMissing
+                                                                 : TextKey::TipsFileUnreadable));
+}
+
 void SingleFilePage::DisableTips() {
     host_.Commands().Items().ShowNextTip->setEnabled(false);
     tipPanel_->setEnabled(false);
+}
+
+void SingleFilePage::EnableTips() {
+    tipPanel_->setEnabled(true);
 }
 
 void SingleFilePage::ReportFailure(TextKey heading, const std::string& path,
@@ -267,8 +275,10 @@ void SingleFilePage::ReportFailure(TextKey heading, const std::string& path,
     if (host_.Closed())
         return;
     const UiStrings& texts = host_.Texts();
-    host_.SetStatusAfterRun(PutNameInText(texts.Text(TextKey::NotConvertedStatus), input,
-                                          NameWithoutPlaceholder::After));
+    host_.SetStatusAfterRun([input](const UiStrings& words) {
+        return PutNameInText(words.Text(TextKey::NotConvertedStatus), input,
+                             NameWithoutPlaceholder::After);
+    });
     host_.Prompts().ShowErrorMessage(
         PutNameInText(texts.Text(heading), path, NameWithoutPlaceholder::After) + " " + reason);
 }
@@ -300,7 +310,9 @@ void SingleFilePage::ConvertSingleFile() {
         if (AskTargetExists(output, ConflictForm::SingleForm, flags, texts, host_.Prompts()) ||
             flags.CancelAll) {
             bar->SetPosition(0);
-            host_.SetStatusAfterRun(texts.Text(TextKey::CancelledNothingWritten));
+            host_.SetStatusAfterRun([](const UiStrings& words) {
+                return words.Text(TextKey::CancelledNothingWritten);
+            });
             return;
         }
     }
@@ -316,14 +328,17 @@ void SingleFilePage::ConvertSingleFile() {
     bar->SetPosition(0);
     switch (result.Outcome) {
         case FileOutcome::Written:
-            host_.SetStatusAfterRun(PutNameInText(texts.Text(TextKey::WrittenStatus), output,
-                                                  NameWithoutPlaceholder::After));
+            host_.SetStatusAfterRun([output](const UiStrings& words) {
+                return PutNameInText(words.Text(TextKey::WrittenStatus), output,
+                                     NameWithoutPlaceholder::After);
+            });
             if (result.TextEnd.Cut())
                 host_.Prompts().ShowNotice(input + ": " + TextEndWarning(result.TextEnd, texts));
             break;
         case FileOutcome::Stopped:
             // A stop leaves the output as it was.
-            host_.SetStatusAfterRun(texts.Text(TextKey::StoppedNothingWritten));
+            host_.SetStatusAfterRun(
+                [](const UiStrings& words) { return words.Text(TextKey::StoppedNothingWritten); });
             break;
         case FileOutcome::Failed: {
             // The output's heading already says it was not written: the system's words do

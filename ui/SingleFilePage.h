@@ -45,7 +45,10 @@ class SingleFilePage : public WindowPage, public TipPanelView {
 
     // TipPanelView.
     void ShowTipText(const std::string& text) override;
+    void ShowTipsNotice(TipsNotice notice) override;
     void DisableTips() override;
+    // The tip panel comes on again (a language change may bring a tips file).
+    void EnableTips();
 
   private:
     void ConvertSingleFile();

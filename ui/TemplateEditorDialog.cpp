@@ -34,8 +34,6 @@ namespace velorith {
 
 namespace {
 
-constexpr const char* kTemplateFilter = "Script Template|*.ini";
-
 // The multi-line boxes show line breaks as Qt does; the file keeps the CR LF of the original.
 QString ToBoxText(const std::string& text) {
     QString shown = ToQString(text);
@@ -543,7 +541,7 @@ void TemplateEditorDialog::SaveTemplateAs() {
     request.Mode = FileDialogRequest::Kind::SaveFile;
     request.StartFolder = folder_;
     request.FileName = ToStdString(list_->currentText());
-    request.Filter = kTemplateFilter;
+    request.Filter = TemplateFileFilter(texts_);
     // Asked below instead, once the name has its ".ini": the dialog would test the bare name.
     request.ConfirmOverwrite = false;
     const FileDialogAnswer answer = services_.Dialogs.ShowFileDialog(request);
@@ -588,9 +586,14 @@ void TemplateEditorDialog::SaveTemplateAs() {
 void TemplateEditorDialog::DeleteTemplate() {
     const int index = list_->currentIndex();
     const std::string path = EntryPath(index);
-    const std::string question =
-        PutNameInText(texts_.Text(TextKey::RecycleBinQuestion), EntryFileName(index),
-                      NameWithoutPlaceholder::Before);
+    // Windows calls the place the Recycle Bin, the Linux desktops the Trash.
+#ifdef _WIN32
+    constexpr TextKey kTrashQuestion = TextKey::RecycleBinQuestion;
+#else
+    constexpr TextKey kTrashQuestion = TextKey::TrashQuestion;
+#endif
+    const std::string question = PutNameInText(texts_.Text(kTrashQuestion), EntryFileName(index),
+                                               NameWithoutPlaceholder::Before);
     if (services_.Prompts.AskQuestion(question, QuestionButtons::OkCancel) != QuestionAnswer::Ok)
         return;
     // A file that could not be moved is not reported; the entry goes all the same.

@@ -78,8 +78,9 @@ void TextBlockPage::ApplyTexts(const UiStrings& texts) {
 }
 
 void TextBlockPage::RunConversion() {
-    host_.SetStatusText(
-        0, host_.Texts().Text(TextKey::Converting) + " " + host_.Texts().Text(TextKey::TextBlock));
+    host_.SetStatusWords(0, [](const UiStrings& texts) {
+        return texts.Text(TextKey::Converting) + " " + texts.Text(TextKey::TextBlock);
+    });
     output_->clear();
     LineList lines = TextToLines(input_->TextBytes());
     LineList converted;
@@ -93,7 +94,8 @@ void TextBlockPage::RunConversion() {
     output_->selectAll();
     if (host_.Settings().AutoCopyToClipboard) {
         QGuiApplication::clipboard()->setText(output_->toPlainText());
-        host_.SetStatusText(0, host_.Texts().Text(TextKey::CopiedToClipboard));
+        host_.SetStatusWords(
+            0, [](const UiStrings& texts) { return texts.Text(TextKey::CopiedToClipboard); });
         host_.StartCopyNoticeTimer();
     }
     host_.Commands().SetCutAndCopyEnabled(true);

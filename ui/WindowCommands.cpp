@@ -86,7 +86,6 @@ WindowCommands::WindowCommands(QWidget* window) : QObject(window) {
     a.About = MakeAction(window, "actionAbout");
     a.About->setShortcut(QKeySequence(Qt::Key_F2));
     a.MakerWeb = MakeAction(window, "actionMakerWeb");
-    a.MakerWeb->setText(QString::fromLatin1(kMakerWebItem));
     a.ShowNextTip = MakeAction(window, "actionShowNextTip");
     a.ShowNextTip->setShortcut(QKeySequence(Qt::Key_F3));
 }
@@ -146,10 +145,12 @@ void WindowCommands::FillConversionToolbar(QToolBar* bar) const {
 
 void WindowCommands::ApplyTexts(const UiStrings& texts) {
     const Actions& a = actions_;
-    const auto item = [&texts](QAction* action, TextKey key, const char* keys) {
+    // The key names in the desktop's words for the language ("Strg+Entf"), from the toolkit's
+    // translations, which are loaded before the texts are applied.
+    const auto item = [&texts](QAction* action, TextKey key, QKeySequence keys) {
         QString caption = EscapeMnemonics(ToQString(texts.Text(key)));
-        if (keys)
-            caption += QLatin1Char('\t') + QLatin1String(keys);
+        if (!keys.isEmpty())
+            caption += QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
         action->setText(caption);
     };
 
@@ -157,27 +158,29 @@ void WindowCommands::ApplyTexts(const UiStrings& texts) {
     const TextKey menuKeys[4] = {TextKey::File, TextKey::Edit, TextKey::View, TextKey::Help};
     for (int i = 0; i < 4; ++i)
         menus_[i]->setTitle(MenuCaption(texts.Text(menuKeys[i])));
-    // Menu items with their shortcut texts.
-    item(a.OpenFile, TextKey::OpenFile, "Ctrl+O");
-    item(a.SaveFileAs, TextKey::SaveFileAs, "Ctrl+S");
-    item(a.AddFiles, TextKey::AddFiles, "Ctrl+I");
-    item(a.AddFolder, TextKey::AddFolder, "Ctrl+D");
-    item(a.RemoveFromList, TextKey::RemoveFromList, "Ctrl+Del");
-    item(a.Options, TextKey::Options, "Ctrl+Enter");
-    item(a.StartConversion, TextKey::StartConversion, "Ctrl+R");
-    item(a.StopConversion, TextKey::StopConversion, "Esc");
-    item(a.TemplatesEditor, TextKey::TemplatesEditor, nullptr);
-    item(a.Exit, TextKey::Exit, "Alt+F4");
-    item(a.SelectAll, TextKey::SelectAll, "Ctrl+A");
-    item(a.Cut, TextKey::Cut, "Ctrl+X");
-    item(a.Copy, TextKey::Copy, "Ctrl+C");
-    item(a.Paste, TextKey::Paste, "Ctrl+V");
-    item(a.Delete, TextKey::Delete, "Del");
-    item(a.WordWrap, TextKey::WordWrap, "Ctrl+W");
-    item(a.Font, TextKey::Font, "Ctrl+F");
-    item(a.HelpTopics, TextKey::HelpTopics, "F1");
-    item(a.About, TextKey::AboutProgram, "F2");
-    item(a.ShowNextTip, TextKey::ShowNextTip, "F3");
+    // Menu items with their shortcut texts. Options shows the Enter of its keys, Stop the
+    // window's own Escape key.
+    item(a.OpenFile, TextKey::OpenFile, a.OpenFile->shortcut());
+    item(a.SaveFileAs, TextKey::SaveFileAs, a.SaveFileAs->shortcut());
+    item(a.AddFiles, TextKey::AddFiles, a.AddFiles->shortcut());
+    item(a.AddFolder, TextKey::AddFolder, a.AddFolder->shortcut());
+    item(a.RemoveFromList, TextKey::RemoveFromList, a.RemoveFromList->shortcut());
+    item(a.Options, TextKey::Options, QKeySequence(Qt::CTRL | Qt::Key_Enter));
+    item(a.StartConversion, TextKey::StartConversion, a.StartConversion->shortcut());
+    item(a.StopConversion, TextKey::StopConversion, QKeySequence(Qt::Key_Escape));
+    item(a.TemplatesEditor, TextKey::TemplatesEditor, {});
+    item(a.Exit, TextKey::Exit, a.Exit->shortcut());
+    item(a.SelectAll, TextKey::SelectAll, a.SelectAll->shortcut());
+    item(a.Cut, TextKey::Cut, QKeySequence(Qt::CTRL | Qt::Key_X));
+    item(a.Copy, TextKey::Copy, QKeySequence(Qt::CTRL | Qt::Key_C));
+    item(a.Paste, TextKey::Paste, QKeySequence(Qt::CTRL | Qt::Key_V));
+    item(a.Delete, TextKey::Delete, QKeySequence(Qt::Key_Delete));
+    item(a.WordWrap, TextKey::WordWrap, a.WordWrap->shortcut());
+    item(a.Font, TextKey::Font, a.Font->shortcut());
+    item(a.HelpTopics, TextKey::HelpTopics, a.HelpTopics->shortcut());
+    item(a.About, TextKey::AboutProgram, a.About->shortcut());
+    item(a.ShowNextTip, TextKey::ShowNextTip, a.ShowNextTip->shortcut());
+    item(a.MakerWeb, TextKey::MakerOnTheWeb, {});
     // Toolbar hints.
     const std::pair<QAction*, TextKey> hints[] = {{a.AddFiles, TextKey::AddFiles},
                                                   {a.AddFolder, TextKey::AddFolder},

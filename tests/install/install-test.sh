@@ -35,6 +35,9 @@ installed_files=(
   share/velorith/Templates/Tcl.ini
   share/velorith/Languages/Deutsch.lng
   share/velorith/Languages/Francais.lng
+  share/velorith/Languages/Russkij.lng
+  share/velorith/Languages/Deutsch.tps
+  share/velorith/Languages/Russkij.tps
   share/velorith/tips.tps
   share/applications/$app.desktop
   share/metainfo/$app.metainfo.xml
@@ -261,6 +264,9 @@ check_packages() {
   if [ -x "$build/bin/velorith" ]; then
     grep -Eq '(^|, )libqt6svg6($| |,)' <<<"$depends" ||
       fail "the package does not depend on libqt6svg6: '$depends'"
+    # Qt's own texts in the interface language come from its translations package.
+    grep -Eq '(^|, )qt6-translations-l10n($| |,)' <<<"$depends" ||
+      fail "the package does not depend on qt6-translations-l10n: '$depends'"
   fi
   [ "$(dpkg-deb -f "$deb" Section)" = devel ] || fail "section"
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
@@ -268,7 +274,8 @@ check_packages() {
   local top
   top=$(basename "$tgz" .tar.gz)
   listing=$(tar -tzf "$tgz")
-  for f in velorith-cli Templates/JavaScript.ini Languages/Deutsch.lng tips.tps manual/index.html; do
+  for f in velorith-cli Templates/JavaScript.ini Languages/Deutsch.lng Languages/Russkij.lng \
+    Languages/Deutsch.tps tips.tps manual/index.html; do
     grep -qx "$top/$f" <<<"$listing" || fail "not in $(basename "$tgz"): $top/$f"
   done
   # The unpacked archive runs in the portable layout: the templates beside it are listed.

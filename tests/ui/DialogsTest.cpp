@@ -217,7 +217,7 @@ void DialogsTest::renameCancelled() {
 }
 
 void DialogsTest::progressPercentLabelsTurnWhiteAbove50() {
-    ProgressDialog dialog;
+    ProgressDialog dialog{UiStrings{}};
     QCOMPARE(dialog.windowTitle(), QString("Progress"));
     QCOMPARE(dialog.FileBar()->PercentLabel()->text(), QString("0%"));
     dialog.FileBar()->SetPosition(50);
@@ -239,7 +239,7 @@ void DialogsTest::progressPercentLabelsTurnWhiteAbove50() {
 // Moved a percent at a time (as a long file's share read moves it), a bar is painted whole at
 // each step: it once painted only the part behind its label, so its fill stood still.
 void DialogsTest::progressBarsRepaintWholeAtEachPercent() {
-    ProgressDialog dialog;
+    ProgressDialog dialog{UiStrings{}};
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     class PaintedRects : public QObject {
@@ -267,7 +267,7 @@ void DialogsTest::progressBarsRepaintWholeAtEachPercent() {
 }
 
 void DialogsTest::progressCancelEscapeAndCloseBoxOnlyAskToStop() {
-    ProgressDialog dialog;
+    ProgressDialog dialog{UiStrings{}};
     QSignalSpy cancels(&dialog, &ProgressDialog::CancelRequested);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -293,7 +293,7 @@ void DialogsTest::targetQuestionOpensBesideTheProgress() {
     QFETCH(bool, atTheRightEdge);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(screen.width() >= 1200, "needs the wide offscreen screen the test is run with");
-    ProgressDialog progress;
+    ProgressDialog progress{UiStrings{}};
     progress.show();
     QVERIFY(QTest::qWaitForWindowExposed(&progress));
     const int x = atTheRightEdge ? screen.right() - progress.frameGeometry().width() - 20 : 40;

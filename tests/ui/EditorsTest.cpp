@@ -507,7 +507,7 @@ void EditorsTest::everyControlHasAName() {
 
 void EditorsTest::everyDialogControlHasAName() {
     UiStrings texts;
-    ProgressDialog progress;
+    ProgressDialog progress(texts);
     progress.SetInputPath("/site/page.html");
     ExpectEveryControlNamed(progress, "progress");
     for (ConflictForm form : {ConflictForm::BatchForm, ConflictForm::SingleForm}) {
@@ -532,7 +532,7 @@ void EditorsTest::everyDialogControlHasAName() {
     ExpectEveryControlNamed(options, "options");
 
     for (const char* translator : {"", "Anna"}) {
-        AboutDialog about("Deutsch", translator, translator[0] ? "anna@example.com" : "", desktop);
+        AboutDialog about(texts, translator, translator[0] ? "anna@example.com" : "", desktop);
         ExpectEveryControlNamed(about, "about");
         // The focus holder names the link the keyboard highlights.
         about.StepHighlight(true);

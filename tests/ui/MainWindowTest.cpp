@@ -250,7 +250,7 @@ void MainWindowTest::menuCaptionsAndShortcutTexts() {
         {"Exit", "Exit\tAlt+F4"},
         {"Delete", "Delete\tDel"},
         {"ShowNextTip", "Show Next Tip\tF3"},
-        {"MakerWeb", kMakerWebItem}};
+        {"MakerWeb", "Tamberlin on the Web"}};
     for (const auto& [name, text] : items)
         QCOMPARE(WithoutMnemonic(Command(window, name)->text()), QString(text));
     QCOMPARE(Command(window, "OpenFile")->text(), QString("&Open File\tCtrl+O"));
@@ -286,10 +286,11 @@ void VerifyMenusHaveUniqueMnemonics(QMenuBar* bar) {
         QVERIFY(!keys.contains(QChar()));
         QCOMPARE(QSet<QChar>(keys.begin(), keys.end()).size(), keys.size());
     }
-    // The shortcut text stays after the tab.
+    // The shortcut text stays after the tab, in the key names of the language ("Strg+O").
+    const QString openKeys = QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText);
     for (QAction* action : bar->actions().at(0)->menu()->actions())
         if (action->objectName() == QLatin1String("actionOpenFile"))
-            QVERIFY(action->text().endsWith(QLatin1String("\tCtrl+O")));
+            QVERIFY(action->text().endsWith(QLatin1Char('\t') + openKeys));
 }
 
 void MainWindowTest::altLetterOpensTheMenuFromTheEditor() {
@@ -311,10 +312,13 @@ void MainWindowTest::mnemonicsAreUniqueAndFollowTheLanguage() {
     MainWindow& window = fixture.Start();
     VerifyMenusHaveUniqueMnemonics(window.menuBar());
     const QString englishEdit = window.menuBar()->actions().at(1)->text();
-    window.Settings().Language = "Deutsch";
-    LoadLanguage(window.Locations().LanguageFolders, window.Settings().Language, window.Texts(),
-                 window.Languages(), window);
-    VerifyMenusHaveUniqueMnemonics(window.menuBar());
+    // Russian: letters of another script carry the keys.
+    for (const char* language : {"Russkij", "Deutsch"}) {
+        window.Settings().Language = language;
+        LoadLanguage(window.Locations().LanguageFolders, window.Settings().Language, window.Texts(),
+                     window.Languages(), window);
+        VerifyMenusHaveUniqueMnemonics(window.menuBar());
+    }
     const QString germanEdit = window.menuBar()->actions().at(1)->text();
     QVERIFY(germanEdit != englishEdit);
     QCOMPARE(QString(germanEdit).remove(QLatin1Char('&')).trimmed(),

@@ -69,8 +69,8 @@ class OptionsAboutTest : public QObject {
     void clearThenOkEmptiesTheHistory();
     void okWithoutClearKeepsTheHistory();
     void byDefaultLeavesProcessingAlone();
-    void languageTitleIsCutAtTheDash_data();
-    void languageTitleIsCutAtTheDash();
+    void anEntryStandsForItsLanguageFile_data();
+    void anEntryStandsForItsLanguageFile();
     void unknownLanguageShowsAndStoresEnglish();
     void tabRingAndArrowsInTheLanguageList();
     void germanAppliesAtOnceToWindowAndQt();
@@ -164,18 +164,20 @@ void OptionsAboutTest::byDefaultLeavesProcessingAlone() {
     QVERIFY(Same(Read(s), Switches{true, true, true, true, true, true}));
 }
 
-void OptionsAboutTest::languageTitleIsCutAtTheDash_data() {
+void OptionsAboutTest::anEntryStandsForItsLanguageFile_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("stored");
     QTest::newRow("name - lang") << "Deutsch - German"
-                                 << "Deutsch";
+                                 << "Other";
     QTest::newRow("dash first") << "-Klingon"
-                                << "-Klingon";
+                                << "Other";
+    QTest::newRow("accents") << QStringLiteral("Fran\u00e7ais - French") << "Other";
     QTest::newRow("english") << QString::fromLatin1(kEnglishInternal)
                              << QString::fromLatin1(kEnglishInternal);
 }
 
-void OptionsAboutTest::languageTitleIsCutAtTheDash() {
+void OptionsAboutTest::anEntryStandsForItsLanguageFile() {
+    // The title shows the language as its file says, the settings keep the file's name.
     QFETCH(QString, title);
     QFETCH(QString, stored);
     LanguageState languages;
@@ -187,6 +189,8 @@ void OptionsAboutTest::languageTitleIsCutAtTheDash() {
     OptionsDialog dialog(settings, languages, texts);
     auto* list = Find<QComboBox>(dialog, "languageList");
     QCOMPARE(list->itemText(0), QString::fromLatin1(kEnglishInternal));
+    QCOMPARE(list->itemText(1), title);
+    QCOMPARE(list->currentIndex(), 1);
     list->setCurrentIndex(title == QString::fromLatin1(kEnglishInternal) ? 0 : 1);
     dialog.StoreInto(settings);
     QCOMPARE(Q(settings.Language), stored);
@@ -305,7 +309,8 @@ void OptionsAboutTest::germanFailureSummary() {
 
 void OptionsAboutTest::aboutWithoutTranslator() {
     FakePlatform desktop;
-    AboutDialog about(kEnglishInternal, "", "", desktop);
+    UiStrings texts;
+    AboutDialog about(texts, "", "", desktop);
     QVERIFY(!about.HasTranslatorRow());
     // 370 wide as designed, wider only where the desktop's font needs it.
     QCOMPARE(about.height(), 190);
@@ -353,12 +358,12 @@ void OptionsAboutTest::aboutTranslatorRow() {
     QFETCH(QString, shown);
     QFETCH(QString, opened);
     FakePlatform desktop;
-    AboutDialog about("Deutsch", ToStdString(name), ToStdString(email), desktop);
+    UiStrings texts;
+    AboutDialog about(texts, ToStdString(name), ToStdString(email), desktop);
     QVERIFY(about.HasTranslatorRow());
     QCOMPARE(about.height(), 249);
     QCOMPARE(Find<QPushButton>(about, "okButton")->geometry().top(), 192);
-    QCOMPARE(Find<QLabel>(about, "translatorCaption")->text(),
-             QStringLiteral("Deutsch Translation by:"));
+    QCOMPARE(Find<QLabel>(about, "translatorCaption")->text(), QStringLiteral("Translation by:"));
     auto* link = Find<LinkLabel>(about, "translatorLink");
     if (shown.isEmpty()) {
         QVERIFY(link->isHidden());
@@ -373,7 +378,8 @@ void OptionsAboutTest::aboutTranslatorRow() {
 
 void OptionsAboutTest::aboutTabHighlightAndEnter() {
     FakePlatform desktop;
-    AboutDialog about(kEnglishInternal, "", "", desktop);
+    UiStrings texts;
+    AboutDialog about(texts, "", "", desktop);
     about.show();
     QVERIFY(QTest::qWaitForWindowActive(&about));
     auto* ok = Find<QPushButton>(about, "okButton");

@@ -457,9 +457,16 @@ void TemplateEditorTest::deleteFirstLoadsTheNewFirst() {
     EditorFixture f({"Alpha", "Beta", "Gamma"});
     f.Prompts.Answers = {QuestionAnswer::Ok};
     f.Editor->DeleteTemplate();
+    // The place is named as the desktop names it.
+#ifdef _WIN32
     QCOMPARE(f.Prompts.Questions,
              std::vector<std::string>{"Are you sure you want to send \"Alpha.ini\" to the "
                                       "Recycle Bin?"});
+#else
+    QCOMPARE(f.Prompts.Questions,
+             std::vector<std::string>{"Are you sure you want to move \"Alpha.ini\" to the "
+                                      "Trash?"});
+#endif
     QCOMPARE(f.Desktop.Trashed, std::vector<std::string>{f.Folder() + "Alpha.ini"});
     QCOMPARE(f.Templates.TemplateNames, (std::vector<std::string>{"Beta", "Gamma"}));
     QCOMPARE(f.List()->currentText(), QStringLiteral("Beta"));

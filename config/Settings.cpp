@@ -24,6 +24,13 @@ bool AllDigits(std::string_view text) {
     return true;
 }
 
+// An optional "-" and at least one digit: a window may stand left of or above the first screen.
+bool IsSignedNumber(std::string_view text) {
+    if (!text.empty() && text.front() == '-')
+        text.remove_prefix(1);
+    return !text.empty() && AllDigits(text);
+}
+
 bool AllDigitsOrMinus(std::string_view text) {
     for (const char c : text)
         if (!IsDigit(c) && c != '-')
@@ -112,6 +119,23 @@ void ApplySettingsLines(const LineList& lines, ProgramSettings& settings) {
     settings.FontBold = keys.Value("FontBold") == "1" ? 1 : 0;
     settings.FontItalic = keys.Value("FontItalic") == "1" ? 1 : 0;
     settings.ScriptName = std::string(keys.Value("ScriptName"));
+    // The window's place is taken whole or not at all, so that a half-written set cannot
+    // put the window off every screen.
+    WindowPlace place;
+    bool placeRead = true;
+    for (const auto& [key, field] : {std::pair<const char*, int*>{"WindowLeft", &place.Left},
+                                     {"WindowTop", &place.Top},
+                                     {"WindowWidth", &place.Width},
+                                     {"WindowHeight", &place.Height}}) {
+        const std::string_view* value = keys.Find(key);
+        if (!value || !IsSignedNumber(*value))
+            placeRead = false;
+        else
+            *field = ParseSettingsNumber(*value);
+    }
+    place.Maximized = keys.Value("WindowMaximized") == "1";
+    if (placeRead && place.Known())
+        settings.Window = place;
     // The first missing number ends the list; entries after a gap are lost.
     for (std::size_t n = 1;; ++n) {
         const std::string_view* email = keys.Find("Email" + std::to_string(n));
@@ -133,7 +157,7 @@ LineList SettingsLines(const ProgramSettings& settings, int shownPage,
                        const std::string& scriptName) {
     auto flag = [](bool value) { return value ? "1" : "0"; };
     LineList lines;
-    lines.reserve(21 + settings.EmailHistory.size());
+    lines.reserve(26 + settings.EmailHistory.size());
     lines.emplace_back(kSettingsSection);
     lines.emplace_back();
     lines.push_back("Language=" + OneLineOr(settings.Language, kEnglishInternal));
@@ -158,6 +182,13 @@ LineList SettingsLines(const ProgramSettings& settings, int shownPage,
     lines.push_back("FontItalic=" + std::to_string(settings.FontItalic));
     lines.push_back("FontCharset=" + std::to_string(settings.FontCharset));
     lines.push_back("ScriptName=" + OneLineOr(scriptName, ""));
+    if (settings.Window.Known()) {
+        lines.push_back("WindowLeft=" + std::to_string(settings.Window.Left));
+        lines.push_back("WindowTop=" + std::to_string(settings.Window.Top));
+        lines.push_back("WindowWidth=" + std::to_string(settings.Window.Width));
+        lines.push_back("WindowHeight=" + std::to_string(settings.Window.Height));
+        lines.push_back(std::string("WindowMaximized=") + flag(settings.Window.Maximized));
+    }
     // Numbered without gaps, since the first missing number ends the list on reading.
     std::size_t number = 0;
     for (const std::string& email : settings.EmailHistory) {

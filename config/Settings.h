@@ -14,6 +14,19 @@ inline constexpr const char* kSettingsSection = "[Velorith]";
 // The name of the built-in interface texts, used where a language file's name would go.
 inline constexpr const char* kEnglishInternal = "English (internal)";
 
+// Where the main window stood when it was closed: the frame's top-left corner and the client
+// area's size, in the desktop's logical pixels. Width 0 means none was saved.
+struct WindowPlace {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Maximized = false;
+
+    bool Known() const { return Width > 0 && Height > 0; }
+    friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
+
 // The persisted options, one field per key of the settings file. The folder and charset
 // defaults depend on the platform and are set by SetPlatformDefaults.
 struct ProgramSettings {
@@ -36,6 +49,7 @@ struct ProgramSettings {
     int FontCharset = 1;   // applied modulo 256
     std::string ScriptName;
     std::vector<std::string> EmailHistory;  // most recent first, no two equal
+    WindowPlace Window;
 
     friend bool operator==(const ProgramSettings&, const ProgramSettings&) = default;
 };

@@ -92,13 +92,25 @@ EmailAddressParts SplitEmailAddress(std::string_view text) {
     return parts;
 }
 
-bool IsEmailReadyForScript(std::string_view text) {
-    if (text.empty() || !MaskMatch(text, "*@*.*"))
-        return false;
+EmailReadiness CheckEmailReadiness(std::string_view text) {
+    using enum EmailReadiness;
+    if (text.empty())
+        return Empty;
+    if (!MaskMatch(text, "*@*.*"))
+        return text.find('@') == std::string_view::npos ? NoAt : NoDot;
     const EmailAddressParts parts = SplitEmailAddress(text);
+    if (parts.LocalPart.empty())
+        return NoName;
+    if (parts.DomainName.empty())
+        return NoDomain;
     // Top-level domains run up to 63 characters (".museum", ".online").
-    return !parts.LocalPart.empty() && !parts.DomainName.empty() && parts.TopLevel.size() >= 2 &&
-           parts.TopLevel.size() <= 63;
+    if (parts.TopLevel.size() < 2 || parts.TopLevel.size() > 63)
+        return EndingLength;
+    return Ready;
+}
+
+bool IsEmailReadyForScript(std::string_view text) {
+    return CheckEmailReadiness(text) == EmailReadiness::Ready;
 }
 
 bool ValidateEmailForScript(std::string_view text, RandomGenerator& random,

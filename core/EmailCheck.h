@@ -42,9 +42,14 @@ bool HasOnlyLocalPartCharacters(std::string_view text);
 // "*@*.*"; without an "@" everything is LocalPart, without a later "." the rest is DomainName.
 EmailAddressParts SplitEmailAddress(std::string_view text);
 
+// What the lenient check below finds missing in a text, in the order it looks.
+enum class EmailReadiness { Ready, Empty, NoAt, NoDot, NoName, NoDomain, EndingLength };
+
 // The lenient check that enables Start Conversion while the user types: the text as typed
 // (spaces count), a non-empty local part and domain, and a last part of 2 to 63 characters.
 bool IsEmailReadyForScript(std::string_view text);
+// The same check, saying what keeps the text from being ready.
+EmailReadiness CheckEmailReadiness(std::string_view text);
 
 // The strict check at generation: trims characters up to code 32 from both ends, then needs
 // the mask "*@*.*" and three non-empty parts of address characters only (the local part may also

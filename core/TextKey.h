@@ -188,6 +188,16 @@ enum class TextKey : int {
     TipsFileMissing = 355,       // "355" in the tip box when no tips file is found
     TipsFileUnreadable = 356,    // "356" in the tip box when the tips file cannot be read
     BuiltInEnglish = 357,        // "357" the Options' entry for the language without a file
+    // Why the e-mail page's Start is off, shown under the address while it is.
+    EmailReasonEmpty = 400,     // "400"
+    EmailReasonNoAt = 401,      // "401"
+    EmailReasonNoDot = 402,     // "402" such as "x@localhost"
+    EmailReasonNoName = 403,    // "403"
+    EmailReasonNoDomain = 404,  // "404"
+    EmailReasonEnding = 405,    // "405" the last part is too short or too long
+    // Names screen readers announce for controls without a caption of their own.
+    ScriptTemplateName = 406,  // "406" the template selectors
+    ConversionProgress = 407,  // "407" the status bar's progress bar
 };
 
 }  // namespace velorith

@@ -187,6 +187,14 @@ constexpr UiStrings::ExtraText kExtraDefaults[]{
     {355, "File 'Tips.tps' not Found!"},
     {356, "File \"Tips.tps\" not Found!"},
     {357, "English (internal)"},
+    {400, "Start needs the e-mail address to hide."},
+    {401, "Start needs an \"@\" between the name and the domain, as in name@example.com."},
+    {402, "Start needs a domain with a dot after the \"@\", as in name@example.com."},
+    {403, "Start needs a name before the \"@\"."},
+    {404, "Start needs a domain name between the \"@\" and the last dot."},
+    {405, "Start needs 2 to 63 characters after the last dot."},
+    {406, "Template:"},
+    {407, "Conversion progress"},
 };
 
 // Every further text needs its place in the table of texts, and the lookup needs them sorted.

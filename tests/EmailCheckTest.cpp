@@ -119,6 +119,30 @@ TEST(IsEmailReadyForScriptTest, LenientCheckOnTheTextAsTyped) {
         EXPECT_EQ(IsEmailReadyForScript(c.Text), c.Ready) << '"' << c.Text << '"';
 }
 
+struct ReadinessCase {
+    const char* Text;
+    EmailReadiness Expected;
+};
+
+// The page says why Start is off, so each missing piece must be told apart from the others.
+TEST(CheckEmailReadinessTest, NamesWhatIsMissing) {
+    using enum EmailReadiness;
+    const ReadinessCase cases[] = {
+        {"", Empty},
+        {"john.smith", NoAt},
+        {"x@localhost", NoDot},
+        {"john.smith.example@com", NoDot},
+        {"@example.com", NoName},
+        {"john@.com", NoDomain},
+        {"john@example.c", EndingLength},
+        {"john@example.", EndingLength},
+        {"john@example.com", Ready},
+        {"me+news@a.b.example.org", Ready},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckEmailReadiness(c.Text), c.Expected) << '"' << c.Text << '"';
+}
+
 TEST(ValidateEmailForScriptTest, StrictCheckAfterTrimming) {
     for (const auto& c : kAddressCases) {
         RandomGenerator random(1);

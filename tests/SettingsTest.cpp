@@ -120,6 +120,50 @@ TEST(SettingsFileTest, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(back, settings);
 }
 
+TEST(SettingsFileTest, TheWindowPlaceReadsBackTheSame) {
+    for (const WindowPlace& place :
+         {WindowPlace{-1280, 40, 900, 600, false}, WindowPlace{10, 20, 632, 480, true}}) {
+        ProgramSettings settings = Defaults();
+        settings.Window = place;
+        TempFolder dir;
+        ASSERT_TRUE(SaveSettings(settings, 0, "", dir / "tessvane.ini"));
+        ProgramSettings back = Defaults();
+        ASSERT_TRUE(LoadSettings(back, dir / "tessvane.ini"));
+        EXPECT_EQ(back.Window, place);
+    }
+}
+
+struct WindowPlaceCase {
+    const char* Lines;
+    WindowPlace Expected;
+};
+
+// An older file has no window keys; a broken set leaves the window where the program puts it.
+TEST(SettingsFileTest, TheWindowPlaceIsTakenWholeOrNotAtAll) {
+    const WindowPlaceCase cases[] = {
+        {"Language=Deutsch\r\n", {}},
+        {"WindowLeft=5\r\nWindowTop=6\r\nWindowWidth=700\r\nWindowHeight=500\r\n",
+         {5, 6, 700, 500, false}},
+        {"WindowLeft=-5\r\nWindowTop=-6\r\nWindowWidth=700\r\nWindowHeight=500\r\n"
+         "WindowMaximized=1\r\n",
+         {-5, -6, 700, 500, true}},
+        {"WindowLeft=5\r\nWindowWidth=700\r\nWindowHeight=500\r\n", {}},
+        {"WindowLeft=5\r\nWindowTop=6\r\nWindowWidth=0\r\nWindowHeight=500\r\n", {}},
+        {"WindowLeft=5\r\nWindowTop=6\r\nWindowWidth=-700\r\nWindowHeight=500\r\n", {}},
+        {"WindowLeft=5-\r\nWindowTop=6\r\nWindowWidth=700\r\nWindowHeight=500\r\n", {}},
+        {"WindowLeft=-\r\nWindowTop=6\r\nWindowWidth=700\r\nWindowHeight=500\r\n", {}},
+        {"WindowLeft=5\r\nWindowTop=6\r\nWindowWidth=7x\r\nWindowHeight=500\r\n", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(std::string("[Velorith]\r\n") + c.Lines).Window, c.Expected) << c.Lines;
+}
+
+TEST(SettingsFileTest, NoWindowPlaceWritesNoWindowKeys) {
+    const LineList lines = SettingsLines(Defaults(), 0, "");
+    for (const std::string_view line : lines)
+        EXPECT_FALSE(line.starts_with("Window")) << line;
+}
+
 struct LineBreakCase {
     const char* Name;
     void (*Set)(ProgramSettings& settings, const std::string& value);

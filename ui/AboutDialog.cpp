@@ -23,7 +23,6 @@ namespace {
 constexpr int kWidth = 370;
 constexpr int kHeight = 190;
 constexpr int kHeightWithTranslator = 249;
-const QColor kNavy(0, 0, 128);
 
 QFont TitleFont(int pixels) {
     QFont font(QStringLiteral("Arial"));
@@ -66,11 +65,8 @@ AboutDialog::AboutDialog(const UiStrings& texts, const std::string& translatorNa
         shown->move(x, y);
         return shown;
     };
-    auto colour = [](QLabel* shown, const QColor& c) {
-        QPalette palette = shown->palette();
-        palette.setColor(QPalette::WindowText, c);
-        shown->setPalette(palette);
-    };
+    // The title's colour is a role of the palette, so that a dark palette keeps it readable.
+    auto colour = [](QLabel* shown) { shown->setForegroundRole(AccentTextRole(shown->palette())); };
     QFont bold = base;
     bold.setBold(true);
 
@@ -78,13 +74,13 @@ AboutDialog::AboutDialog(const UiStrings& texts, const std::string& translatorNa
     name->setFont(TitleFont(20));
     name->setText(QString::fromLatin1(kProgramTitle));
     name->adjustSize();
-    colour(name, kNavy);
+    colour(name);
     QLabel* version = label(QString(), "versionLabel", 128, 48);
     version->setFont(TitleFont(16));
     version->setText(ToQString(
         PutNameInText(texts.Text(TextKey::VersionLabel), kVersion, NameWithoutPlaceholder::After)));
     version->adjustSize();
-    colour(version, kNavy);
+    colour(version);
     label(text(TextKey::RightsNotice), "rightsNotice", 48, 84);
 
     auto caption = [&](const QString& text, const char* objectName, int x, int y) {
@@ -156,14 +152,9 @@ AboutDialog::AboutDialog(const UiStrings& texts, const std::string& translatorNa
     for (std::size_t i = 0; i < links_.size(); ++i)
         connect(links_[i], &LinkLabel::Clicked, this, [this, i] { RunLink(static_cast<int>(i)); });
 
-    // Takes the keyboard focus while a link is highlighted, so that Enter reaches the dialog.
-    focusHolder_ = new QWidget(this);
-    focusHolder_->setObjectName(QStringLiteral("focusHolder"));
-    focusHolder_->setGeometry(0, 0, 0, 0);
-    focusHolder_->setFocusPolicy(Qt::StrongFocus);
-    // A screen reader on the holder reads the link it stands for.
-    focusHolder_->setAccessibleName(links_[kHomepage]->text());
-    focusHolder_->installEventFilter(this);
+    // The links take the focus themselves while the keyboard highlights them.
+    for (LinkLabel* shown : links_)
+        shown->installEventFilter(this);
     ok_->installEventFilter(this);
     installEventFilter(this);
 }
@@ -223,8 +214,7 @@ void AboutDialog::StepHighlight(bool forward) {
     }
     links_[static_cast<std::size_t>(next)]->SetHot(true);
     highlighted_ = next;
-    focusHolder_->setAccessibleName(links_[static_cast<std::size_t>(next)]->text());
-    focusHolder_->setFocus(Qt::TabFocusReason);
+    links_[static_cast<std::size_t>(next)]->setFocus(Qt::TabFocusReason);
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -236,10 +226,11 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        if (watched == focusHolder_) {
-            RunLink(highlighted_);
-            return true;
-        }
+        for (std::size_t i = 0; i < links_.size(); ++i)
+            if (watched == links_[i]) {
+                RunLink(static_cast<int>(i));
+                return true;
+            }
         if (watched == ok_) {
             accept();
             return true;

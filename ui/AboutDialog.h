@@ -47,7 +47,6 @@ class AboutDialog : public QDialog {
     std::string translatorTarget_;
     bool translatorRow_ = false;
     int highlighted_ = kNone;
-    QWidget* focusHolder_ = nullptr;
     QPushButton* ok_ = nullptr;
 };
 

@@ -1,6 +1,8 @@
 #include "ui/CodeEditor.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTextCursor>
@@ -134,10 +136,29 @@ void ApplyEditorFont(CodeEditor* editor, const ProgramSettings& settings) {
     font.setStrikeOut(false);
     editor->setFont(font);
     const unsigned color = static_cast<unsigned>(settings.FontColor);
+    if (color == 0) {
+        // Black by default would vanish on a dark palette: the palette's own text colour.
+        editor->setPalette(QPalette());
+        return;
+    }
     QPalette palette = editor->palette();
     palette.setColor(QPalette::Text,
                      QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
     editor->setPalette(palette);
+}
+
+std::string InstalledEditorFontName(const std::string& name) {
+    const QString family = ToQString(name);
+    for (const QString& installed : QFontDatabase::families())
+        if (installed.compare(family, Qt::CaseInsensitive) == 0)
+            return ToStdString(installed);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // A desktop without a theme answers with its proportional default: ask for a typewriter face.
+    if (!QFontInfo(fixed).fixedPitch()) {
+        fixed = QFont(QStringLiteral("monospace"));
+        fixed.setStyleHint(QFont::TypeWriter);
+    }
+    return ToStdString(QFontInfo(fixed).family());
 }
 
 }  // namespace velorith

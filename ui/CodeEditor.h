@@ -57,8 +57,13 @@ class CodeEditor : public QPlainTextEdit {
     bool overtype_ = false;
 };
 
+// name when a font family of that name is installed, else the family of the system's fixed-width
+// font: a name the font database lacks would open the font dialog on a proportional default.
+std::string InstalledEditorFontName(const std::string& name);
+
 // The code editors' font from the settings: face, height (negative: character height in
-// pixels), colour (0x00BBGGRR), bold and italic; never underlined or struck out.
+// pixels), colour (0x00BBGGRR; 0, the default, is the palette's text colour), bold and italic;
+// never underlined or struck out.
 void ApplyEditorFont(CodeEditor* editor, const ProgramSettings& settings);
 
 }  // namespace velorith

@@ -13,6 +13,7 @@
 #include <QClipboard>
 
 #include "config/Settings.h"
+#include "core/EmailCheck.h"
 #include "core/UiStrings.h"
 #include "ui/CodeEditor.h"
 #include "ui/QtText.h"
@@ -46,10 +47,16 @@ EmailPage::EmailPage(PageHost& host, QWidget* parent) : WindowPage(host, parent)
     subject_->setObjectName(QStringLiteral("subjectBox"));
     grid->addWidget(addressLabel_, 0, 0);
     grid->addWidget(address_, 0, 1);
-    grid->addWidget(linkTextLabel_, 1, 0);
-    grid->addWidget(linkText_, 1, 1);
-    grid->addWidget(subjectLabel_, 2, 0);
-    grid->addWidget(subject_, 2, 1);
+    grid->addWidget(linkTextLabel_, 2, 0);
+    grid->addWidget(linkText_, 2, 1);
+    grid->addWidget(subjectLabel_, 3, 0);
+    grid->addWidget(subject_, 3, 1);
+    // Why Start is off, right under the address, in the window's own text colour.
+    startReason_ = new QLabel(this);
+    startReason_->setObjectName(QStringLiteral("startReasonLabel"));
+    startReason_->setTextFormat(Qt::PlainText);
+    startReason_->setWordWrap(true);
+    grid->addWidget(startReason_, 1, 1);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
 
@@ -82,6 +89,11 @@ EmailPage::EmailPage(PageHost& host, QWidget* parent) : WindowPage(host, parent)
     connect(linkText_, &QLineEdit::selectionChanged, this, [this] { FollowSelection(linkText_); });
     connect(subject_, &QLineEdit::selectionChanged, this, [this] { FollowSelection(subject_); });
     connect(output_, &CodeEditor::textChanged, this, [this] { host_.RefreshEditCommands(); });
+    // Cut and Copy go off with the selection, however it went (the copy notice takes it).
+    connect(output_, &CodeEditor::selectionChanged, this, [this] {
+        if (host_.ActivePage() == kEmailPage)
+            host_.RefreshEditCommands();
+    });
     connect(output_, &CodeEditor::MouseReleased, this, [this] {
         host_.RefreshEditCommands();
         if (!output_->document()->isEmpty())
@@ -108,11 +120,15 @@ void EmailPage::ApplyTexts(const UiStrings& texts) {
     noScriptLabel_->setText(text(TextKey::AddNoScriptTag));
     outputGroup_->setTitle(EscapeMnemonics(text(TextKey::GetHtmlCode)));
     address_->setAccessibleName(addressLabel_->text());
+    // The box's own text field is what a screen reader lands in.
+    address_->lineEdit()->setAccessibleName(addressLabel_->text());
     linkText_->setAccessibleName(linkTextLabel_->text());
     subject_->setAccessibleName(subjectLabel_->text());
     noScript_->setAccessibleName(noScriptLabel_->text());
     output_->setAccessibleName(outputGroup_->title());
     SwapPlaceholder(placeholder_, text(TextKey::Optional));
+    if (host_.ActivePage() == kEmailPage)
+        RefreshStart();
 }
 
 void EmailPage::ResetPlaceholder(const QString& placeholder) {
@@ -148,7 +164,46 @@ void EmailPage::Activate() {
     output_->RemoveSelection();
     for (int panel : {0, 2, 3, 4})
         host_.SetStatusText(panel, {});
+    RefreshStart();
+}
+
+bool EmailPage::StartReady() const {
+    return IsEmailReadyForScript(AddressText());
+}
+
+QString EmailPage::StartReason() const {
+    return startReason_->text();
+}
+
+void EmailPage::RefreshStart() {
     RefreshEmailStartCommand(*this);
+    TextKey reason{};
+    switch (CheckEmailReadiness(AddressText())) {
+        case EmailReadiness::Ready:
+            startReason_->clear();
+            address_->lineEdit()->setAccessibleDescription({});
+            return;
+        case EmailReadiness::Empty:
+            reason = TextKey::EmailReasonEmpty;
+            break;
+        case EmailReadiness::NoAt:
+            reason = TextKey::EmailReasonNoAt;
+            break;
+        case EmailReadiness::NoDot:
+            reason = TextKey::EmailReasonNoDot;
+            break;
+        case EmailReadiness::NoName:
+            reason = TextKey::EmailReasonNoName;
+            break;
+        case EmailReadiness::NoDomain:
+            reason = TextKey::EmailReasonNoDomain;
+            break;
+        case EmailReadiness::EndingLength:
+            reason = TextKey::EmailReasonEnding;
+            break;
+    }
+    startReason_->setText(ToQString(host_.Texts().Text(reason)));
+    address_->lineEdit()->setAccessibleDescription(startReason_->text());
 }
 
 void EmailPage::RunConversion() {
@@ -197,6 +252,11 @@ void EmailPage::RunEditCommand(std::optional<EditCommand> command) {
         }
     }
     host_.Commands().ClearEditCommands(ClipboardHoldsText());
+    // Cut and Copy follow the selection of the field they would act on.
+    const bool selected = editor ? editor->HasSelectedText()
+                          : box  ? box->hasSelectedText()
+                                 : output_->HasSelectedText();
+    host_.Commands().SetCutAndCopyEnabled(selected);
 }
 
 std::vector<QWidget*> EmailPage::FocusStops() const {
@@ -220,7 +280,7 @@ void EmailPage::ApplyEditorFont(const ProgramSettings& settings) {
 
 void EmailPage::OnAddressEdited() {
     if (host_.ActivePage() == kEmailPage)
-        RefreshEmailStartCommand(*this);
+        RefreshStart();
 }
 
 bool EmailPage::StepAddress(bool up) {

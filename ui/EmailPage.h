@@ -22,7 +22,8 @@ class EmailPage : public WindowPage, private EmailPageView {
   public:
     EmailPage(PageHost& host, QWidget* parent = nullptr);
 
-    bool StartReady() const override { return false; }
+    // The address box holds an address the lenient check takes.
+    bool StartReady() const override;
     void Activate() override;
     void ApplyTexts(const UiStrings& texts) override;
     void RunConversion() override;
@@ -45,6 +46,8 @@ class EmailPage : public WindowPage, private EmailPageView {
     int HistoryCount() const;
     // The copy notice's end: the output loses its selection.
     void RemoveOutputSelection();
+    // Why Start is off, under the address box; empty while Start is on.
+    QString StartReason() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +69,8 @@ class EmailPage : public WindowPage, private EmailPageView {
     void SetStartConversionEnabled(bool enabled) override;
 
     void OnAddressEdited();
+    // Start by the address box, and the reason shown while it is off.
+    void RefreshStart();
     // Up or Down in the address box: true when the history took the key.
     bool StepAddress(bool up);
     void FollowSelection(QLineEdit* box);
@@ -80,6 +85,7 @@ class EmailPage : public WindowPage, private EmailPageView {
     QLineEdit* linkText_;
     QLineEdit* subject_;
     QCheckBox* noScript_;
+    QLabel* startReason_;
     QGroupBox* outputGroup_;
     CodeEditor* output_;
     QString placeholder_;

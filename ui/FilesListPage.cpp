@@ -1,5 +1,6 @@
 #include "ui/FilesListPage.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include "ui/Platform.h"
 #include "ui/ProgressDialog.h"
 #include "ui/QtText.h"
+#include "ui/UiLook.h"
 #include "ui/WindowPrompts.h"
 
 namespace velorith {
@@ -194,15 +196,20 @@ FilesListPage::FilesListPage(FilesList& files, PageHost& host, QWidget* parent)
     view_->setIconSize(QSize(16, 16));
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
-    view_->horizontalHeader()->setHighlightSections(false);
-    view_->horizontalHeader()->setStretchLastSection(false);
-    view_->setColumnWidth(0, 100);
+    QHeaderView* header = view_->horizontalHeader();
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    // Filename takes whatever the Path and Size columns leave, so the columns always fill the
+    // list; FitPathColumn gives the path its share as the list's width changes.
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::Interactive);
+    header->setSectionResizeMode(2, QHeaderView::Fixed);
+    header->setMinimumSectionSize(40);
     view_->setColumnWidth(2, 100);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->setMinimumHeight(289);
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
-    view_->setColumnWidth(1, 384);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 12, 8, 8);
@@ -216,6 +223,11 @@ FilesListPage::FilesListPage(FilesList& files, PageHost& host, QWidget* parent)
     removeAction_->setObjectName(QStringLiteral("actionListRemove"));
     connect(openAction_, &QAction::triggered, this, &FilesListPage::OpenListedFile);
     connect(removeAction_, &QAction::triggered, this, &FilesListPage::RemoveFromList);
+    // Remove from List follows the selection however it changes (keys, Select All, a scan).
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (host_.ActivePage() == kFilesListPage)
+            host_.Commands().SetRemoveEnabled(RemoveReady());
+    });
     connect(view_, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
         if (QMenu* menu = BuildContextMenu())
             menu->popup(view_->viewport()->mapToGlobal(at));
@@ -287,6 +299,8 @@ void FilesListPage::FocusListAtFirstFile() {
 void FilesListPage::RunEditCommand(std::optional<EditCommand> command) {
     if (command == EditCommand::SelectAll)
         SelectAllListed();
+    else if (command == EditCommand::Delete && RemoveReady())
+        RemoveFromList();
 }
 
 void FilesListPage::ShowListCount() {
@@ -342,6 +356,7 @@ void FilesListPage::RemoveFromList() {
         return;
     files_.RemoveRows(SelectedRows());
     host_.Commands().SetRemoveEnabled(false);
+    host_.Commands().SetStartEnabled(StartReady());
     FitPathColumn();
     ShowListCount();
 }
@@ -396,6 +411,7 @@ void FilesListPage::RunConversion() {
     QWidget* window = this->window();
     ProgressDialog dialog(texts, window);
     connect(&dialog, &ProgressDialog::CancelRequested, this, [this] { host_.StopConversion(); });
+    CentreOverOwner(&dialog, window);
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
@@ -453,7 +469,27 @@ void FilesListPage::RunConversion() {
 }
 
 void FilesListPage::FitPathColumn() {
-    view_->setColumnWidth(1, files_.size() > 15 ? 384 : 400);
+    // Paths run longer than names: three fifths of what the Size column leaves.
+    const int free = view_->viewport()->width() - view_->columnWidth(2);
+    view_->setColumnWidth(1, std::max(80, free * 3 / 5));
+}
+
+void FilesListPage::PopUpAtCurrentRow() {
+    if (model_->rowCount() == 0)
+        return;
+    QModelIndex current = view_->currentIndex();
+    if (!current.isValid()) {
+        const std::vector<std::size_t> rows = SelectedRows();
+        current = model_->index(rows.empty() ? 0 : static_cast<int>(rows.front()), 0);
+    }
+    // The menu offers what the selection allows, so the current row is part of it.
+    if (!view_->selectionModel()->isRowSelected(current.row(), {}))
+        SelectOnly(current.row());
+    host_.Commands().SetRemoveEnabled(RemoveReady());
+    view_->scrollTo(current);
+    const QRect row = view_->visualRect(model_->index(current.row(), 0));
+    if (QMenu* menu = BuildContextMenu())
+        menu->popup(view_->viewport()->mapToGlobal(row.bottomLeft()));
 }
 
 QMenu* FilesListPage::BuildContextMenu() {
@@ -487,11 +523,24 @@ bool FilesListPage::eventFilter(QObject* watched, QEvent* event) {
         host_.Commands().SetRemoveEnabled(host_.ActivePage() == kFilesListPage && hit);
     } else if (watched == view_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
-            !(key->modifiers() & ~Qt::KeypadModifier)) {
+        const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && !held) {
             StepSelection(key->key() == Qt::Key_Up);
             return true;
         }
+        if ((key->key() == Qt::Key_Menu && !held) ||
+            (key->key() == Qt::Key_F10 && held == Qt::ShiftModifier)) {
+            PopUpAtCurrentRow();
+            return true;
+        }
+    } else if ((watched == view_ || watched == view_->viewport()) &&
+               event->type() == QEvent::ContextMenu &&
+               static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        // The keyboard's menu request opens at the current row, not where the pointer is.
+        PopUpAtCurrentRow();
+        return true;
+    } else if (watched == view_->viewport() && event->type() == QEvent::Resize) {
+        FitPathColumn();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -96,9 +96,12 @@ class FilesListPage : public WindowPage {
     // Makes row the only selected one (and the current one).
     void SelectOnly(int row);
     void SelectAllRows();
-    // The Path column is 384 wide while more than 15 rows are listed (room for the scroll bar),
-    // 400 otherwise.
+    // The Path column takes three fifths of the width the Size column leaves; Filename
+    // stretches over the rest (less the scroll bar while there is one).
     void FitPathColumn();
+    // Shift+F10 and the Menu key: the context menu under the current row, which becomes the
+    // selection when it was not part of it.
+    void PopUpAtCurrentRow();
     // The context menu as it is built for the current selection: "Open" for exactly one row,
     // "Remove from List" for one or more. Null when neither applies.
     QMenu* BuildContextMenu();

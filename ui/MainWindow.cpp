@@ -6,10 +6,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -19,6 +21,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/FileIo.h"
@@ -133,6 +136,11 @@ MainWindow::MainWindow(FileLocations locations, Services services, QWidget* pare
     statusBar()->addWidget(status_, 1);
 
     ConnectCommands();
+    // Paste follows the clipboard whoever changes it.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (!closed_)
+            RefreshEditCommands();
+    });
     qApp->installEventFilter(this);
     new DialogMnemonics(this);
     FitWindowSize();
@@ -180,8 +188,13 @@ QWidget* MainWindow::CreateBand() {
     QToolBar* editToolbar = toolbar("editToolbar");
     commands_->FillEditToolbar(editToolbar);
 
+    // The selector's label, which screen readers announce it by.
+    templateLabel_ = new QLabel(band);
+    templateLabel_->setObjectName(QStringLiteral("templateSelectorLabel"));
+    templateLabel_->setTextFormat(Qt::PlainText);
     templateBox_ = new QComboBox(band);
     templateBox_->setObjectName(QStringLiteral("templateSelector"));
+    templateLabel_->setBuddy(templateBox_);
     templateBox_->setEditable(false);
     templateBox_->setMinimumWidth(97);
     templateBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -192,6 +205,7 @@ QWidget* MainWindow::CreateBand() {
     commands_->FillConversionToolbar(conversionToolbar);
 
     row->addWidget(editToolbar);
+    row->addWidget(templateLabel_);
     row->addWidget(templateBox_);
     row->addWidget(conversionToolbar);
     row->addStretch(1);
@@ -354,7 +368,17 @@ void MainWindow::ApplyInterfaceTexts() {
     // Menu items and toolbar hints, tab captions, then the pages' captions, the placeholder
     // swap and the list's context menu.
     commands_->ApplyTexts(texts_);
-    templateBox_->setAccessibleName(ToQString(texts_.Text(TextKey::TemplatesEditor)));
+    templateLabel_->setText(ToQString(texts_.Text(TextKey::ScriptTemplateName)));
+    templateBox_->setAccessibleName(templateLabel_->text());
+    status_->ProgressBar()->setAccessibleName(ToQString(texts_.Text(TextKey::ConversionProgress)));
+    // The toolbar buttons are named by their captions; their keys go to the description.
+    for (QToolButton* button : findChildren<QToolButton*>()) {
+        const QAction* action = button->defaultAction();
+        if (!action)
+            continue;
+        button->setAccessibleName(action->iconText());
+        button->setAccessibleDescription(action->shortcut().toString(QKeySequence::NativeText));
+    }
     const TextKey tabKeys[4] = {TextKey::SingleFile, TextKey::FilesList, TextKey::TextBlock,
                                 TextKey::EmailToJavaScript};
     for (int i = 0; i < 4; ++i)
@@ -648,6 +672,8 @@ void MainWindow::StartConversion() {
     unsetCursor();
     progress_ = nullptr;
     commands_->EndBusy();
+    // Start follows what the page holds now (a list emptied, an address changed during the run).
+    commands_->SetStartEnabled(Page(activePage_)->StartReady());
 }
 
 Platform& MainWindow::Desktop() {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "ui/PageHost.h"
 
 class QComboBox;
+class QLabel;
 class QTabWidget;
 class QTimer;
 
@@ -155,6 +158,7 @@ class MainWindow : public QMainWindow,
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -166,6 +170,11 @@ class MainWindow : public QMainWindow,
     void FitWindowSize();
     // The tips of the interface language in place of the ones shown, at the same tip.
     void ReloadTipsForLanguage();
+    // The size and place of the last session, kept inside the free area of a screen that is
+    // still there and never smaller than the layouts need; nothing when none was saved.
+    void RestoreWindowPlace();
+    // The window's size and place (its normal ones while maximized) into the settings.
+    void RememberWindowPlace();
 
     WindowPage* Page(int page) const;
     void RefreshKeyIndicators();
@@ -251,6 +260,7 @@ class MainWindow : public QMainWindow,
 
     WindowCommands* commands_ = nullptr;
     QComboBox* templateBox_ = nullptr;
+    QLabel* templateLabel_ = nullptr;
     QTabWidget* pages_ = nullptr;
     SingleFilePage* singleFile_ = nullptr;
     FilesListPage* filesPage_ = nullptr;
@@ -259,6 +269,9 @@ class MainWindow : public QMainWindow,
     StatusPanels* status_ = nullptr;
     QTimer* copyNoticeTimer_ = nullptr;
     std::unique_ptr<ToolkitTranslations> toolkitTexts_;
+    // The frame's corner while the window last stood neither maximized nor full screen: a
+    // maximized window's frame has other margins, which would move it at every session.
+    std::optional<QPoint> normalCorner_;
 };
 
 }  // namespace velorith

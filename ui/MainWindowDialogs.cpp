@@ -1,10 +1,13 @@
 // The commands that open the window's own modal dialogs: the template editor, Options and About.
+#include <QScreen>
+
 #include "ui/AboutDialog.h"
 #include "ui/EmailPage.h"
 #include "ui/MainWindow.h"
 #include "ui/ManualHelp.h"
 #include "ui/OptionsDialog.h"
 #include "ui/TemplateEditorDialog.h"
+#include "ui/UiLook.h"
 
 namespace velorith {
 
@@ -19,6 +22,12 @@ void MainWindow::RunTemplatesEditor() {
     if (locations_.Layout == FileLayout::Installed)
         editor.SetShippedTemplatesFolder(locations_.ShippedDataFolder + kTemplatesFolder);
     AddManualHelpKey(editor, Manual(), ManualSection::TemplateEditor);
+    // Its designed size where the screen has room, else the screen's free area less a frame.
+    QSize size = editor.sizeHint();
+    if (const QScreen* shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size() - QSize(8, 40));
+    editor.resize(size.expandedTo(editor.minimumSizeHint()));
+    CentreOverOwner(&editor, this);
     // Every way of closing has asked about unsaved changes before, so what the editor saved
     // is what the window loads now.
     editor.exec();
@@ -28,6 +37,7 @@ void MainWindow::RunTemplatesEditor() {
 void MainWindow::RunOptionsCommand() {
     OptionsDialog options(settings_, languages_, texts_, this);
     AddManualHelpKey(options, Manual(), ManualSection::Options);
+    CentreOverOwner(&options, this);
     if (options.exec() != QDialog::Accepted)
         return;
     options.StoreInto(settings_);
@@ -47,6 +57,7 @@ void MainWindow::SetInterfaceLanguage(const std::string& language) {
 void MainWindow::ShowAbout() {
     AboutDialog about(texts_, languages_.TranslatorName, languages_.TranslatorEmail,
                       services_.Desktop, this);
+    CentreOverOwner(&about, this);
     about.exec();
 }
 

@@ -5,10 +5,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "batch/FilesList.h"
 #include "core/PathParts.h"
+#include "ui/CodeEditor.h"
 #include "ui/EmailPage.h"
 #include "ui/FilesListPage.h"
 #include "ui/MainWindow.h"
@@ -76,7 +79,7 @@ void MainWindow::StartUp(const QStringList& arguments) {
     settings_.FontHeight = -13;
     settings_.FontBold = 0;
     settings_.FontItalic = 0;
-    settings_.FontName = "Courier New";
+    settings_.FontName = InstalledEditorFontName("Courier New");
 
     // 8. The code editors take that font; blank status panels; Word Wrap checked.
     for (int page = 0; page < 4; ++page)
@@ -122,6 +125,7 @@ void MainWindow::StartUp(const QStringList& arguments) {
     // 18. to 19. The e-mail history starts empty; then the settings file.
     settings_.EmailHistory.clear();
     if (LoadSettings(settings_, locations_.SettingsFile)) {
+        settings_.FontName = InstalledEditorFontName(settings_.FontName);
         for (int page = 0; page < 4; ++page)
             Page(page)->ApplyEditorFont(settings_);
         email_->LoadHistory(settings_.EmailHistory);
@@ -133,6 +137,9 @@ void MainWindow::StartUp(const QStringList& arguments) {
 
     // 21. The current template.
     selector_->LoadCurrentTemplate();
+
+    // The size and place the window had when it was last closed.
+    RestoreWindowPlace();
 
     // 22. The arrow pointer (the editors' character set has no meaning to Qt's fonts).
     unsetCursor();
@@ -148,7 +155,10 @@ void MainWindow::StartUp(const QStringList& arguments) {
     // 25. Indicators on the Text Block page (ActivatePage has put them there).
 
     // 26. Show the window in front.
-    show();
+    if (settings_.Window.Known() && settings_.Window.Maximized)
+        showMaximized();
+    else
+        show();
     raise();
     activateWindow();
 
@@ -232,6 +242,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     closed_ = true;
+    RememberWindowPlace();
     // The window is still on screen: a settings file that cannot be written is said so.
     if (!locations_.SettingsFile.empty() &&
         !SaveSettings(settings_, shownPage_, selector_->CurrentTemplateName(),
@@ -244,6 +255,57 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     templates_.TemplateFileNames.clear();
     settings_.EmailHistory.clear();
     event->accept();
+}
+
+void MainWindow::RestoreWindowPlace() {
+    const WindowPlace& place = settings_.Window;
+    if (!place.Known())
+        return;
+    const QRect saved(place.Left, place.Top, place.Width, place.Height);
+    // The screen the window stood on; one unplugged since leaves the window where Qt puts it.
+    QScreen* target = nullptr;
+    for (QScreen* candidate : QGuiApplication::screens())
+        if (candidate->availableGeometry().intersects(saved))
+            target = candidate;
+    const QScreen* bounds = target ? target : screen();
+    QSize size(place.Width, place.Height);
+    if (bounds) {
+        // A frame's room is not known before the first showing: a usual title bar and border.
+        size = size.boundedTo(bounds->availableGeometry().size() - QSize(8, 40));
+    }
+    resize(size.expandedTo(minimumSizeHint()));
+    if (!target)
+        return;
+    const QRect free = target->availableGeometry();
+    const int left =
+        std::clamp(place.Left, free.left(), std::max(free.left(), free.right() + 1 - width()));
+    const int top =
+        std::clamp(place.Top, free.top(), std::max(free.top(), free.bottom() + 1 - height()));
+    move(left, top);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        normalCorner_ = pos();
+}
+
+void MainWindow::RememberWindowPlace() {
+    if (!isVisible())
+        return;
+    WindowPlace& place = settings_.Window;
+    place.Maximized = isMaximized() || isFullScreen();
+    // While maximized the normal size is the one to come back to; the frame's corner stands
+    // where the frame's margins put it.
+    const QRect client = place.Maximized ? normalGeometry() : geometry();
+    const QPoint margin = geometry().topLeft() - frameGeometry().topLeft();
+    const QPoint corner = place.Maximized && normalCorner_ ? *normalCorner_
+                          : place.Maximized                ? client.topLeft() - margin
+                                                           : pos();
+    place.Left = corner.x();
+    place.Top = corner.y();
+    place.Width = client.width();
+    place.Height = client.height();
 }
 
 void MainWindow::ReportFileProblems(const std::vector<std::string>& problems) {

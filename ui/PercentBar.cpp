@@ -68,9 +68,9 @@ void PercentBar::RefreshOwnLabel() {
     if (position == labelShows_)
         return;
     labelShows_ = position;
-    QPalette palette = label_->palette();
-    palette.setColor(QPalette::WindowText, position > 50 ? Qt::white : Qt::black);
-    label_->setPalette(palette);
+    // Over the filled part the label takes the selection's text colour, as the fill is the
+    // selection colour; roles, so that a dark palette keeps both readable.
+    label_->setForegroundRole(position > 50 ? QPalette::HighlightedText : QPalette::WindowText);
     label_->setText(QString::number(position) + QLatin1Char('%'));
     PlaceLabel();
 }

@@ -1,4 +1,5 @@
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QWidget>
 #include <cmath>
 
@@ -13,6 +14,10 @@ std::optional<EditorFontChoice> QtFontDialogs::ChooseFont(const EditorFontChoice
         initial.setPixelSize(std::abs(preset.Height));
     initial.setBold(preset.Bold);
     initial.setItalic(preset.Italic);
+    // The dialog picks a face's style by its name, and without one it took the first in its
+    // list ("Oblique" for DejaVu Sans Mono): OK without a change then made the editors italic.
+    if (const QString style = QFontInfo(initial).styleName(); !style.isEmpty())
+        initial.setStyleName(style);
     bool accepted = false;
     const QFont font = QFontDialog::getFont(&accepted, initial, owner_);
     if (!accepted)

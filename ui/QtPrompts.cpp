@@ -1,37 +1,22 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <algorithm>
 
 #include "ui/ProgramInfo.h"
 #include "ui/ProgressDialog.h"
 #include "ui/QtText.h"
 #include "ui/RenameTargetDialog.h"
 #include "ui/TargetExistsDialog.h"
+#include "ui/UiLook.h"
 #include "ui/WindowPrompts.h"
 
 namespace velorith {
 
 namespace {
 
-// Over the owner when it is shown; before that (during start-up) over the middle of the screen,
-// where the window will appear.
-void CentreOverOwner(QWidget* box, QWidget* owner) {
-    box->adjustSize();
-    QRect area;
-    if (owner && owner->isVisible()) {
-        area = owner->frameGeometry();
-    } else {
-        QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
-        area = screen->availableGeometry();
-    }
-    box->move(area.center() - box->rect().center());
-}
-
 // Beside the progress dialog, so that its file names and bars stay in sight: to its right, or
-// to its left when the screen has no room there.
+// to its left when the screen has no room there. A screen too narrow for either gets it centred
+// over the progress dialog, never pushed against the screen's edge.
 void PlaceBeside(QWidget* dialog, QWidget* owner) {
     if (!owner || !owner->isVisible() || !owner->screen())
         return;
@@ -42,7 +27,10 @@ void PlaceBeside(QWidget* dialog, QWidget* owner) {
     int x = beside.right() + 8;
     if (x + width > screen.right())
         x = beside.left() - 8 - width;
-    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() - width));
+    if (x < screen.left()) {
+        CentreOverOwner(dialog, owner);
+        return;
+    }
     dialog->move(x, beside.top());
 }
 
@@ -73,6 +61,7 @@ QuestionAnswer QtPrompts::AskQuestion(const std::string& text, QuestionButtons b
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kProgramTitle), ToQString(text),
                     shown, owner_);
     box.setObjectName(QStringLiteral("questionMessageBox"));
+    CentreOverOwner(&box, owner_);
     switch (box.exec()) {
         case QMessageBox::Yes:
             return QuestionAnswer::Yes;
@@ -89,11 +78,14 @@ int QtPrompts::AskTargetExistsDialog(const TargetExistsQuestion& question) {
     TargetExistsDialog dialog(question, owner_);
     if (qobject_cast<ProgressDialog*>(owner_))
         PlaceBeside(&dialog, owner_);
+    else
+        CentreOverOwner(&dialog, owner_);
     return dialog.exec();
 }
 
 bool QtPrompts::AskRenameDialog(const RenameQuestion& question, std::string& editedText) {
     RenameTargetDialog dialog(question, owner_);
+    CentreOverOwner(&dialog, owner_);
     if (dialog.exec() != RenameTargetDialog::kRenameCode)
         return false;
     editedText = ToStdString(dialog.EditedText());

@@ -3,12 +3,14 @@
 // target-exists question, the template editor, the Options and About as PNG files, which the
 // manual shows. Used by scripts/screenshots; with a language (a file name of Languages/ without
 // ".lng") the window is switched to it first, as the Options do.
-//   usage: velorith-screenshots FOLDER [LANGUAGE]
+//   usage: velorith-screenshots FOLDER [LANGUAGE] [--dark]
+// With --dark the window runs on a dark palette, as a dark desktop theme gives it.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
 #include <cstdio>
 
 #include "batch/OutputConflicts.h"
@@ -154,15 +156,47 @@ int RunScreenshotTour(MainWindow& window, const QString& folder,
     return ok ? 0 : 1;
 }
 
+// A dark desktop palette, set as a theme sets it: no style sheet, only the palette's roles.
+QPalette DarkPalette() {
+    QPalette dark;
+    const auto role = [&dark](QPalette::ColorRole which, const QColor& colour) {
+        dark.setColor(QPalette::Active, which, colour);
+        dark.setColor(QPalette::Inactive, which, colour);
+        dark.setColor(QPalette::Disabled, which, colour.darker(150));
+    };
+    role(QPalette::Window, QColor(45, 45, 48));
+    role(QPalette::WindowText, QColor(225, 225, 225));
+    role(QPalette::Base, QColor(30, 30, 32));
+    role(QPalette::AlternateBase, QColor(40, 40, 44));
+    role(QPalette::Text, QColor(230, 230, 230));
+    role(QPalette::Button, QColor(55, 55, 60));
+    role(QPalette::ButtonText, QColor(225, 225, 225));
+    role(QPalette::Light, QColor(80, 80, 86));
+    role(QPalette::Midlight, QColor(65, 65, 70));
+    role(QPalette::Mid, QColor(50, 50, 54));
+    role(QPalette::Dark, QColor(25, 25, 27));
+    role(QPalette::Shadow, QColor(10, 10, 10));
+    role(QPalette::Highlight, QColor(61, 174, 233));
+    role(QPalette::HighlightedText, QColor(15, 15, 15));
+    role(QPalette::Link, QColor(110, 180, 255));
+    role(QPalette::LinkVisited, QColor(200, 150, 255));
+    role(QPalette::ToolTipBase, QColor(55, 55, 60));
+    role(QPalette::ToolTipText, QColor(225, 225, 225));
+    role(QPalette::PlaceholderText, QColor(150, 150, 150));
+    return dark;
+}
+
 }  // namespace
 }  // namespace velorith
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velorith"));
-    const QStringList arguments = QApplication::arguments();
+    QStringList arguments = QApplication::arguments();
+    if (arguments.removeAll(QStringLiteral("--dark")) > 0)
+        QApplication::setPalette(velorith::DarkPalette());
     if (arguments.size() != 2 && arguments.size() != 3) {
-        std::fprintf(stderr, "usage: velorith-screenshots FOLDER [LANGUAGE]\n");
+        std::fprintf(stderr, "usage: velorith-screenshots FOLDER [LANGUAGE] [--dark]\n");
         return 2;
     }
     velorith::QtPlatform desktop;

@@ -96,9 +96,8 @@ SingleFilePage::SingleFilePage(PageHost& host, QWidget* parent) : WindowPage(hos
     picture->setObjectName(QStringLiteral("tipPicture"));
     picture->setFixedSize(48, 117);
     picture->setAutoFillBackground(true);
-    QPalette grey = picture->palette();
-    grey.setColor(QPalette::Window, QColor(128, 128, 128));
-    picture->setPalette(grey);
+    // The palette's mid tone, which a dark palette keeps dark.
+    picture->setBackgroundRole(QPalette::Mid);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->setContentsMargins(5, 5, 0, 0);
     picture->setPixmap(QIcon(QStringLiteral(":/tip.svg")).pixmap(QSize(38, 52)));
@@ -108,17 +107,21 @@ SingleFilePage::SingleFilePage(PageHost& host, QWidget* parent) : WindowPage(hos
     tipText_->setFrameStyle(QFrame::NoFrame);
     tipText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tipText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tipText_->setFocusPolicy(Qt::NoFocus);
+    // A stop of the focus ring, read-only, so that a screen reader can read the tip.
+    tipText_->setFocusPolicy(Qt::TabFocus);
+    tipText_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    tipText_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tipText_->setMinimumSize(400, 117);
-    tipText_->setFixedHeight(117);
-    QFont tipFont(QStringLiteral("Arial"));
-    tipFont.setPixelSize(16);
-    tipFont.setBold(false);
-    tipText_->setFont(tipFont);
+    // Its height asks for nothing beyond the minimum, so the window opens at its designed size,
+    // yet takes the room the window is given.
+    tipText_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    // The window's own font, as every other text; only the group's caption is bold.
+    KeepNormalWeight(tipText_);
     KeepNormalWeight(picture);
-    tipRow->addWidget(picture);
+    tipRow->addWidget(picture, 0, Qt::AlignTop);
     tipRow->addWidget(tipText_, 1);
-    page->addWidget(tipPanel_);
+    // The room the window is given goes to the tip.
+    page->addWidget(tipPanel_, 1);
 
     // The promotion line, centred: a text and the link to the maker's site 5 pixels after it.
     auto* promotionFrame = new QFrame(this);
@@ -137,7 +140,6 @@ SingleFilePage::SingleFilePage(PageHost& host, QWidget* parent) : WindowPage(hos
     promotionRow->addWidget(link_);
     promotionRow->addStretch(1);
     page->addWidget(promotionFrame);
-    page->addStretch(1);
     connect(link_, &LinkLabel::Clicked, this, [this] { host_.OpenMakerWebSite(); });
 }
 
@@ -153,6 +155,8 @@ void SingleFilePage::ApplyTexts(const UiStrings& texts) {
     inputButton_->setAccessibleName(ToQString(texts.Text(TextKey::OpenFile)));
     outputButton_->setAccessibleName(ToQString(texts.Text(TextKey::SaveFileAs)));
     tipText_->setAccessibleName(ToQString(texts.Text(TextKey::TipOfTheDay)));
+    link_->setAccessibleName(link_->text());
+    link_->setAccessibleDescription(promotion_->text());
 }
 
 bool SingleFilePage::StartReady() const {
@@ -174,7 +178,11 @@ void SingleFilePage::RunConversion() {
 }
 
 std::vector<QWidget*> SingleFilePage::FocusStops() const {
-    return {inputField_, inputButton_, outputField_, outputButton_};
+    std::vector<QWidget*> stops = {inputField_, inputButton_, outputField_, outputButton_};
+    if (tipPanel_->isEnabled())
+        stops.push_back(tipText_);
+    stops.push_back(link_);
+    return stops;
 }
 
 void SingleFilePage::FocusFirstField() {

@@ -109,7 +109,9 @@ void TemplateEditorDialog::BuildControls() {
         box->setObjectName(QLatin1String(name));
         box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         box->setTabChangesFocus(true);
-        box->setFixedHeight(64);
+        // Two lines at the least; the room the dialog is given goes to these boxes.
+        box->setMinimumHeight(2 * box->fontMetrics().lineSpacing() + 12);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         connect(box, &QPlainTextEdit::textChanged, this, &TemplateEditorDialog::OnEdited);
         return box;
     };
@@ -159,15 +161,19 @@ void TemplateEditorDialog::BuildControls() {
     exit_ = button("exitButton", &TemplateEditorDialog::ExitEditor);
 
     // The template list, the extension and the test command above the groups.
-    auto* top = new QHBoxLayout;
-    top->addWidget(list_, 1);
-    top->addSpacing(12);
-    top->addWidget(fileExtLabel_);
-    top->addWidget(fileExt_);
+    // The template and its extension, then the test command below them: in one row they made
+    // the editor too wide for a small screen at a large scale.
+    auto* top = new QGridLayout;
+    listLabel_ = label(list_);
+    listLabel_->setObjectName(QStringLiteral("templateListLabel"));
+    top->addWidget(listLabel_, 0, 0);
+    top->addWidget(list_, 0, 1);
+    top->addWidget(fileExtLabel_, 0, 2);
+    top->addWidget(fileExt_, 0, 3);
     fileExt_->setMaximumWidth(80);
-    top->addSpacing(12);
-    top->addWidget(testCommandLabel_);
-    top->addWidget(testCommand_, 1);
+    top->addWidget(testCommandLabel_, 1, 0);
+    top->addWidget(testCommand_, 1, 1, 1, 3);
+    top->setColumnStretch(1, 1);
     testCommand_->setMinimumWidth(160);
 
     groups_[0] = new QGroupBox(this);
@@ -217,9 +223,14 @@ void TemplateEditorDialog::BuildControls() {
     auto* whole = new QHBoxLayout(this);
     whole->addLayout(fields, 1);
     whole->addLayout(buttons);
-    // A fixed size: no resizing.
-    whole->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(560);
+    // Resizable down to what the controls need, which leaves it room on a 1280x800 screen at
+    // 150 %: the five pairs share the width, the top and bottom boxes take the height.
+    whole->setSizeConstraint(QLayout::SetMinimumSize);
+    for (QLineEdit* pair : find_)
+        pair->setMinimumWidth(40);
+    for (QLineEdit* pair : repl_)
+        pair->setMinimumWidth(40);
+    setSizeGripEnabled(true);
 
     std::vector<QWidget*> ring = {list_,        fileExt_,       testCommand_, stringBefore_,
                                   stringAfter_, beforeComment_, addToFile_,   addToBlock_,
@@ -249,7 +260,8 @@ void TemplateEditorDialog::ApplyTexts() {
     findLabel_->setText(text(TextKey::Find));
     replLabel_->setText(text(TextKey::ReplaceWith));
     // Only the first pair has a label beside it; screen readers name the others by column.
-    list_->setAccessibleName(text(TextKey::TemplatesEditor));
+    listLabel_->setText(text(TextKey::ScriptTemplateName));
+    list_->setAccessibleName(listLabel_->text());
     for (std::size_t i = 1; i < find_.size(); ++i) {
         const QString number = QStringLiteral(" %1").arg(i + 1);
         find_[i]->setAccessibleName(findLabel_->text() + number);

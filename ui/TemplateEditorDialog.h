@@ -114,6 +114,8 @@ class TemplateEditorDialog : public QDialog {
     TemplateTestResults* results_ = nullptr;
 
     QComboBox* list_ = nullptr;
+
+    QLabel* listLabel_ = nullptr;
     QLineEdit* fileExt_ = nullptr;
     QLineEdit* testCommand_ = nullptr;
     QLineEdit* stringBefore_ = nullptr;

@@ -46,6 +46,12 @@ TextBlockPage::TextBlockPage(PageHost& host, QWidget* parent) : WindowPage(host,
             output_->RemoveSelection();
         host_.RefreshEditCommands();
     });
+    // Cut and Copy go off with the selection, however it went (the copy notice takes it).
+    for (CodeEditor* editor : {input_, output_})
+        connect(editor, &CodeEditor::selectionChanged, this, [this] {
+            if (host_.ActivePage() == kTextBlockPage)
+                host_.RefreshEditCommands();
+        });
     connect(output_, &CodeEditor::MouseReleased, this, [this] {
         lastEditor_ = Editor::Output;
         if (input_->HasSelectedText())

@@ -3,6 +3,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
 
 #include <QGroupBox>
 #include <QLabel>
@@ -38,6 +41,48 @@ QString EscapeMnemonics(QString text) {
 bool ClipboardHoldsText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasText() && !data->text().isEmpty();
+}
+
+QPalette::ColorRole ReadableTextRole(const QPalette& palette,
+                                     std::initializer_list<QPalette::ColorRole> roles) {
+    // WCAG's contrast ratio of two colours by their relative luminance.
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](double c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+               0.0722 * channel(colour.blueF());
+    };
+    const double ground = luminance(palette.color(QPalette::Window));
+    for (const QPalette::ColorRole role : roles) {
+        const double text = luminance(palette.color(role));
+        if ((std::max(text, ground) + 0.05) / (std::min(text, ground) + 0.05) >= 3.0)
+            return role;
+    }
+    return QPalette::WindowText;
+}
+
+QPalette::ColorRole AccentTextRole(const QPalette& palette) {
+    return ReadableTextRole(palette, {QPalette::Highlight});
+}
+
+void CentreOverOwner(QWidget* window, const QWidget* owner) {
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QPoint middle =
+        owner && owner->isVisible() ? owner->frameGeometry().center() : free.center();
+    // The frame is known only once the window has been shown; before that, its client area.
+    const QRect frame = window->frameGeometry();
+    QPoint topLeft = middle - QPoint(frame.width() / 2, frame.height() / 2);
+    topLeft.setX(std::clamp(topLeft.x(), free.left(),
+                            std::max(free.left(), free.right() + 1 - frame.width())));
+    topLeft.setY(std::clamp(topLeft.y(), free.top(),
+                            std::max(free.top(), free.bottom() + 1 - frame.height())));
+    window->move(topLeft);
 }
 
 }  // namespace velorith

@@ -152,6 +152,8 @@ void WindowCommands::ApplyTexts(const UiStrings& texts) {
         if (!keys.isEmpty())
             caption += QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
         action->setText(caption);
+        // The toolbar button's name for screen readers: the caption alone, no tab or keys.
+        action->setIconText(ToQString(texts.Text(key)));
     };
 
     // Top-level menu captions.

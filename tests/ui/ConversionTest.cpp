@@ -34,10 +34,11 @@ using namespace velorith::test;
 
 namespace {
 
-// The window is idle again: Start on, Stop off, panel 0 saying how the run went, bar at 0.
-void VerifyIdle(MainWindow& window, const QString& status) {
+// The window is idle again: Start as the page's fields allow it (on unless said), Stop off,
+// panel 0 saying how the run went, bar at 0.
+void VerifyIdle(MainWindow& window, const QString& status, bool startOn = true) {
     QVERIFY(!window.IsConverting());
-    QVERIFY(FindAction(&window, "actionStartConversion")->isEnabled());
+    QCOMPARE(FindAction(&window, "actionStartConversion")->isEnabled(), startOn);
     QVERIFY(!FindAction(&window, "actionStopConversion")->isEnabled());
     QCOMPARE(window.StatusText(0), status);
     QCOMPARE(Find<PercentBar>(window, "statusProgressBar")->Position(), 0);
@@ -235,7 +236,8 @@ void ConversionTest::singleFileInputThatIsGoneIsReported() {
     QVERIFY2(setup.Fixture.Prompts.Errors[0].starts_with(expected),
              setup.Fixture.Prompts.Errors[0].c_str());
     QVERIFY(!std::filesystem::exists(setup.Output));
-    VerifyIdle(window, "Not converted: " + Q(setup.Input));
+    // Start follows the fields after the run: no input file, no Start.
+    VerifyIdle(window, "Not converted: " + Q(setup.Input), false);
 }
 
 // A plain conversion of a long file moves the status bar's progress while it runs, by the

@@ -69,11 +69,12 @@ class DialogsTest : public QObject {
     void renameEnterInTheEditBoxConfirms_data();
     void renameEnterInTheEditBoxConfirms();
     void renameCancelled();
-    void progressPercentLabelsTurnWhiteAbove50();
+    void progressPercentLabelsTakeTheSelectionColourAbove50();
     void progressBarsRepaintWholeAtEachPercent();
     void progressCancelEscapeAndCloseBoxOnlyAskToStop();
     void targetQuestionOpensBesideTheProgress_data();
     void targetQuestionOpensBesideTheProgress();
+    void targetQuestionWithoutRoomBesideCentresOverTheProgress();
     void messagesCentreOverTheWindow_data();
     void messagesCentreOverTheWindow();
     void nameFilters_data();
@@ -216,7 +217,7 @@ void DialogsTest::renameCancelled() {
     QCOMPARE(dialog.windowTitle(), QString("Rename Output File"));
 }
 
-void DialogsTest::progressPercentLabelsTurnWhiteAbove50() {
+void DialogsTest::progressPercentLabelsTakeTheSelectionColourAbove50() {
     ProgressDialog dialog{UiStrings{}};
     QCOMPARE(dialog.windowTitle(), QString("Progress"));
     QCOMPARE(dialog.FileBar()->PercentLabel()->text(), QString("0%"));
@@ -226,12 +227,15 @@ void DialogsTest::progressPercentLabelsTurnWhiteAbove50() {
     // the event loop.
     dialog.FileBar()->RefreshPercentLabels();
     QCoreApplication::processEvents();
+    // The palette's text colour beside the fill, its selected-text colour over it.
+    const auto shown = [](QLabel* label) {
+        return label->palette().color(label->foregroundRole());
+    };
+    const QPalette palette = QApplication::palette();
     QCOMPARE(dialog.FileBar()->PercentLabel()->text(), QString("50%"));
-    QCOMPARE(dialog.FileBar()->PercentLabel()->palette().color(QPalette::WindowText),
-             QColor(Qt::black));
+    QCOMPARE(shown(dialog.FileBar()->PercentLabel()), palette.color(QPalette::WindowText));
     QCOMPARE(dialog.OverallBar()->PercentLabel()->text(), QString("51%"));
-    QCOMPARE(dialog.OverallBar()->PercentLabel()->palette().color(QPalette::WindowText),
-             QColor(Qt::white));
+    QCOMPARE(shown(dialog.OverallBar()->PercentLabel()), palette.color(QPalette::HighlightedText));
     dialog.OverallBar()->SetPosition(250);
     QCOMPARE(dialog.OverallBar()->Position(), 100);
 }
@@ -287,6 +291,30 @@ void DialogsTest::targetQuestionOpensBesideTheProgress_data() {
     QTest::addColumn<bool>("atTheRightEdge");
     QTest::newRow("room on the right") << false;
     QTest::newRow("no room on the right: on the left") << true;
+}
+
+// A progress dialog too wide to leave room on either side: the question once went against the
+// screen's left edge, away from everything.
+void DialogsTest::targetQuestionWithoutRoomBesideCentresOverTheProgress() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ProgressDialog progress{UiStrings{}};
+    progress.setMinimumWidth(screen.width() - 500);
+    progress.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&progress));
+    const int x = screen.left() + 250;
+    progress.move(x, 100);
+    QTRY_COMPARE(progress.frameGeometry().left(), x);
+    UiStrings texts;
+    QtPrompts prompts(&progress);
+    QRect asked;
+    CloseWhenShown(asked);
+    prompts.AskTargetExistsDialog(
+        MakeTargetExistsQuestion("/site/page.js", ConflictForm::BatchForm, texts));
+    QVERIFY(asked.isValid());
+    QVERIFY(screen.contains(asked));
+    QVERIFY2((asked.center() - progress.frameGeometry().center()).manhattanLength() <= 8,
+             qPrintable(QString("question at %1,%2").arg(asked.x()).arg(asked.y())));
+    progress.Finish();
 }
 
 void DialogsTest::targetQuestionOpensBesideTheProgress() {

@@ -1,6 +1,7 @@
 // The code editors, the focus ring and the edit commands: typing modes, Word Wrap, the font,
-// Tab and Ctrl+Tab, the commands per page, and the names screen readers read in the window and
-// its dialogs.
+// Tab and Ctrl+Tab, the commands per page and their state as the clipboard and the selection
+// change, why the e-mail page's Start is off, and the names screen readers read in the window and
+// its dialogs, in every shipped language.
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
@@ -11,11 +12,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 
 #include "UiTestSupport.h"
 #include "ui/AboutDialog.h"
@@ -73,29 +77,55 @@ void AddListedFiles(WindowFixture& fixture, int count) {
     fixture.Window().Files().AddPathsToList(paths);
 }
 
-// Fails on an input control, button, link or focusable widget of root that a screen reader
-// would announce without a name.
+// Fails on an input control, button, link, progress bar or focusable widget of root that a
+// screen reader would announce without a name, or with a tab and keys in it; on a link that is
+// not announced as one; and on a widget the keyboard can reach that has no size to show its focus.
 void ExpectEveryControlNamed(QWidget& root, const QString& where) {
     for (QWidget* widget : root.findChildren<QWidget*>()) {
         const bool control =
             qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
             qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractScrollArea*>(widget) ||
-            qobject_cast<LinkLabel*>(widget) || widget->focusPolicy() != Qt::NoFocus;
-        // Parts of other controls are named by the control they belong to.
+            qobject_cast<LinkLabel*>(widget) || qobject_cast<QProgressBar*>(widget) ||
+            widget->focusPolicy() != Qt::NoFocus;
+        // Parts of other controls are named by the control they belong to; an editable combo
+        // box's text field is where a screen reader lands, so it needs its own name.
         QWidget* parent = widget->parentWidget();
-        const bool part = qobject_cast<QComboBox*>(parent) || qobject_cast<QTabBar*>(parent) ||
-                          qobject_cast<QAbstractItemView*>(parent) ||
-                          qobject_cast<QHeaderView*>(widget) ||
-                          (parent && qobject_cast<QAbstractScrollArea*>(parent->parentWidget()));
+        const bool comboField =
+            qobject_cast<QLineEdit*>(widget) && qobject_cast<QComboBox*>(parent);
+        const bool part =
+            (qobject_cast<QComboBox*>(parent) && !comboField) || qobject_cast<QTabBar*>(parent) ||
+            qobject_cast<QAbstractItemView*>(parent) || qobject_cast<QHeaderView*>(widget) ||
+            (parent && qobject_cast<QAbstractScrollArea*>(parent->parentWidget()));
         if (!control || part || !widget->isVisibleTo(&root))
             continue;
+        const QString what =
+            QString("%1: %2 (%3)")
+                .arg(where, widget->objectName(), widget->metaObject()->className());
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-        QVERIFY2(face, qPrintable(widget->objectName()));
+        QVERIFY2(face, qPrintable(what));
         const QString name = face->text(QAccessible::Name).trimmed();
-        QVERIFY2(!name.isEmpty(), qPrintable(QString("%1: %2 (%3) has no name")
-                                                 .arg(where, widget->objectName(),
-                                                      widget->metaObject()->className())));
+        QVERIFY2(!name.isEmpty(), qPrintable(what + " has no name"));
+        QVERIFY2(!name.contains(QLatin1Char('\t')), qPrintable(what + " is named " + name));
+        if (qobject_cast<LinkLabel*>(widget))
+            QVERIFY2(face->role() == QAccessible::Link, qPrintable(what + " is not a link"));
+        if (widget->focusPolicy() & Qt::TabFocus)
+            QVERIFY2(widget->width() > 2 && widget->height() > 2,
+                     qPrintable(what + " takes the focus unseen"));
     }
+}
+
+// A label stands for control, showing text (its mnemonic aside): Qt names a combo box after its
+// current entry on Linux and gives its label as a relation.
+void ExpectLabelled(QWidget* control, const QString& text) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+    const auto labels = face->relations(QAccessible::Label);
+    QVERIFY2(!labels.isEmpty(), qPrintable(control->objectName() + " has no label"));
+    QCOMPARE(labels.first().first->text(QAccessible::Name).remove(QLatin1Char('&')), text);
+}
+
+// A window started in language (a name the settings file takes).
+std::string LanguageSettings(const QString& language) {
+    return "[Velorith]\r\nLanguage=" + language.toStdString() + "\r\n";
 }
 
 }  // namespace
@@ -121,8 +151,13 @@ class EditorsTest : public QObject {
     void pasteIntoTheAddressBoxTakesText();
     void singleFileStartFollowsTheFields();
     void noScriptLabelTogglesItsBox();
+    void everyControlHasAName_data();
     void everyControlHasAName();
+    void everyDialogControlHasAName_data();
     void everyDialogControlHasAName();
+    void editCommandsFollowTheClipboardAndTheSelection();
+    void emailPageSaysWhyStartIsOff_data();
+    void emailPageSaysWhyStartIsOff();
 };
 
 void EditorsTest::overtypeReplacesTheCharacterAfterTheCaret() {
@@ -278,12 +313,12 @@ void EditorsTest::focusRingOnEveryPage_data() {
     QTest::addColumn<QStringList>("stops");
     QTest::newRow("single file, forwards")
         << 0 << 0 << "inputFileField" << false
-        << QStringList{"inputFileButton", "outputFileField", "outputFileButton", "templateSelector",
-                       "inputFileField"};
+        << QStringList{"inputFileButton", "outputFileField",  "outputFileButton", "tipText",
+                       "makerLink",       "templateSelector", "inputFileField"};
     QTest::newRow("single file, backwards")
         << 0 << 0 << "inputFileField" << true
-        << QStringList{"templateSelector", "outputFileButton", "outputFileField", "inputFileButton",
-                       "inputFileField"};
+        << QStringList{"templateSelector", "makerLink",       "tipText",       "outputFileButton",
+                       "outputFileField",  "inputFileButton", "inputFileField"};
     QTest::newRow("files list, empty") << 1 << 0 << "templateSelector" << false
                                        << QStringList{"templateSelector", "templateSelector"};
     QTest::newRow("files list, two files")
@@ -496,17 +531,41 @@ void EditorsTest::noScriptLabelTogglesItsBox() {
     QCOMPARE(box->isChecked(), before);
 }
 
+void EditorsTest::everyControlHasAName_data() {
+    QTest::addColumn<QString>("language");
+    for (const QString& language : ShippedLanguages())
+        QTest::newRow(qPrintable(language)) << language;
+}
+
 void EditorsTest::everyControlHasAName() {
-    WindowFixture fixture;
+    QFETCH(QString, language);
+    WindowFixture fixture({.Settings = LanguageSettings(language)});
     MainWindow& window = fixture.Start();
+    QCOMPARE(Q(window.Settings().Language), language);
     for (int page = 0; page < 4; ++page) {
         window.ShowPage(page);
         ExpectEveryControlNamed(window, QString("page %1").arg(page));
     }
+    // Toolbar buttons by their captions; their keys are the description.
+    auto* addFiles = Find<QToolBar>(window, "editToolbar")
+                         ->widgetForAction(FindAction(&window, "actionAddFiles"));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(addFiles);
+    QCOMPARE(face->text(QAccessible::Name), Q(window.Texts().Text(TextKey::AddFiles)));
+    QCOMPARE(face->text(QAccessible::Description),
+             QKeySequence(Qt::CTRL | Qt::Key_I).toString(QKeySequence::NativeText));
+    // The template selector has a label, which a screen reader announces with it.
+    ExpectLabelled(Find<QWidget>(window, "templateSelector"),
+                   Q(window.Texts().Text(TextKey::ScriptTemplateName)));
+}
+
+void EditorsTest::everyDialogControlHasAName_data() {
+    everyControlHasAName_data();
 }
 
 void EditorsTest::everyDialogControlHasAName() {
-    UiStrings texts;
+    QFETCH(QString, language);
+    WindowFixture fixture({.Settings = LanguageSettings(language)});
+    const UiStrings& texts = fixture.Start().Texts();
     ProgressDialog progress(texts);
     progress.SetInputPath("/site/page.html");
     ExpectEveryControlNamed(progress, "progress");
@@ -525,6 +584,8 @@ void EditorsTest::everyDialogControlHasAName() {
     TemplateEditorDialog editor(folder.Path() + "/Templates/", templates, texts,
                                 {prompts, dialogs, desktop});
     ExpectEveryControlNamed(editor, "template editor");
+    ExpectLabelled(Find<QWidget>(editor, "templateList"),
+                   Q(texts.Text(TextKey::ScriptTemplateName)));
 
     ProgramSettings settings;
     LanguageState languages;
@@ -534,13 +595,109 @@ void EditorsTest::everyDialogControlHasAName() {
     for (const char* translator : {"", "Anna"}) {
         AboutDialog about(texts, translator, translator[0] ? "anna@example.com" : "", desktop);
         ExpectEveryControlNamed(about, "about");
-        // The focus holder names the link the keyboard highlights.
+        // The link the keyboard highlights holds the focus itself, announced by its text.
         about.StepHighlight(true);
         about.StepHighlight(true);
-        QAccessibleInterface* holder =
-            QAccessible::queryAccessibleInterface(Find<QWidget>(about, "focusHolder"));
-        QCOMPARE(holder->text(QAccessible::Name), Find<QLabel>(about, "supportLink")->text());
+        auto* support = Find<LinkLabel>(about, "supportLink");
+        QVERIFY(support->hasFocus() || !about.isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(support)->text(QAccessible::Name),
+                 support->text());
     }
+}
+
+void EditorsTest::editCommandsFollowTheClipboardAndTheSelection() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.Start();
+    QAction* cut = FindAction(&window, "actionCut");
+    QAction* copy = FindAction(&window, "actionCopy");
+    QAction* paste = FindAction(&window, "actionPaste");
+    QGuiApplication::clipboard()->clear();
+    window.ShowPage(MainWindow::kTextBlockPage);
+    QVERIFY(!paste->isEnabled());
+    Editor(window, "inputCodeEditor")->setPlainText("<b>x</b>");
+    window.StartConversion();
+    // The script is on the clipboard and selected in the output.
+    QVERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+    QVERIFY(paste->isEnabled());
+    QVERIFY(cut->isEnabled() && copy->isEnabled());
+    // The copy notice takes the selection away, and Cut and Copy go with it.
+    CodeEditor* output = Editor(window, "outputCodeEditor");
+    QTRY_VERIFY_WITH_TIMEOUT(!output->HasSelectedText(), 2000);
+    QVERIFY(!cut->isEnabled() && !copy->isEnabled());
+    QVERIFY(paste->isEnabled());
+    // Another program empties the clipboard, then fills it.
+    QGuiApplication::clipboard()->clear();
+    QTRY_VERIFY(!paste->isEnabled());
+    QGuiApplication::clipboard()->setText("<i>y</i>");
+    QTRY_VERIFY(paste->isEnabled());
+    // A selection made and dropped by the keyboard.
+    output->setFocus();
+    output->selectAll();
+    QTRY_VERIFY(copy->isEnabled());
+    output->RemoveSelection();
+    QTRY_VERIFY(!copy->isEnabled());
+
+    // The e-mail page: the fragment is selected and copied, then the notice unselects it.
+    window.ShowPage(MainWindow::kEmailPage);
+    Find<QComboBox>(window, "addressBox")->setEditText("me@example.com");
+    window.ActivatePage(MainWindow::kEmailPage);
+    window.StartConversion();
+    QVERIFY(copy->isEnabled());
+    CodeEditor* fragment = Editor(window, "emailOutputEditor");
+    QTRY_VERIFY_WITH_TIMEOUT(!fragment->HasSelectedText(), 2000);
+    QVERIFY(!cut->isEnabled() && !copy->isEnabled());
+    QVERIFY(paste->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    QTRY_VERIFY(!paste->isEnabled());
+}
+
+void EditorsTest::emailPageSaysWhyStartIsOff_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("reason");  // 0: none, Start is on
+    for (const QString& language : ShippedLanguages()) {
+        const auto row = [&](const char* address, TextKey reason) {
+            QTest::newRow(qPrintable(language + ": " + address))
+                << language << QString(address) << int(reason);
+        };
+        row("x@localhost", TextKey::EmailReasonNoDot);
+        row("someone", TextKey::EmailReasonNoAt);
+        row("@example.com", TextKey::EmailReasonNoName);
+        row("me@example.c", TextKey::EmailReasonEnding);
+        row("", TextKey::EmailReasonEmpty);
+        row("me@example.com", TextKey{});
+    }
+}
+
+void EditorsTest::emailPageSaysWhyStartIsOff() {
+    QFETCH(QString, language);
+    QFETCH(QString, address);
+    QFETCH(int, reason);
+    WindowFixture fixture({.Settings = LanguageSettings(language)});
+    MainWindow& window = fixture.Start();
+    window.ShowPage(MainWindow::kEmailPage);
+    auto* box = Find<QComboBox>(window, "addressBox");
+    box->lineEdit()->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+    QTest::keyClicks(box->lineEdit(), address);
+    auto* shown = Find<QLabel>(window, "startReasonLabel");
+    const bool on = FindAction(&window, "actionStartConversion")->isEnabled();
+    QCOMPARE(on, reason == 0);
+    if (reason == 0) {
+        QVERIFY(shown->text().isEmpty());
+        return;
+    }
+    const QString expected = Q(window.Texts().Text(TextKey(reason)));
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(shown->text(), expected);
+    QVERIFY(shown->isVisibleTo(&window));
+    // A screen reader hears it with the field.
+    QCOMPARE(QAccessible::queryAccessibleInterface(box->lineEdit())->text(QAccessible::Description),
+             expected);
+    // In the language's own words, not the English ones.
+    if (language != QString::fromLatin1(kEnglishInternal))
+        QVERIFY(expected != Q(std::string(UiStrings::EnglishDefault(reason))));
 }
 
 QTEST_MAIN(EditorsTest)

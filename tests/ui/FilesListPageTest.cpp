@@ -1,5 +1,6 @@
 // The Files List page and dropped files: adding by dialog, by folder scan and by dropping,
-// removing, the context menu, the keys, the Path column rule and the count in the status line.
+// removing, the context menu, the keys, the columns filling the list, Start following the count
+// and the count in the status line.
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -92,7 +93,12 @@ class FilesListPageTest : public QObject {
     void addFolderScansTheTree();
     void addFolderStartsInTheFolderUsedLastOrInDocuments();
     void escapeStopsTheFolderScan();
-    void removeFromListFitsThePathColumn();
+    void removeFromListKeepsTheColumnsFilled();
+    void deleteRemovesTheSelectedRows_data();
+    void deleteRemovesTheSelectedRows();
+    void menuKeysOpenThePopUpAtTheCurrentRow_data();
+    void menuKeysOpenThePopUpAtTheCurrentRow();
+    void startFollowsTheListCount();
     void contextMenuFollowsTheSelection();
     void openFromTheContextMenu();
     void upAndDownMoveTheSelection();
@@ -189,10 +195,15 @@ void FilesListPageTest::escapeStopsTheFolderScan() {
     QCOMPARE(f.Window().cursor().shape(), Qt::ArrowCursor);
 }
 
-void FilesListPageTest::removeFromListFitsThePathColumn() {
+void FilesListPageTest::removeFromListKeepsTheColumnsFilled() {
     ListFixture f;
     f.Fill(18);
-    QCOMPARE(f.List()->columnWidth(1), 384);
+    const auto filled = [&f] {
+        QTableView* view = f.List();
+        return view->columnWidth(0) + view->columnWidth(1) + view->columnWidth(2) ==
+               view->viewport()->width();
+    };
+    QTRY_VERIFY(filled());
     f.List()->setFocus();
     QTableView* list = f.List();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -202,7 +213,6 @@ void FilesListPageTest::removeFromListFitsThePathColumn() {
     QTest::keyClick(&f.Window(), Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(f.Window().Files().size(), std::size_t(16));
     QCOMPARE(Names(f.Window().Files()).front(), std::string("f02.html"));
-    QCOMPARE(f.List()->columnWidth(1), 384);
     QVERIFY(!FindAction(&f.Window(), "actionRemoveFromList")->isEnabled());
     QCOMPARE(f.Window().StatusText(0), QString("Listed Files: 16"));
     QTableView* view = f.List();
@@ -210,12 +220,88 @@ void FilesListPageTest::removeFromListFitsThePathColumn() {
                       view->visualRect(f.List()->model()->index(0, 0)).center());
     FindAction(&f.Window(), "actionRemoveFromList")->trigger();
     QCOMPARE(f.Window().Files().size(), std::size_t(15));
-    QCOMPARE(f.List()->columnWidth(1), 400);
-    // Start stays enabled when the list runs empty.
-    QTest::keyClick(&f.Window(), Qt::Key_A, Qt::ControlModifier);
+    // Without the scroll bar the columns still reach the list's right edge.
+    QTRY_VERIFY(filled());
+}
+
+void FilesListPageTest::deleteRemovesTheSelectedRows_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Delete") << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+Delete") << int(Qt::ControlModifier);
+    QTest::newRow("keypad Delete") << int(Qt::KeypadModifier);
+}
+
+void FilesListPageTest::deleteRemovesTheSelectedRows() {
+    QFETCH(int, modifiers);
+    ListFixture f;
+    f.Fill(4);
+    f.List()->setFocus();
+    f.Page()->SelectOnly(1);
+    QTest::keyClick(f.List(), Qt::Key_Delete, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(Names(f.Window().Files()),
+             (std::vector<std::string>{"f00.html", "f02.html", "f03.html"}));
+    QCOMPARE(f.Window().StatusText(0), QString("Listed Files: 3"));
+    // Nothing selected: nothing goes.
+    f.List()->clearSelection();
+    QTest::keyClick(f.List(), Qt::Key_Delete, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.Window().Files().size(), std::size_t(3));
+}
+
+void FilesListPageTest::menuKeysOpenThePopUpAtTheCurrentRow_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+void FilesListPageTest::menuKeysOpenThePopUpAtTheCurrentRow() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ListFixture f;
+    f.Fill(5);
+    QTableView* view = f.List();
+    view->setFocus();
+    f.Page()->SelectOnly(3);
+    auto* menu = Find<QMenu>(f.Window(), "filesListMenu");
+    QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(MenuTexts(menu), (QStringList{"Open", "Remove from List"}));
+    // Under the current row, not where the pointer happens to be.
+    const QRect row = view->visualRect(view->model()->index(3, 0));
+    const QPoint under = view->viewport()->mapToGlobal(row.bottomLeft());
+    QVERIFY2((menu->geometry().topLeft() - under).manhattanLength() <= 4,
+             qPrintable(QString("menu at %1,%2, row ends at %3,%4")
+                            .arg(menu->x())
+                            .arg(menu->y())
+                            .arg(under.x())
+                            .arg(under.y())));
+    menu->close();
+    // A current row outside the selection becomes the selection first.
+    view->selectionModel()->setCurrentIndex(view->model()->index(1, 0),
+                                            QItemSelectionModel::NoUpdate);
+    view->selectionModel()->select(view->model()->index(4, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(f.Page()->SelectedRows(), std::vector<std::size_t>{1});
+    menu->close();
+}
+
+void FilesListPageTest::startFollowsTheListCount() {
+    ListFixture f;
+    QAction* start = FindAction(&f.Window(), "actionStartConversion");
+    QVERIFY(!start->isEnabled());
+    f.Fill(2);
+    QVERIFY(start->isEnabled());
+    f.Page()->SelectAllRows();
     FindAction(&f.Window(), "actionRemoveFromList")->trigger();
     QVERIFY(f.Window().Files().empty());
-    QVERIFY(FindAction(&f.Window(), "actionStartConversion")->isEnabled());
+    QVERIFY(!start->isEnabled());
+    // A run that empties nothing leaves Start on; an empty list after a run leaves it off.
+    f.Fill(1);
+    QVERIFY(start->isEnabled());
+    f.Window().StartConversion();
+    QVERIFY(start->isEnabled());
 }
 
 void FilesListPageTest::contextMenuFollowsTheSelection() {
@@ -254,8 +340,8 @@ void FilesListPageTest::upAndDownMoveTheSelection() {
     f.Page()->SelectAllRows();
     QTest::keyClick(view, Qt::Key_Up);
     QCOMPARE(f.Page()->SelectedRows(), std::vector<std::size_t>{0});
-    // The keys leave Remove from List as it was.
-    QVERIFY(!FindAction(&f.Window(), "actionRemoveFromList")->isEnabled());
+    // A selection made with the keys can be removed as one made with the mouse.
+    QVERIFY(FindAction(&f.Window(), "actionRemoveFromList")->isEnabled());
 }
 
 void FilesListPageTest::clickOnARowEnablesRemove() {

@@ -511,16 +511,24 @@ void MainWindowTest::linkLabelChangesColourUnderThePointer() {
     WindowFixture fixture;
     MainWindow& window = fixture.Start();
     LinkLabel* link = Find<LinkLabel>(window, "makerLink");
-    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    // Colours of the palette: the link's, then the hot one, each readable on the window.
+    const auto shown = [link] { return link->palette().color(link->foregroundRole()); };
+    const QColor normal = shown();
+    QVERIFY(normal == link->palette().color(QPalette::Link) ||
+            normal == link->palette().color(QPalette::Highlight));
     QVERIFY(link->font().underline());
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)));
     QApplication::sendEvent(link, &enter);
-    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QVERIFY(shown() != normal);
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(link, &leave);
-    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(shown(), normal);
     QCOMPARE(link->cursor().shape(), Qt::ArrowCursor);
+    // Enter on the focused link opens it as a click does.
+    link->setFocus();
+    QTest::keyClick(link, Qt::Key_Return);
+    QCOMPARE(fixture.Desktop.OpenedAddresses, std::vector<std::string>{kMakerWebAddress});
 }
 
 void MainWindowTest::templateSelectorOffersEveryShippedTemplate() {

@@ -389,7 +389,8 @@ void OptionsAboutTest::aboutTabHighlightAndEnter() {
     // From "OK" forward to the homepage link, then the support link (no translator to visit).
     QTest::keyClick(ok, Qt::Key_Tab);
     QVERIFY(home->IsHot());
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("focusHolder"));
+    // The link itself takes the focus, where it can be seen.
+    QCOMPARE(QApplication::focusWidget(), home);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(!home->IsHot());
     QVERIFY(support->IsHot());

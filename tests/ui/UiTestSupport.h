@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPalette>
 #include <QStringList>
 #include <deque>
 #include <memory>
@@ -157,6 +158,13 @@ class WindowFixture {
     TempFolder folder_;
     std::unique_ptr<MainWindow> window_;
 };
+
+// A dark palette as a desktop theme brings it (light text on dark grounds), set without a
+// style sheet: what the window must stay readable on.
+QPalette DarkPalette();
+
+// The shipped languages by the names the settings file takes, the built-in English first.
+QStringList ShippedLanguages();
 
 // Copies a folder of the source tree's data/ into target (a file when name is one).
 void CopyShippedData(const std::string& name, const std::string& target);

@@ -342,6 +342,7 @@ FolderScanResult ScanFolder(const std::string& folder, FilesList& list, const Ui
                 return false;
         }
         ++result.FoldersScanned;
+        result.Folders.push_back(frame.Folder);
         std::sort(frame.Subfolders.begin(), frame.Subfolders.end(),
                   [](const std::string& a, const std::string& b) { return FilenameLess(a, b); });
         std::sort(frame.Files.begin(), frame.Files.end(), [](const HtmlFile& a, const HtmlFile& b) {

@@ -31,6 +31,9 @@ struct PassedOverLink {
 struct FolderScanResult {
     std::size_t FilesAdded = 0;
     std::size_t FoldersScanned = 0;
+    // The folders listed, in the order they were entered, each as its files' rows name it
+    // (ending with a separator): what a watch of the tree must watch.
+    std::vector<std::string> Folders;
     std::vector<std::string> UnreadableFolders;  // passed over: they could not be listed
     // Links to folders, and links with an HTML name to files outside the scanned tree (or
     // whose path is too long to tell where they end).

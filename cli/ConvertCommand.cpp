@@ -21,10 +21,12 @@
 #include "cli/OutputFolders.h"
 #include "cli/TemplateChoice.h"
 #include "cli/TerminalStatus.h"
+#include "cli/WatchMode.h"
 #include "core/ConversionEngine.h"
 #include "core/FileIo.h"
 #include "core/Lines.h"
 #include "core/PathParts.h"
+#include "core/TemplateFile.h"
 #include "core/UiStrings.h"
 
 namespace velorith::cli {
@@ -66,6 +68,9 @@ constexpr const char* kConvertUsage =
     "                            summary)\n"
     "  -v, --verbose             one line per file: INPUT -> OUTPUT, or why it was passed\n"
     "                            over\n"
+    "  -w, --watch               after the first run, convert each INPUT again when it\n"
+    "                            changes (new files in a folder INPUT too), and every INPUT\n"
+    "                            when the template file changes, until Ctrl+C\n"
     "  -h, --help                show this help\n"
     "\n"
     "Without -o the inputs are converted as one batch, in order of their file names, each\n"
@@ -77,7 +82,12 @@ constexpr const char* kConvertUsage =
     "folder and takes a linked file only when it ends inside the folder. A link given with -o\n"
     "is resolved and its target written. A progress bar is shown on standard error when it is\n"
     "a terminal, and a summary line at the end.\n"
-    "INPUT \"-\" reads standard input (1 GiB at most) and needs -o.\n";
+    "INPUT \"-\" reads standard input (1 GiB at most) and needs -o.\n"
+    "With --watch the first run treats existing outputs as the options say; after it each\n"
+    "change is converted once the file has been quiet for a moment, one line per file, and\n"
+    "an output the watch wrote is replaced (it is out of date), while any other existing\n"
+    "output is still treated as the options say. Failures are reported and the watch goes\n"
+    "on; a deleted INPUT keeps its output. Ctrl+C ends the watch with status 0.\n";
 
 // The command line has no window: nothing to pump, no bar, a stop on Ctrl+C.
 class CliHost : public ConversionHost {
@@ -105,6 +115,8 @@ struct ConvertOptions {
     std::string OutputDir;  // -d: where the outputs go; empty: beside their inputs
     bool HasOutputDir = false;
     unsigned Jobs = 0;  // threads converting at a time; 0 until parsed (then the cores)
+    bool Watch = false;
+    WatchRound* Round = nullptr;  // a watch's conversion: which inputs, and what it wrote
     CleanupOptions Cleanup;
     std::vector<std::string> Inputs;
 };
@@ -198,6 +210,8 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
             options.Verbose = true;
         } else if (reader.Is({"-u", "--update"})) {
             options.Update = true;
+        } else if (reader.Is({"-w", "--watch"})) {
+            options.Watch = true;
         } else {
             PrintUsageError("convert", "unknown option '" + arg + "'");
             return kExitUsage;
@@ -284,6 +298,14 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
             PrintUsageError("convert", "standard input (\"-\") needs -o");
             return kExitUsage;
         }
+        if (input == "-" && options.Watch) {
+            PrintUsageError("convert", "--watch cannot watch standard input (\"-\")");
+            return kExitUsage;
+        }
+    }
+    if (options.Watch && options.HasOutput && options.Output == "-") {
+        PrintUsageError("convert", "--watch cannot write to standard output (-o -)");
+        return kExitUsage;
     }
     return -1;
 }
@@ -432,6 +454,8 @@ bool ListInputs(const ConvertOptions& options, FilesList& files, StatusLine& sta
     std::set<FileId> listedFiles;
     auto add = [&](const FileRow& row, const std::string& treeRoot) {
         const std::string path = row.InputPath();
+        if (options.Round && !options.Round->Takes(path))
+            return;
         const bool first = [&] {
             if (FileId file; FileIdOf(path, file))
                 return listedFiles.insert(file).second;
@@ -540,6 +564,7 @@ int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
     const FilesList& toRun = options.Update ? stale : files;
     CliBatchProgress progress(status, toRun);
     progress.Verbose = options.Verbose;
+    progress.Written = options.Round ? &options.Round->Written : nullptr;
     progress.QuietSkips = options.SkipExisting;
     CliConflictDialogs dialogs({options.Overwrite, options.SkipExisting}, progress, status);
     const UiStrings strings;
@@ -586,6 +611,57 @@ int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
     return anyFailed ? kExitFailed : kExitOk;
 }
 
+// A watch converts through the batch (or the one -o output) with the options given; outputs
+// the watch wrote itself are replaced, and after the first run each file is one line.
+class ConvertWatcher : public WatchConverter {
+  public:
+    ConvertWatcher(ConvertOptions& options, ScriptTemplate& script)
+        : options_(options), script_(script) {}
+
+    void Convert(WatchRound& round) override {
+        ConvertOptions again = options_;
+        again.Round = &round;
+        if (round.Replace) {
+            again.Overwrite = true;
+            again.SkipExisting = false;
+            again.Update = false;
+        }
+        if (!round.First) {
+            again.Verbose = !options_.Quiet;
+            again.Quiet = true;  // no bar, no summary: the file's own line says it all
+        }
+        if (!options_.HasOutput) {
+            RunBatch(again, script_);
+            return;
+        }
+        CliHost host;
+        if (round.Takes(options_.Inputs[0]) && ConvertOne(options_.Inputs[0], again, script_, host))
+            if (std::string output; ResolveChosenOutput(options_.Output, output, nullptr))
+                round.Written.emplace_back(options_.Inputs[0], output);
+    }
+
+    bool ReloadTemplate(bool& outputsMoved) override {
+        ScriptTemplate fresh;
+        std::string reason;
+        if (!LoadTemplateFile(options_.TemplateFile, fresh, &reason)) {
+            PrintError(options_.TemplateFile + ": not a usable template: " + reason +
+                       "; the one read before stays in use");
+            return false;
+        }
+        outputsMoved = fresh.FileExt != script_.FileExt;
+        script_ = std::move(fresh);
+        if (options_.Update)
+            options_.TemplateTime = ModifiedTimeOf(options_.TemplateFile);
+        return true;
+    }
+
+    bool StopRequested() const override { return Interrupted(); }
+
+  private:
+    ConvertOptions& options_;
+    ScriptTemplate& script_;
+};
+
 }  // namespace
 
 int RunConvertCommand(const CliContext& context) {
@@ -603,6 +679,10 @@ int RunConvertCommand(const CliContext& context) {
         options.TemplateTime = ModifiedTimeOf(options.TemplateFile);
 
     StopOnInterrupt();
+    if (options.Watch) {
+        ConvertWatcher converter(options, script);
+        return RunWatch({options.Inputs, options.TemplateFile, options.Quiet}, converter);
+    }
     if (!options.HasOutput)
         return RunBatch(options, script);
 

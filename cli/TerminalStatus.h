@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "batch/BatchRun.h"
 #include "batch/FilesList.h"
@@ -88,6 +90,8 @@ class CliBatchProgress : public BatchProgress {
     void FileWritten(const std::string& input, const std::string& output) override {
         if (Verbose)
             status_.Print(input + " -> " + output);
+        if (Written)
+            Written->emplace_back(input, output);
     }
     void FileSkipped(const std::string& input, const std::string& output) override {
         // Without --skip-existing the existing output was reported already.
@@ -99,6 +103,8 @@ class CliBatchProgress : public BatchProgress {
 
     bool Verbose = false;     // one line per file converted or passed over
     bool QuietSkips = false;  // existing outputs are passed over without a report
+    // When set, each input written and its output are added (a watch knows its outputs so).
+    std::vector<std::pair<std::string, std::string>>* Written = nullptr;
 
     std::string OutputPath;  // the output the run is at (the one a question is about)
 

@@ -87,6 +87,10 @@ TEST_F(FolderScanTest, SubfoldersFirstThenFilesEachByNameIgnoringCase) {
                                                 "b.htm", "c.htm"}));
     EXPECT_EQ(result_.FilesAdded, 9u);
     EXPECT_EQ(result_.FoldersScanned, 5u);
+    // The folders as a watch of the tree takes them: entered order, each as its rows name it.
+    EXPECT_EQ(result_.Folders,
+              (std::vector<std::string>{dir_.Path() + "/", dir_ / ".hidden/", dir_ / "Sub1/",
+                                        dir_ / "Sub1/inner/", dir_ / "sub2/"}));
     EXPECT_FALSE(result_.Stopped);
     // Rows are the list's: sorted by file name, the folder with a trailing "/".
     EXPECT_EQ(list_.Row(0), (FileRow{".dot.htm", dir_.Path() + "/", 1}));
@@ -159,6 +163,7 @@ TEST_F(FolderScanTest, LinksToFoldersAreNotEnteredNorFollowedRound) {
     fs::create_directory_symlink("..", dir_ / "top/sub/up");
     EXPECT_EQ(Scan("top"), (std::vector<std::string>{"top/sub/b.htm", "top/a.htm"}));
     EXPECT_EQ(result_.FoldersScanned, 2u);
+    EXPECT_EQ(result_.Folders, (std::vector<std::string>{dir_ / "top/", dir_ / "top/sub/"}));
     EXPECT_EQ(
         result_.PassedOverLinks,
         (std::vector<PassedOverLink>{{dir_ / "top/sub/loop", "is a link to a folder; not entered"},

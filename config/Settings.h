@@ -83,7 +83,7 @@ LineList SettingsLines(const ProgramSettings& settings, int shownPage,
 
 // Replaces the settings file at path, atomically and durably (synced to the disk before and
 // after the rename, so a power cut leaves the old file or the new one). False when it could
-// not be written; the program goes on closing without a message.
+// not be written; the window then says so before it closes.
 bool SaveSettings(const ProgramSettings& settings, int shownPage, const std::string& scriptName,
                   const std::string& path);
 

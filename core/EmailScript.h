@@ -108,7 +108,7 @@ EmailBox EmailScriptFailureBox(EmailScriptFailure failure);
 // Moves address to the top: an equal entry (exact comparison) is taken out first.
 void UpdateEmailHistory(EmailHistory& history, const std::string& address);
 
-// What the "Email To JavaScript" page does on screen; the main window implements it, tests
+// What the "Email To JavaScript" page does on screen; the page's widget implements it, tests
 // record the calls.
 class EmailPageView {
   public:

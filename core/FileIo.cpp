@@ -517,25 +517,12 @@ std::string ByteLimitText(std::uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-bool ReadFileBuffer(const std::string& path, FileBuffer& buffer, std::string* error) {
-    buffer = {};
+bool ReadLinesFile(const std::string& path, LineList& lines, std::string* error) {
+    // The lines share the text's bytes instead of copying them.
     auto text = std::make_shared<std::string>();
     if (!ReadFileWhole(path, *text, error))
         return false;
-    buffer.Text = std::move(text);
-    return true;
-}
-
-void AppendBufferLines(const FileBuffer& buffer, LineList& lines) {
-    if (buffer.Text)
-        lines.AppendSplitText(buffer.Text);
-}
-
-bool ReadLinesFile(const std::string& path, LineList& lines, std::string* error) {
-    FileBuffer buffer;
-    if (!ReadFileBuffer(path, buffer, error))
-        return false;
-    AppendBufferLines(buffer, lines);
+    lines.AppendSplitText(std::move(text));
     return true;
 }
 

@@ -18,7 +18,8 @@
 
 namespace velorith {
 
-// Files are read whole and written whole; nothing is held open between calls.
+// File queries, whole-file reads and writes, and the byte source and output a conversion
+// streams through.
 
 // True when a regular file (or a link to one) exists at path.
 bool IsExistingFile(const std::string& path);
@@ -91,12 +92,6 @@ struct FileBuffer {
     std::shared_ptr<std::string> Text;
     std::string_view View() const { return Text ? std::string_view(*Text) : std::string_view(); }
 };
-
-// Reads the file at path whole into buffer, straight from the system into its text.
-bool ReadFileBuffer(const std::string& path, FileBuffer& buffer, std::string* error = nullptr);
-
-// Appends the lines of buffer to lines, which share its bytes instead of copying them.
-void AppendBufferLines(const FileBuffer& buffer, LineList& lines);
 
 // Reads the file at path whole and splits it into lines (CR, CR LF, LF; NUL ends the text).
 bool ReadLinesFile(const std::string& path, LineList& lines, std::string* error = nullptr);

@@ -27,6 +27,7 @@
 #include "ui/QtText.h"
 #include "ui/TargetExistsDialog.h"
 #include "ui/TemplateEditorDialog.h"
+#include "ui/UiLook.h"
 #include "ui/WindowPrompts.h"
 
 namespace velorith {
@@ -154,36 +155,6 @@ int RunScreenshotTour(MainWindow& window, const QString& folder,
     window.close();
     QDir(sampleFolder).removeRecursively();
     return ok ? 0 : 1;
-}
-
-// A dark desktop palette, set as a theme sets it: no style sheet, only the palette's roles.
-QPalette DarkPalette() {
-    QPalette dark;
-    const auto role = [&dark](QPalette::ColorRole which, const QColor& colour) {
-        dark.setColor(QPalette::Active, which, colour);
-        dark.setColor(QPalette::Inactive, which, colour);
-        dark.setColor(QPalette::Disabled, which, colour.darker(150));
-    };
-    role(QPalette::Window, QColor(45, 45, 48));
-    role(QPalette::WindowText, QColor(225, 225, 225));
-    role(QPalette::Base, QColor(30, 30, 32));
-    role(QPalette::AlternateBase, QColor(40, 40, 44));
-    role(QPalette::Text, QColor(230, 230, 230));
-    role(QPalette::Button, QColor(55, 55, 60));
-    role(QPalette::ButtonText, QColor(225, 225, 225));
-    role(QPalette::Light, QColor(80, 80, 86));
-    role(QPalette::Midlight, QColor(65, 65, 70));
-    role(QPalette::Mid, QColor(50, 50, 54));
-    role(QPalette::Dark, QColor(25, 25, 27));
-    role(QPalette::Shadow, QColor(10, 10, 10));
-    role(QPalette::Highlight, QColor(61, 174, 233));
-    role(QPalette::HighlightedText, QColor(15, 15, 15));
-    role(QPalette::Link, QColor(110, 180, 255));
-    role(QPalette::LinkVisited, QColor(200, 150, 255));
-    role(QPalette::ToolTipBase, QColor(55, 55, 60));
-    role(QPalette::ToolTipText, QColor(225, 225, 225));
-    role(QPalette::PlaceholderText, QColor(150, 150, 150));
-    return dark;
 }
 
 }  // namespace

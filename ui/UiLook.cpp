@@ -85,4 +85,34 @@ void CentreOverOwner(QWidget* window, const QWidget* owner) {
     window->move(topLeft);
 }
 
+QPalette DarkPalette() {
+    QPalette dark;
+    const auto both = [&dark](QPalette::ColorRole role, const QColor& colour) {
+        dark.setColor(QPalette::Active, role, colour);
+        dark.setColor(QPalette::Inactive, role, colour);
+        dark.setColor(QPalette::Disabled, role, colour.darker(150));
+    };
+    both(QPalette::Window, QColor(45, 45, 48));
+    both(QPalette::WindowText, QColor(225, 225, 225));
+    both(QPalette::Base, QColor(30, 30, 32));
+    both(QPalette::AlternateBase, QColor(40, 40, 44));
+    both(QPalette::Text, QColor(230, 230, 230));
+    both(QPalette::Button, QColor(55, 55, 60));
+    both(QPalette::ButtonText, QColor(225, 225, 225));
+    both(QPalette::BrightText, QColor(255, 120, 120));
+    both(QPalette::Light, QColor(80, 80, 86));
+    both(QPalette::Midlight, QColor(65, 65, 70));
+    both(QPalette::Mid, QColor(50, 50, 54));
+    both(QPalette::Dark, QColor(25, 25, 27));
+    both(QPalette::Shadow, QColor(10, 10, 10));
+    both(QPalette::Highlight, QColor(61, 174, 233));
+    both(QPalette::HighlightedText, QColor(15, 15, 15));
+    both(QPalette::Link, QColor(110, 180, 255));
+    both(QPalette::LinkVisited, QColor(200, 150, 255));
+    both(QPalette::ToolTipBase, QColor(55, 55, 60));
+    both(QPalette::ToolTipText, QColor(225, 225, 225));
+    both(QPalette::PlaceholderText, QColor(150, 150, 150));
+    return dark;
+}
+
 }  // namespace velorith

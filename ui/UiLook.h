@@ -10,6 +10,10 @@ class QWidget;
 
 namespace velorith {
 
+// A dark palette as a desktop theme brings it (light text on dark grounds), set without a
+// style sheet: what the window must stay readable on (the screenshots and the tests use it).
+QPalette DarkPalette();
+
 // A label in bold that shows its text as plain text (never as markup: "<NOSCRIPT>" stays).
 QLabel* MakeBoldLabel(QWidget* parent, const QString& objectName);
 

@@ -15,6 +15,7 @@
 #include "ui/MainWindow.h"
 #include "ui/Platform.h"
 #include "ui/TemplateTestDialog.h"
+#include "ui/UiLook.h"
 #include "ui/WindowPrompts.h"
 
 namespace velorith::test {
@@ -158,10 +159,6 @@ class WindowFixture {
     TempFolder folder_;
     std::unique_ptr<MainWindow> window_;
 };
-
-// A dark palette as a desktop theme brings it (light text on dark grounds), set without a
-// style sheet: what the window must stay readable on.
-QPalette DarkPalette();
 
 // The shipped languages by the names the settings file takes, the built-in English first.
 QStringList ShippedLanguages();

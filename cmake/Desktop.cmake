@@ -1,5 +1,4 @@
-# Desktop integration: the version header, the install layout, the packages and their tests.
-include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
+# Desktop integration: the install layout, the packages and their tests.
 include(${CMAKE_CURRENT_LIST_DIR}/Install.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Packaging.cmake)
 if(VELORITH_BUILD_TESTS)

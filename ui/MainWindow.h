@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/TemplateSelector.h"
 #include "batch/FilesList.h"
 #include "config/FileLocations.h"
 #include "config/Languages.h"

@@ -187,11 +187,10 @@ BatchResult BatchRun(const BatchJob& job) {
         return job.Strings.Text(TextKey::Converting) + " (" + std::to_string(number) + "/" +
                std::to_string(count) + ")";
     };
-    auto fail = [&](const std::string& path, std::string reason, FailureKind kind,
-                    std::string cause = {}) {
+    auto fail = [&](const std::string& path, FailureKind kind, std::string cause = {}) {
         ++result.Failed;
-        progress.FileFailed(path, reason);
-        result.Failures.push_back({path, std::move(reason), kind, std::move(cause)});
+        result.Failures.push_back({path, kind, std::move(cause)});
+        progress.FileFailed(result.Failures.back());
     };
 
     progress.SetCaption(caption(1));
@@ -213,11 +212,12 @@ BatchResult BatchRun(const BatchJob& job) {
         // Opened once here: its status gives both the problem and the size.
         FileByteSource source;
         int openError = 0;
-        if (std::string problem = OpenInput(inputPath, source, openError); !problem.empty()) {
+        if (const FailureKind problem = OpenInput(inputPath, source, openError);
+            problem != FailureKind::None) {
             // A row removed during the run is no failure; a file that is gone is (its listed
             // bytes count as done, so that the bar still reaches its end).
             if (listed) {
-                fail(inputPath, std::move(problem), InputProblemKind(inputPath));
+                fail(inputPath, problem);
                 overall.Finish(job.Files.Row(i).Size);
             }
             continue;
@@ -244,55 +244,41 @@ BatchResult BatchRun(const BatchJob& job) {
         const CleanupOptions options = job.Options;
         std::string outputPath = BatchOutputPath(job, i, inputPath, script.FileExt);
         progress.SetOutputLabel(outputPath);
-        // A link planted in the tree could lead to any file; no answer about existing outputs
-        // (Overwrite All, --overwrite) writes through it.
-        if (IsSymbolicLink(outputPath)) {
-            fail(outputPath, kOutputIsLinkReason, FailureKind::OutputIsLink);
-            continue;
-        }
-        // Not looked at after Overwrite All, which asks no more.
-        bool mayExist = flags.OverwriteAll || IsExistingFile(outputPath);
-        bool ask = !flags.OverwriteAll && mayExist;
         // The input read afresh when an output that appeared meanwhile is written after all.
         std::unique_ptr<FileByteSource> reopened;
         FileByteSource* input = &source;
         int inputError = openError;
+        bool appeared = false;
         for (;;) {
-            if (ask) {
-                if (flags.SkipAll) {
-                    ++result.Skipped;
-                    progress.FileSkipped(inputPath, outputPath);
-                    break;
-                }
-                const std::string asked = outputPath;
-                if (AskTargetExists(outputPath, ConflictForm::BatchForm, flags, job.Strings,
-                                    job.Dialogs)) {
-                    ++result.Skipped;
-                    progress.FileSkipped(inputPath, outputPath);
-                    break;
-                }
-                if (flags.CancelAll) {
-                    rowEnd.Counted = false;
-                    const UndoCounts undone = undo.Undo();
-                    result.Deleted = undone.Deleted;
-                    result.Restored = undone.Restored;
-                    result.NotRestored = undone.NotRestored.size();
-                    result.LeftAsWritten = undone.Left + undone.WithoutCopy;
-                    result.CutFiles.clear();
-                    result.Cancelled = true;
-                    // The kept copy is then the only place the old content lives: say where.
-                    for (const NotRestoredFile& file : undone.NotRestored)
-                        fail(file.Path,
-                             "could not be put back; its old content is kept in " + file.Kept,
-                             FailureKind::NotRestored, file.Kept);
-                    return result;
-                }
-                if (outputPath != asked) {
-                    progress.SetOutputLabel(outputPath);
-                    // A taken name has been asked about; a free one must stay free.
-                    mayExist = IsExistingEntry(outputPath) || IsSymbolicLink(outputPath);
-                }
+            const std::string asked = outputPath;
+            const OutputResolution resolved = ResolveExistingOutput(
+                outputPath, {ConflictForm::BatchForm, flags, &job.Dialogs, appeared});
+            if (resolved.Step == OutputStep::Fail) {
+                fail(resolved.Failure.Path, resolved.Failure.Kind);
+                break;
             }
+            if (resolved.Step == OutputStep::Skip) {
+                ++result.Skipped;
+                progress.FileSkipped(inputPath, outputPath);
+                break;
+            }
+            if (resolved.Step == OutputStep::Cancel) {
+                rowEnd.Counted = false;
+                const UndoCounts undone = undo.Undo();
+                result.Deleted = undone.Deleted;
+                result.Restored = undone.Restored;
+                result.NotRestored = undone.NotRestored.size();
+                result.LeftAsWritten = undone.Left + undone.WithoutCopy;
+                result.CutFiles.clear();
+                result.Cancelled = true;
+                // The kept copy is then the only place the old content lives: say where.
+                for (const NotRestoredFile& file : undone.NotRestored)
+                    fail(file.Path, FailureKind::NotRestored, file.Kept);
+                return result;
+            }
+            if (outputPath != asked)
+                progress.SetOutputLabel(outputPath);
+            const bool mayExist = resolved.MayExist;
 
             FileConversionJob file{inputPath, outputPath, job.Mode, script, options, fileHost};
             file.Opened = input;
@@ -308,9 +294,7 @@ BatchResult BatchRun(const BatchJob& job) {
                 undo.Keep();
             } else if (!undo.Prepare(outputPath, mayExist)) {
                 // Written over, its old content would be lost to Cancel All: the user decides.
-                if (!job.Dialogs.AskWriteWithoutUndo(
-                        PutNameInText(job.Strings.Text(TextKey::WriteWithoutUndo), outputPath,
-                                      NameWithoutPlaceholder::Before))) {
+                if (!job.Dialogs.AskWriteWithoutUndo(outputPath)) {
                     ++result.Skipped;
                     progress.FileSkipped(inputPath, outputPath);
                     break;
@@ -327,19 +311,17 @@ BatchResult BatchRun(const BatchJob& job) {
             }
             if (converted.Kind == FailureKind::OutputAppeared) {
                 reopened = std::make_unique<FileByteSource>();
-                if (std::string problem = OpenInput(inputPath, *reopened, inputError);
-                    !problem.empty()) {
-                    fail(inputPath, std::move(problem), InputProblemKind(inputPath));
+                if (const FailureKind problem = OpenInput(inputPath, *reopened, inputError);
+                    problem != FailureKind::None) {
+                    fail(inputPath, problem);
                     break;
                 }
                 input = reopened.get();
-                mayExist = true;
-                ask = true;
+                appeared = true;
                 continue;
             }
             if (converted.Outcome == FileOutcome::Failed) {
-                fail(converted.Path, std::move(converted.Reason), converted.Kind,
-                     std::move(converted.Cause));
+                fail(converted.Path, converted.Kind, std::move(converted.Cause));
             } else {
                 result.WrittenFiles.push_back(outputPath);
                 ++result.Written;

@@ -19,6 +19,8 @@
 
 namespace velorith {
 
+struct BatchFailure;
+
 // The progress dialog of a batch run as the run sees it. As a ConversionHost it gives the
 // event pump, the stop flag and, through Progress(), the per-file bar the engine moves; that
 // bar's RefreshPercentLabels should refresh both labels, like the dialog's own.
@@ -38,7 +40,7 @@ class BatchProgress : public ConversionHost {
     // passed over), as far as the bar counts them.
     virtual void BytesDone(std::int64_t /*done*/, std::int64_t /*total*/) {}
     // Optional: a file could not be converted (the run goes on); also in the run's result.
-    virtual void FileFailed(const std::string& /*path*/, const std::string& /*reason*/) {}
+    virtual void FileFailed(const BatchFailure& /*failure*/) {}
     // Optional: input was converted into output.
     virtual void FileWritten(const std::string& /*input*/, const std::string& /*output*/) {}
     // Optional: input was passed over because output exists and is kept.
@@ -55,11 +57,11 @@ std::string PercentLabelText(int position);
 // A label is drawn white over the filled part of its bar (position above 50), black otherwise.
 bool PercentLabelIsWhite(int position);
 
-// A file a run could not convert: the input or output path and why, in English (Reason) and
-// by meaning (Kind), with the system's own words for a failed read or write (Cause).
+// A file a run could not convert: the input or output path and why (Kind), with what goes with
+// it (Cause): the system's own words for a failed read or write, the kept copy of an output
+// Cancel All could not put back, the limit an output grew past.
 struct BatchFailure {
     std::string Path;
-    std::string Reason;
     FailureKind Kind = FailureKind::None;
     std::string Cause;
     friend bool operator==(const BatchFailure&, const BatchFailure&) = default;
@@ -106,7 +108,7 @@ struct BatchJob {
     const CleanupOptions& Options;
     const UiStrings& Strings;
     BatchProgress& Progress;
-    ConflictDialogs& Dialogs;
+    ConflictQuestions& Dialogs;
     // The program converts files in File mode; the command line may ask for Block mode.
     ConversionMode Mode = ConversionMode::File;
     // The folder each row's output goes into, one per row, each ending in "/" (the command

@@ -1,5 +1,6 @@
 #include "batch/FileConversion.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "core/PathParts.h"
@@ -9,9 +10,8 @@ namespace velorith {
 
 namespace {
 
-FileConversionResult Failure(const std::string& path, FailureKind kind, std::string reason,
-                             std::string cause = {}) {
-    return {FileOutcome::Failed, path, std::move(reason), std::move(cause), kind, {}};
+FileConversionResult Failure(const std::string& path, FailureKind kind, std::string cause = {}) {
+    return {FileOutcome::Failed, path, kind, std::move(cause), {}};
 }
 
 }  // namespace
@@ -25,13 +25,46 @@ std::string TextEndWarning(const TextEndNotice& notice, const UiStrings& texts) 
     return warning;
 }
 
-std::string OpenInput(const std::string& path, FileByteSource& source, int& openError) {
+std::string EnglishFailureReason(FailureKind kind, const std::string& cause) {
+    switch (kind) {
+        case FailureKind::InputMissing:
+            return "does not exist";
+        case FailureKind::InputIsFolder:
+            return "is a folder";
+        case FailureKind::InputNotRegular:
+            return "is not a regular file";
+        case FailureKind::OutputFolderMissing:
+            return "the output folder does not exist";
+        case FailureKind::InputUnreadable:
+            return "cannot be read: " + cause;
+        case FailureKind::OutputUnwritable:
+            return "cannot be written: " + cause;
+        case FailureKind::OutputAppeared:
+            return "appeared while its input was converted; not replaced";
+        case FailureKind::NotRestored:
+            return "could not be put back; its old content is kept in " + cause;
+        case FailureKind::OutputIsLink:
+            return "is a link; passed over";
+        case FailureKind::NotEnoughMemory:
+            return "not enough memory";
+        case FailureKind::OutputTooLarge:
+            return "the output would grow past " + cause;
+        case FailureKind::None:
+            break;
+    }
+    return cause;
+}
+
+FailureKind OpenInput(const std::string& path, FileByteSource& source, int& openError) {
     openError = source.Open(path);
+    // The open already said nothing is there; any other refusal needs one look at what is.
+    if (openError == ENOENT || openError == ENOTDIR)
+        return FailureKind::InputMissing;
     if (openError != 0)
-        return InputProblem(path);
+        return InputProblemKind(path);
     if (!source.IsRegularFile())
-        return source.IsFolder() ? "is a folder" : "is not a regular file";
-    return {};
+        return source.IsFolder() ? FailureKind::InputIsFolder : FailureKind::InputNotRegular;
+    return FailureKind::None;
 }
 
 FailureKind InputProblemKind(const std::string& path) {
@@ -43,17 +76,34 @@ FailureKind InputProblemKind(const std::string& path) {
     return IsExistingEntry(path) ? FailureKind::InputNotRegular : FailureKind::InputMissing;
 }
 
-std::string InputProblem(const std::string& path) {
-    switch (InputProblemKind(path)) {
-        case FailureKind::InputIsFolder:
-            return "is a folder";
-        case FailureKind::InputNotRegular:
-            return "is not a regular file";
-        case FailureKind::InputMissing:
-            return "does not exist";
-        default:
-            return {};
+OutputResolution ResolveExistingOutput(std::string& outputPath, const ExistingOutputRules& rules) {
+    OutputResolution resolution;
+    // A link planted in the tree could lead to any file; no answer about existing outputs
+    // (Overwrite All, --overwrite) writes through it. One that appeared is refused at the open.
+    if (!rules.Appeared && IsSymbolicLink(outputPath)) {
+        resolution.Step = OutputStep::Fail;
+        resolution.Failure = Failure(outputPath, FailureKind::OutputIsLink);
+        return resolution;
     }
+    ConflictFlags& flags = rules.Flags;
+    // Not looked at after Overwrite All, which asks no more.
+    resolution.MayExist = flags.OverwriteAll || rules.Appeared || IsExistingFile(outputPath);
+    if (!resolution.MayExist || (flags.OverwriteAll && !rules.Appeared))
+        return resolution;
+    if (flags.SkipAll || !rules.Questions) {
+        resolution.Step = OutputStep::Skip;
+        return resolution;
+    }
+    const std::string asked = outputPath;
+    const ConflictAnswer answer = AskTargetExists(outputPath, rules.Form, flags, *rules.Questions);
+    if (Skips(answer))
+        resolution.Step = OutputStep::Skip;
+    else if (Cancels(answer))
+        resolution.Step = OutputStep::Cancel;
+    else if (outputPath != asked)
+        // A taken name has been asked about; a free one must stay free.
+        resolution.MayExist = IsExistingEntry(outputPath) || IsSymbolicLink(outputPath);
+    return resolution;
 }
 
 // Reads the input and writes the output a piece at a time, with no line list in between: a
@@ -65,17 +115,14 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
     ByteSource& source = job.Input ? static_cast<ByteSource&>(given) : file;
     int openError = job.Opened ? job.OpenedError : 0;
     if (!job.Input && !job.Opened) {
-        if (std::string problem = OpenInput(job.InputPath, file, openError); !problem.empty())
-            return Failure(job.InputPath, InputProblemKind(job.InputPath), std::move(problem));
+        if (const FailureKind problem = OpenInput(job.InputPath, file, openError);
+            problem != FailureKind::None)
+            return Failure(job.InputPath, problem);
     }
     if (!job.Output && !IsExistingFolder(std::string(FolderPart(job.OutputPath))))
-        return Failure(job.OutputPath, FailureKind::OutputFolderMissing,
-                       "the output folder does not exist");
-    if (openError != 0) {
-        const std::string cause = std::strerror(openError);
-        return Failure(job.InputPath, FailureKind::InputUnreadable, "cannot be read: " + cause,
-                       cause);
-    }
+        return Failure(job.OutputPath, FailureKind::OutputFolderMissing);
+    if (openError != 0)
+        return Failure(job.InputPath, FailureKind::InputUnreadable, std::strerror(openError));
     if (job.Input && job.OnRead)
         job.OnRead(*job.Input);
 
@@ -90,7 +137,7 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
     if (!output) {
         // Looked at last before the open: a link planted in the tree could lead to any file.
         if (IsSymbolicLink(job.OutputPath))
-            return Failure(job.OutputPath, FailureKind::OutputIsLink, kOutputIsLinkReason);
+            return Failure(job.OutputPath, FailureKind::OutputIsLink);
         OutputRules rules = job.Rules;
         // A new output shows no more than its input: a link to a file only root may read
         // must not become one anyone may read.
@@ -104,35 +151,26 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
     const StreamResult streamed =
         ConvertStream(source, *output, job.Mode, job.Script, job.Options, job.Host);
     if (streamed.Outcome == StreamOutcome::NoMemory)
-        return Failure(job.InputPath, FailureKind::NotEnoughMemory, "not enough memory");
-    if (streamed.Outcome == StreamOutcome::TooLarge) {
-        const std::string limit = ByteLimitText(kLineGrowthLimit);
-        return Failure(job.InputPath, FailureKind::OutputTooLarge,
-                       "the output would grow past " + limit, limit);
-    }
-    if (streamed.Outcome == StreamOutcome::ReadFailed) {
-        const std::string readCause = std::strerror(file.Error());
-        return Failure(job.InputPath, FailureKind::InputUnreadable, "cannot be read: " + readCause,
-                       readCause);
-    }
+        return Failure(job.InputPath, FailureKind::NotEnoughMemory);
+    if (streamed.Outcome == StreamOutcome::TooLarge)
+        return Failure(job.InputPath, FailureKind::OutputTooLarge, ByteLimitText(kLineGrowthLimit));
+    if (streamed.Outcome == StreamOutcome::ReadFailed)
+        return Failure(job.InputPath, FailureKind::InputUnreadable, std::strerror(file.Error()));
     if (job.Host.StopRequested())
-        return {FileOutcome::Stopped, job.InputPath, {}, {}, FailureKind::None, {}};
+        return {FileOutcome::Stopped, job.InputPath, FailureKind::None, {}, {}};
     if (job.OnConverted)
         job.OnConverted();
 
     if (!opened || (!job.Output && !writer.Commit(&cause))) {
         // The caller turns this into the question about an existing output.
         if (writer.Refusal() == CommitRefusal::Appeared)
-            return Failure(job.OutputPath, FailureKind::OutputAppeared,
-                           "appeared while its input was converted; not replaced");
-        return Failure(job.OutputPath, FailureKind::OutputUnwritable, "cannot be written: " + cause,
-                       cause);
+            return Failure(job.OutputPath, FailureKind::OutputAppeared);
+        return Failure(job.OutputPath, FailureKind::OutputUnwritable, cause);
     }
     return {FileOutcome::Written,
             job.OutputPath,
-            {},
-            {},
             FailureKind::None,
+            {},
             {streamed.TextEnd, streamed.Utf16Mark}};
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "batch/OutputConflicts.h"
 #include "core/ConversionEngine.h"
 #include "core/ConversionHost.h"
 #include "core/FileIo.h"
@@ -33,8 +34,9 @@ enum class FailureKind {
     OutputTooLarge,       // "the output would grow past 4 GiB" (the limit is the Cause)
 };
 
-// The reason given for an output name that is a symbolic link.
-inline constexpr const char* kOutputIsLinkReason = "is a link; passed over";
+// Why a file failed in English, as the command line says it ("does not exist", "cannot be
+// read: " and the cause); the window words kind and cause in its own language.
+std::string EnglishFailureReason(FailureKind kind, const std::string& cause);
 
 // Where the text of an input ended at a NUL byte: only the text before it was converted.
 struct TextEndNotice {
@@ -48,15 +50,14 @@ struct TextEndNotice {
 std::string TextEndWarning(const TextEndNotice& notice, const UiStrings& texts);
 
 // Path is the file the outcome is about: the output when written or when the output failed,
-// the input when stopped or when the input failed. Reason says why a file failed
-// ("does not exist", "cannot be read: ..."); Cause holds the system's own words for a failed
-// read or write (empty for the other failures); Kind is the Reason's meaning.
+// the input when stopped or when the input failed. Kind says why a file failed; Cause holds
+// what goes with it: the system's own words for a failed read or write, the limit for an
+// output grown too large (empty for the other failures). Each caller words the two.
 struct FileConversionResult {
     FileOutcome Outcome = FileOutcome::Failed;
     std::string Path;
-    std::string Reason;
-    std::string Cause;
     FailureKind Kind = FailureKind::None;
+    std::string Cause;
     // Set for a converted input that held a NUL byte.
     TextEndNotice TextEnd;
 };
@@ -84,15 +85,48 @@ struct FileConversionJob {
     std::function<void()> OnConverted = nullptr;
 };
 
-// Empty when a file exists at path; otherwise why it cannot be an input ("is a folder",
-// "does not exist").
-std::string InputProblem(const std::string& path);
-// The same check by meaning: None when a file exists at path.
+// None when a file exists at path; otherwise why it cannot be an input (InputIsFolder,
+// InputNotRegular, InputMissing).
 FailureKind InputProblemKind(const std::string& path);
 
-// Opens the file at path into source. Returns the same problem as InputProblem (empty when
-// the file can be an input); openError is then 0 or why it cannot be read.
-std::string OpenInput(const std::string& path, FileByteSource& source, int& openError);
+// Opens the file at path into source. Returns the same problem as InputProblemKind (None when
+// the file can be an input), looked at once; openError is then 0 or why it cannot be read.
+FailureKind OpenInput(const std::string& path, FileByteSource& source, int& openError);
+
+// What becomes of the output a file is about to be converted into.
+enum class OutputStep {
+    Write,   // convert into it
+    Skip,    // it exists and stays: the input is passed over
+    Cancel,  // the question about it was cancelled: nothing more is written
+    Fail,    // it cannot be written (Failure says why)
+};
+
+struct OutputResolution {
+    OutputStep Step = OutputStep::Write;
+    // Write: a file may be there and is replaced; otherwise one that appears during the
+    // conversion is not (OutputRules::MustBeNew).
+    bool MayExist = false;
+    FileConversionResult Failure;  // Fail: the output's path and why
+};
+
+// How the caller meets an output that exists.
+struct ExistingOutputRules {
+    ConflictForm Form = ConflictForm::BatchForm;
+    // The caller's "All" answers: with Overwrite All nothing is looked at or asked, with Skip
+    // All an existing output is skipped unasked. Set by the answers given here.
+    ConflictFlags& Flags;
+    // Who is asked about an existing output; null: it is skipped.
+    ConflictQuestions* Questions = nullptr;
+    // The output appeared while its input was converted (FailureKind::OutputAppeared): asked
+    // about as existing, whatever is there now.
+    bool Appeared = false;
+};
+
+// Decides about the output at outputPath before its input is converted: a symbolic link is
+// refused (no answer writes through it; a caller that lets the user name a link resolves it
+// first, ResolveChosenOutput), an existing output is asked about unless the flags settle it. A
+// Rename changes outputPath.
+OutputResolution ResolveExistingOutput(std::string& outputPath, const ExistingOutputRules& rules);
 
 // Converts one file: checks the input and the output folder, refuses an output name that is a
 // symbolic link (a caller that lets the user name a link resolves it first, ResolveChosenOutput),

@@ -65,34 +65,41 @@ RowReport RunRow(const BatchJob& job, std::size_t i, const ScriptTemplate& scrip
     RowReport report;
     report.Input = job.Files.Row(i).InputPath();
     size = job.Files.Row(i).Size;
-    auto fail = [&](const std::string& path, std::string reason, FailureKind kind,
-                    std::string cause = {}) {
+    auto fail = [&](const std::string& path, FailureKind kind, std::string cause = {}) {
         report.End = RowReport::Ending::Failed;
-        report.Failure = {path, std::move(reason), kind, std::move(cause)};
+        report.Failure = {path, kind, std::move(cause)};
         return report;
     };
     FileByteSource source;
     int openError = 0;
-    if (std::string problem = OpenInput(report.Input, source, openError); !problem.empty())
-        return fail(report.Input, std::move(problem), InputProblemKind(report.Input));
+    if (const FailureKind problem = OpenInput(report.Input, source, openError);
+        problem != FailureKind::None)
+        return fail(report.Input, problem);
     size = openError == 0 ? source.SizeHint() : FileSizeOf(report.Input);
     report.Output = BatchOutputPath(job, i, report.Input, script.FileExt);
-    if (IsSymbolicLink(report.Output))
-        return fail(report.Output, kOutputIsLinkReason, FailureKind::OutputIsLink);
+    // The answer is fixed before the run, as after "Overwrite All" or "Skip All"; nobody is asked.
     const bool overwrite = existing == ExistingOutputs::Overwrite;
+    ConflictFlags flags{overwrite, !overwrite, false};
+    auto resolve = [&](bool appeared) {
+        return ResolveExistingOutput(report.Output,
+                                     {ConflictForm::BatchForm, flags, nullptr, appeared});
+    };
     auto passOver = [&] {
         report.End = RowReport::Ending::Skipped;
         report.Reported = existing == ExistingOutputs::Report;
         return report;
     };
-    if (!overwrite && IsExistingFile(report.Output))
+    const OutputResolution resolved = resolve(false);
+    if (resolved.Step == OutputStep::Fail)
+        return fail(resolved.Failure.Path, resolved.Failure.Kind);
+    if (resolved.Step != OutputStep::Write)
         return passOver();
 
     FileConversionJob file{report.Input, report.Output, job.Mode, script, options, host};
     file.Opened = &source;
     file.OpenedError = openError;
     // Seen missing, the output stays so unless replacing was asked for.
-    file.Rules.MustBeNew = !overwrite;
+    file.Rules.MustBeNew = !resolved.MayExist;
     file.Rules.RefuseLinkedFolder = true;
     file.Rules.Folder = pinned.For(report.Output);
     FileConversionResult converted = ConvertOneFile(file);
@@ -107,10 +114,9 @@ RowReport RunRow(const BatchJob& job, std::size_t i, const ScriptTemplate& scrip
         case FileOutcome::Failed:
             break;
     }
-    if (converted.Kind == FailureKind::OutputAppeared)
+    if (converted.Kind == FailureKind::OutputAppeared && resolve(true).Step == OutputStep::Skip)
         return passOver();
-    return fail(converted.Path, std::move(converted.Reason), converted.Kind,
-                std::move(converted.Cause));
+    return fail(converted.Path, converted.Kind, std::move(converted.Cause));
 }
 
 // One thread: takes the next row not begun until none is left or a stop came.
@@ -131,8 +137,7 @@ void Work(const BatchJob& job, const ScriptTemplate& script, const CleanupOption
             } catch (const std::bad_alloc&) {
                 reports[i].Input = job.Files.Row(i).InputPath();
                 reports[i].End = RowReport::Ending::Failed;
-                reports[i].Failure = {
-                    reports[i].Input, "not enough memory", FailureKind::NotEnoughMemory, {}};
+                reports[i].Failure = {reports[i].Input, FailureKind::NotEnoughMemory, {}};
             }
             run.Busy.fetch_sub(1);
             run.BytesDone.fetch_add(std::max<std::int64_t>(0, size));
@@ -165,14 +170,13 @@ void Report(const BatchJob& job, std::size_t i, RowReport& row, bool stopped, Ba
             return;
         case RowReport::Ending::Failed:
             ++result.Failed;
-            progress.FileFailed(row.Failure.Path, row.Failure.Reason);
+            progress.FileFailed(row.Failure);
             result.Failures.push_back(std::move(row.Failure));
             return;
         case RowReport::Ending::Skipped:
             if (row.Reported) {
                 progress.SetOutputLabel(row.Output);
-                job.Dialogs.AskTargetExistsDialog(
-                    MakeTargetExistsQuestion(row.Output, ConflictForm::BatchForm, job.Strings));
+                job.Dialogs.AskTargetExists(row.Output, ConflictForm::BatchForm);
             }
             ++result.Skipped;
             progress.FileSkipped(row.Input, row.Output);

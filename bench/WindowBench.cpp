@@ -39,8 +39,8 @@ class OverwritePrompts : public WindowPrompts {
         return QuestionAnswer::Cancel;
     }
     void SetOwner(QWidget*) override {}
-    int AskTargetExistsDialog(const TargetExistsQuestion& question) override {
-        return CodeForAnswer(question.Form, ConflictAnswer::Overwrite);
+    ConflictAnswer AskTargetExistsDialog(const TargetExistsQuestion&) override {
+        return ConflictAnswer::Overwrite;
     }
     bool AskRenameDialog(const RenameQuestion&, std::string&) override { return false; }
 };

@@ -8,14 +8,14 @@ std::string ExistingOutputMessage(const std::string& outputPath) {
            "it over)";
 }
 
-int CliConflictDialogs::AskTargetExistsDialog(const TargetExistsQuestion& question) {
+ConflictAnswer CliConflictDialogs::AskTargetExists(const std::string& outputPath, ConflictForm) {
     if (policy_.Overwrite)
-        return CodeForAnswer(question.Form, ConflictAnswer::OverwriteAll);
+        return ConflictAnswer::OverwriteAll;
     if (policy_.SkipExisting)
-        return CodeForAnswer(question.Form, ConflictAnswer::SkipAll);
+        return ConflictAnswer::SkipAll;
     ++Reported;
-    status_.Print(ExistingOutputMessage(progress_.OutputPath));
-    return CodeForAnswer(question.Form, ConflictAnswer::Skip);
+    status_.Print(ExistingOutputMessage(outputPath));
+    return ConflictAnswer::Skip;
 }
 
 }  // namespace velorith::cli

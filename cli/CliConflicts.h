@@ -20,20 +20,17 @@ std::string ExistingOutputMessage(const std::string& outputPath);
 
 // Answers the target-exists question as the options say: --overwrite is "Overwrite All",
 // --skip-existing "Skip All", and without either each existing output is reported and skipped.
-class CliConflictDialogs : public ConflictDialogs {
+class CliConflictDialogs : public ConflictQuestions {
   public:
-    CliConflictDialogs(ExistingOutputPolicy policy, const CliBatchProgress& progress,
-                       StatusLine& status)
-        : policy_(policy), progress_(progress), status_(status) {}
+    CliConflictDialogs(ExistingOutputPolicy policy, StatusLine& status)
+        : policy_(policy), status_(status) {}
 
-    int AskTargetExistsDialog(const TargetExistsQuestion& question) override;
-    bool AskRenameDialog(const RenameQuestion&, std::string&) override { return false; }
+    ConflictAnswer AskTargetExists(const std::string& outputPath, ConflictForm form) override;
 
     std::size_t Reported = 0;
 
   private:
     ExistingOutputPolicy policy_;
-    const CliBatchProgress& progress_;
     StatusLine& status_;
 };
 

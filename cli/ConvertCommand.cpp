@@ -379,15 +379,32 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
             PrintError(shownInput + ": up to date");
         return true;
     }
-    if (!toStdout && !options.Overwrite && IsExistingFile(output)) {
-        if (options.SkipExisting) {
-            if (options.Verbose)
-                PrintError(shownInput + ": passed over; " + output + " exists");
-            return true;
+    // An existing output is met as in a batch: the options answer the question about it.
+    // --overwrite replaces whatever is there, also a file that appears during the conversion.
+    StatusLine status;
+    CliConflictDialogs answers({options.Overwrite, options.SkipExisting}, status);
+    ConflictFlags flags{options.Overwrite, false, false};
+    // The outcome when the output settles it (passed over or refused); none: convert.
+    auto settled = [&](bool appeared) -> std::optional<bool> {
+        if (toStdout)
+            return std::nullopt;
+        const OutputResolution resolved =
+            ResolveExistingOutput(output, {ConflictForm::BatchForm, flags, &answers, appeared});
+        if (resolved.Step == OutputStep::Write)
+            return std::nullopt;
+        if (resolved.Step == OutputStep::Fail) {
+            PrintError(output + ": " + EnglishFailureReason(resolved.Failure.Kind, {}));
+            return false;
         }
-        PrintError(ExistingOutputMessage(output));
-        return false;
-    }
+        // Without --skip-existing the existing output has been reported: a failure.
+        if (answers.Reported > 0)
+            return false;
+        if (options.Verbose)
+            PrintError(shownInput + ": passed over; " + output + " exists");
+        return true;
+    };
+    if (const std::optional<bool> outcome = settled(false))
+        return *outcome;
 
     FileBuffer data;
     if (fromStdin) {
@@ -407,7 +424,7 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
     job.Input = fromStdin ? &data : nullptr;
     job.Output = toStdout ? &sink : nullptr;
     // Seen missing just now: one that appears during the conversion is not replaced.
-    job.Rules.MustBeNew = !options.Overwrite;
+    job.Rules.MustBeNew = !flags.OverwriteAll;
     FileConversionResult result = ConvertOneFile(job);
     data = {};
     if (toStdout && !sink.Finish()) {
@@ -431,13 +448,10 @@ bool ConvertOne(const std::string& input, const ConvertOptions& options,
         case FileOutcome::Failed:
             break;
     }
-    if (result.Kind == FailureKind::OutputAppeared) {
-        if (options.SkipExisting)
-            return true;
-        PrintError(ExistingOutputMessage(output));
-        return false;
-    }
-    PrintError(result.Path + ": " + result.Reason);
+    if (result.Kind == FailureKind::OutputAppeared)
+        if (const std::optional<bool> outcome = settled(true))
+            return *outcome;
+    PrintError(result.Path + ": " + EnglishFailureReason(result.Kind, result.Cause));
     return false;
 }
 
@@ -566,7 +580,7 @@ int RunBatch(const ConvertOptions& options, const ScriptTemplate& script) {
     progress.Verbose = options.Verbose;
     progress.Written = options.Round ? &options.Round->Written : nullptr;
     progress.QuietSkips = options.SkipExisting;
-    CliConflictDialogs dialogs({options.Overwrite, options.SkipExisting}, progress, status);
+    CliConflictDialogs dialogs({options.Overwrite, options.SkipExisting}, status);
     const UiStrings strings;
     BatchJob job{toRun, script, options.Cleanup, strings, progress, dialogs};
     job.Mode = options.Block ? ConversionMode::Block : ConversionMode::File;

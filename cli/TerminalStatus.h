@@ -70,7 +70,7 @@ class CliBatchProgress : public BatchProgress {
     ProgressTarget* Progress() override { return nullptr; }
     void SetCaption(const std::string&) override {}
     void SetInputLabel(const std::string&) override {}
-    void SetOutputLabel(const std::string& path) override { OutputPath = path; }
+    void SetOutputLabel(const std::string&) override {}
     ProgressTarget& OverallBar() override { return overall_; }
     void RefreshPercentLabels() override {}
     void FileReached(std::size_t row, std::int64_t size) override {
@@ -81,8 +81,8 @@ class CliBatchProgress : public BatchProgress {
         done_ = rows;
         bytes_ = bytes;
     }
-    void FileFailed(const std::string& path, const std::string& reason) override {
-        status_.Print(path + ": " + reason);
+    void FileFailed(const BatchFailure& failure) override {
+        status_.Print(failure.Path + ": " + EnglishFailureReason(failure.Kind, failure.Cause));
     }
     void FileCut(const std::string& path, const TextEndNotice& notice) override {
         status_.Warn(path + ": " + TextEndWarning(notice, UiStrings()));
@@ -105,8 +105,6 @@ class CliBatchProgress : public BatchProgress {
     bool QuietSkips = false;  // existing outputs are passed over without a report
     // When set, each input written and its output are added (a watch knows its outputs so).
     std::vector<std::pair<std::string, std::string>>* Written = nullptr;
-
-    std::string OutputPath;  // the output the run is at (the one a question is about)
 
   private:
     void Draw(bool force);

@@ -110,8 +110,7 @@ TEST_F(BatchRunTest, CounterIsTheRowNumberAndAVanishedInputIsAFailure) {
                                                           "Converting: (3/3)"}));
     EXPECT_EQ(result.Written, 2u);
     EXPECT_EQ(result.Failed, 1u);
-    EXPECT_EQ(result.Failures,
-              (std::vector<BatchFailure>{{b, "does not exist", FailureKind::InputMissing, ""}}));
+    EXPECT_EQ(result.Failures, (std::vector<BatchFailure>{{b, FailureKind::InputMissing, ""}}));
     EXPECT_EQ(dialog_.EventsStartingWith("failed:"),
               std::vector<std::string>{"failed:" + b + ": does not exist"});
     EXPECT_FALSE(fs::exists(PathFromUtf8(dir_ / "b.js")));
@@ -181,9 +180,8 @@ TEST_F(BatchRunTest, OutputThatIsALinkIsPassedOver) {
     EXPECT_EQ(dialog_.Questions.size(), 1u);  // a.js only
     EXPECT_EQ(result.Written, 2u);            // a.js and d.js
     EXPECT_EQ(result.Failures,
-              (std::vector<BatchFailure>{
-                  {dir_ / "b.js", "is a link; passed over", FailureKind::OutputIsLink, ""},
-                  {dir_ / "c.js", "is a link; passed over", FailureKind::OutputIsLink, ""}}));
+              (std::vector<BatchFailure>{{dir_ / "b.js", FailureKind::OutputIsLink, ""},
+                                         {dir_ / "c.js", FailureKind::OutputIsLink, ""}}));
     EXPECT_EQ(outside.Read("secret.txt"), "secret");
     EXPECT_FALSE(fs::exists(PathFromUtf8(outside / "new.js")));
     EXPECT_TRUE(fs::is_symlink(PathFromUtf8(dir_ / "b.js")));
@@ -197,8 +195,7 @@ TEST_F(BatchRunTest, OutputThatIsALinkIsPassedOver) {
     dialog.RenameAnswers = {std::string("renamed")};
     result = BatchRun({files_, script_, options_, strings_, dialog, dialog});
     EXPECT_EQ(result.Failures,
-              (std::vector<BatchFailure>{
-                  {dir_ / "renamed.js", "is a link; passed over", FailureKind::OutputIsLink, ""}}));
+              (std::vector<BatchFailure>{{dir_ / "renamed.js", FailureKind::OutputIsLink, ""}}));
     EXPECT_EQ(outside.Read("secret.txt"), "secret");
     EXPECT_EQ(dir_.Read("d.js"), Converted("d"));
 }
@@ -392,7 +389,8 @@ TEST_F(BatchRunTest, RenameWritesUnderTheNewPath) {
         } else {
             EXPECT_EQ(result.Failures,
                       (std::vector<BatchFailure>{
-                          {dir / "nosuch/x.js", c.Failure, FailureKind::OutputFolderMissing, ""}}));
+                          {dir / "nosuch/x.js", FailureKind::OutputFolderMissing, ""}}));
+            EXPECT_EQ(EnglishFailureReason(FailureKind::OutputFolderMissing, {}), c.Failure);
             EXPECT_TRUE(result.WrittenFiles.empty());
         }
     }
@@ -592,11 +590,10 @@ TEST_F(BatchRunTest, FailedWriteIsNotRecordedSoCancelAllLeavesItAlone) {
     EXPECT_TRUE(fs::is_symlink(PathFromUtf8(dir_ / "b.js")));
     EXPECT_EQ(dir_.Read("c.js"), "user's c");
     ASSERT_EQ(result.Failures.size(), 2u);
-    EXPECT_EQ(result.Failures[0], (BatchFailure{dir_ / "a.js", "cannot be written: is a folder",
-                                                FailureKind::OutputUnwritable, "is a folder"}));
+    EXPECT_EQ(result.Failures[0],
+              (BatchFailure{dir_ / "a.js", FailureKind::OutputUnwritable, "is a folder"}));
     // A link is not even opened: it could lead anywhere.
-    EXPECT_EQ(result.Failures[1], (BatchFailure{dir_ / "b.js", "is a link; passed over",
-                                                FailureKind::OutputIsLink, ""}));
+    EXPECT_EQ(result.Failures[1], (BatchFailure{dir_ / "b.js", FailureKind::OutputIsLink, ""}));
     // The overall bar moved for each failed file all the same.
     EXPECT_EQ(dialog_.EventsStartingWith("overall:"),
               (std::vector<std::string>{"overall:0", "overall:33", "overall:66"}));
@@ -614,16 +611,17 @@ TEST_F(BatchRunTest, EveryFailureIsReturnedAndTheRunGoesOn) {
     EXPECT_EQ(result.Written, 1u);
     EXPECT_EQ(result.Failed, 4u);
     ASSERT_EQ(result.Failures.size(), 4u);
-    EXPECT_EQ(result.Failures[0],
-              (BatchFailure{gone, "does not exist", FailureKind::InputMissing, ""}));
-    EXPECT_EQ(result.Failures[1],
-              (BatchFailure{dir_ / "b.htm", "is a folder", FailureKind::InputIsFolder, ""}));
+    EXPECT_EQ(result.Failures[0], (BatchFailure{gone, FailureKind::InputMissing, ""}));
+    EXPECT_EQ(result.Failures[1], (BatchFailure{dir_ / "b.htm", FailureKind::InputIsFolder, ""}));
     EXPECT_EQ(result.Failures[2].Path, "/proc/self/mem");
-    EXPECT_TRUE(result.Failures[2].Reason.starts_with("cannot be read: "));
+    EXPECT_TRUE(EnglishFailureReason(result.Failures[2].Kind, result.Failures[2].Cause)
+                    .starts_with("cannot be read: "));
     EXPECT_EQ(result.Failures[2].Kind, FailureKind::InputUnreadable);
-    EXPECT_EQ(result.Failures[2].Reason, "cannot be read: " + result.Failures[2].Cause);
+    EXPECT_EQ(EnglishFailureReason(result.Failures[2].Kind, result.Failures[2].Cause),
+              "cannot be read: " + result.Failures[2].Cause);
     EXPECT_EQ(result.Failures[3].Path, "/proc/self/status.js");
-    EXPECT_TRUE(result.Failures[3].Reason.starts_with("cannot be written: "));
+    EXPECT_TRUE(EnglishFailureReason(result.Failures[3].Kind, result.Failures[3].Cause)
+                    .starts_with("cannot be written: "));
     EXPECT_EQ(result.Failures[3].Kind, FailureKind::OutputUnwritable);
     EXPECT_EQ(dir_.Read("z.js"), Converted("z"));
 }
@@ -821,7 +819,8 @@ TEST_F(BatchRunTest, AFolderSwappedBeforeItsTurnDoesNotTakeTheOutputElsewhere) {
         const char* said = std::string(swapped) == "tree"
                                ? "its folder was swapped for another since the run began"
                                : "its folder is a symbolic link";
-        EXPECT_EQ(result.Failures[0].Cause, said) << result.Failures[0].Reason;
+        EXPECT_EQ(result.Failures[0].Cause, said)
+            << EnglishFailureReason(result.Failures[0].Kind, result.Failures[0].Cause);
         EXPECT_FALSE(IsExistingEntry(dir / "elsewhere/a.js"));
         EXPECT_FALSE(IsExistingEntry(dir / "elsewhere/sub/a.js"));
     }

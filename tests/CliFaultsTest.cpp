@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -334,6 +335,49 @@ TEST_F(CliFaultsTest, OutputLinkNamedWithOIsResolvedOnce) {
     EXPECT_EQ(fs::read_symlink(dir_ / "link.js"), real);
     EXPECT_EQ(FolderNames(dir_.Path()),
               (std::vector<std::string>{"a.html", "chain.js", "link.js"}));
+}
+
+// An output that appears while -o converts is met as one that was there before: reported and
+// kept (status 1), passed over with --skip-existing and said so with -v, replaced with
+// --overwrite. Standard input keeps the conversion waiting until the file is there.
+TEST_F(CliFaultsTest, OutputThatAppearsDuringAnOConversionIsMetAsAnExistingOne) {
+    const std::string out = dir_ / "out.js";
+    const struct {
+        const char* Option;
+        int Status;
+        bool Replaced;
+        std::string Said;
+    } cases[] = {
+        {"--skip-existing", 0, false, "standard input: passed over; " + out + " exists\n"},
+        {"--overwrite", 0, true, "standard input -> " + out + "\n"},
+        {"--verbose", 1, false,
+         out + ": exists; nothing written (use --overwrite to replace it or --skip-existing to "
+               "pass it over)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Option);
+        fs::remove(out);
+        int pipeFds[2];
+        ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+        ChildProcess child;
+        ASSERT_TRUE(Start(child, Args({"-v", c.Option, "-o", out, "-"}), pipeFds[0]));
+        ::close(pipeFds[0]);
+        const std::string line = "<p>x</p>\n";
+        ASSERT_EQ(::write(pipeFds[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        // Once the line is read the output has been looked at and found missing.
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
+        int waiting = 1;
+        while (!child.HasEnded() && ::ioctl(pipeFds[1], FIONREAD, &waiting) == 0 && waiting > 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(waiting, 0);
+        dir_.Write("out.js", "theirs");
+        ::close(pipeFds[1]);
+        EXPECT_EQ(child.Wait(kDeadlineSeconds), c.Status) << Err();
+        EXPECT_EQ(dir_.Read("out.js") != "theirs", c.Replaced);
+        EXPECT_NE(Err().find(c.Said), std::string::npos) << Err();
+    }
 }
 
 // An input only its owner may read (page.html -> /etc/shadow, run as root) must not become an

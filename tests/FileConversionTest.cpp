@@ -5,10 +5,12 @@
 #include "batch/FileConversion.h"
 #include "core/Utf8Path.h"
 #include "support/RecordingHost.h"
+#include "support/ScriptedBatchDialog.h"
 #include "support/TempDir.h"
 
 using namespace velorith;
 using velorith::testing::RecordingHost;
+using velorith::testing::ScriptedBatchDialog;
 using velorith::testing::TempDir;
 
 namespace {
@@ -50,7 +52,8 @@ TEST_P(FileConversionTest, OutcomePathAndReason) {
     const FileConversionResult result = ConvertOneFile(job);
     EXPECT_EQ(result.Outcome, c.Outcome);
     EXPECT_EQ(result.Path, c.PathIsOutput ? output : input);
-    EXPECT_TRUE(result.Reason.starts_with(c.Reason)) << result.Reason;
+    EXPECT_TRUE(EnglishFailureReason(result.Kind, result.Cause).starts_with(c.Reason))
+        << EnglishFailureReason(result.Kind, result.Cause);
     EXPECT_EQ(result.Kind, c.Kind);
     // The hook runs once a file was converted and not stopped, before its output is written.
     const bool reachedWrite =
@@ -163,7 +166,7 @@ TEST(FileConversionFaults, AnUnfinishedConversionLeavesTheOutput) {
         const std::string output = dir.Write("old.js", "old");
         FileByteSource opened;
         int openError = 0;
-        ASSERT_EQ(OpenInput(input, opened, openError), "");
+        ASSERT_EQ(OpenInput(input, opened, openError), FailureKind::None);
         if (c.Shorten)
             std::filesystem::resize_file(PathFromUtf8(input), 10);
         const CleanupOptions options;
@@ -174,7 +177,8 @@ TEST(FileConversionFaults, AnUnfinishedConversionLeavesTheOutput) {
         EXPECT_EQ(result.Outcome, FileOutcome::Failed);
         EXPECT_EQ(result.Path, input);
         EXPECT_EQ(result.Kind, c.Kind);
-        EXPECT_TRUE(result.Reason.starts_with(c.Reason)) << result.Reason;
+        EXPECT_TRUE(EnglishFailureReason(result.Kind, result.Cause).starts_with(c.Reason))
+            << EnglishFailureReason(result.Kind, result.Cause);
         if (c.Cause) {
             EXPECT_EQ(result.Cause, c.Cause);
         }
@@ -184,5 +188,114 @@ TEST(FileConversionFaults, AnUnfinishedConversionLeavesTheOutput) {
                   2);
     }
 }
+
+// The one decision about an output before its input is converted, as the batch, the Single
+// File page and -o meet it.
+struct ExistingOutputCase {
+    const char* Name;
+    const char* Output;  // taken.js exists, link.js leads to it, free.js is missing
+    ConflictFlags Flags;
+    bool Asking;  // someone answers the question
+    bool Appeared;
+    std::vector<ConflictAnswer> Answers;
+    OutputStep Step;
+    bool MayExist;
+    std::size_t Asked;
+    const char* Written;  // the output afterwards
+};
+
+class ResolveExistingOutputTest : public ::testing::TestWithParam<ExistingOutputCase> {};
+
+TEST_P(ResolveExistingOutputTest, DecidesOnce) {
+    const ExistingOutputCase& c = GetParam();
+    TempDir dir;
+    dir.Write("taken.js", "kept");
+    std::error_code noLinks;
+    std::filesystem::create_symlink("taken.js", PathFromUtf8(dir / "link.js"), noLinks);
+    if (noLinks && std::string(c.Output) == "link.js")
+        GTEST_SKIP() << "no symbolic links here";
+    ScriptedBatchDialog dialog;
+    dialog.TargetAnswers = {c.Answers.begin(), c.Answers.end()};
+    dialog.RenameAnswers = {std::string("new")};
+    ConflictFlags flags = c.Flags;
+    std::string output = dir / c.Output;
+    const OutputResolution resolved = ResolveExistingOutput(
+        output, {ConflictForm::BatchForm, flags, c.Asking ? &dialog : nullptr, c.Appeared});
+    EXPECT_EQ(resolved.Step, c.Step);
+    EXPECT_EQ(resolved.MayExist, c.MayExist);
+    EXPECT_EQ(dialog.Questions.size(), c.Asked);
+    EXPECT_EQ(output, dir / c.Written);
+    if (c.Step == OutputStep::Fail) {
+        EXPECT_EQ(resolved.Failure.Kind, FailureKind::OutputIsLink);
+        EXPECT_EQ(resolved.Failure.Path, dir / c.Output);
+    }
+    EXPECT_EQ(dir.Read("taken.js"), "kept");
+}
+
+using A = ConflictAnswer;
+using S = OutputStep;
+const ExistingOutputCase kExistingOutputCases[] = {
+    {"FreeIsNew", "free.js", {}, true, false, {}, S::Write, false, 0, "free.js"},
+    {"TakenOverwritten",
+     "taken.js",
+     {},
+     true,
+     false,
+     {A::Overwrite},
+     S::Write,
+     true,
+     1,
+     "taken.js"},
+    {"TakenSkipped", "taken.js", {}, true, false, {A::Skip}, S::Skip, true, 1, "taken.js"},
+    {"TakenCancelled", "taken.js", {}, true, false, {A::CancelAll}, S::Cancel, true, 1, "taken.js"},
+    {"TakenRenamed", "taken.js", {}, true, false, {A::Rename}, S::Write, false, 1, "new.js"},
+    {"OverwriteAllAsksNothing",
+     "taken.js",
+     {true, false, false},
+     true,
+     false,
+     {},
+     S::Write,
+     true,
+     0,
+     "taken.js"},
+    {"SkipAllAsksNothing",
+     "taken.js",
+     {false, true, false},
+     true,
+     false,
+     {},
+     S::Skip,
+     true,
+     0,
+     "taken.js"},
+    {"NobodyToAskSkips", "taken.js", {}, false, false, {}, S::Skip, true, 0, "taken.js"},
+    {"LinkRefusedWhateverTheFlags",
+     "link.js",
+     {true, false, false},
+     true,
+     false,
+     {},
+     S::Fail,
+     false,
+     0,
+     "link.js"},
+    // Seen missing before, the output is asked about however it looks now.
+    {"AppearedIsAsked", "free.js", {}, true, true, {A::Overwrite}, S::Write, true, 1, "free.js"},
+    {"AppearedAfterSkipAll",
+     "free.js",
+     {false, true, false},
+     true,
+     true,
+     {},
+     S::Skip,
+     true,
+     0,
+     "free.js"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResolveExistingOutputTest,
+                         ::testing::ValuesIn(kExistingOutputCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

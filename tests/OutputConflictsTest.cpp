@@ -32,10 +32,9 @@ TEST_P(AskTargetExistsAnswers, ActOnTheAnswer) {
     ScriptedBatchDialog dialog;
     dialog.TargetAnswers = {c.Answer};
     dialog.RenameAnswers = {c.RenameAnswer};
-    UiStrings strings;
     std::string path = "/site/page.js";
     ConflictFlags flags;
-    EXPECT_EQ(AskTargetExists(path, c.Form, flags, strings, dialog), c.Skip);
+    EXPECT_EQ(Skips(AskTargetExists(path, c.Form, flags, dialog)), c.Skip);
     EXPECT_EQ(flags.OverwriteAll, c.Flags.OverwriteAll);
     EXPECT_EQ(flags.SkipAll, c.Flags.SkipAll);
     EXPECT_EQ(flags.CancelAll, c.Flags.CancelAll);
@@ -118,10 +117,9 @@ TEST_P(AskTargetExistsAfterCancelledRename, AsksAgain) {
     ScriptedBatchDialog dialog;
     dialog.TargetAnswers = {c.Answers.begin(), c.Answers.end()};
     dialog.RenameAnswers = {c.RenameAnswers.begin(), c.RenameAnswers.end()};
-    UiStrings strings;
     std::string path = "/site/page.js";
     ConflictFlags flags;
-    EXPECT_EQ(AskTargetExists(path, c.Form, flags, strings, dialog), c.Skip);
+    EXPECT_EQ(Skips(AskTargetExists(path, c.Form, flags, dialog)), c.Skip);
     EXPECT_EQ(flags.CancelAll, c.CancelAll);
     EXPECT_FALSE(flags.OverwriteAll);
     EXPECT_EQ(path, c.Path);
@@ -196,10 +194,9 @@ TEST_P(AskTargetExistsAfterRenameToTaken, AsksAboutTheTakenName) {
     ScriptedBatchDialog dialog;
     dialog.TargetAnswers = {c.Answers.begin(), c.Answers.end()};
     dialog.RenameAnswers = {c.RenameAnswers.begin(), c.RenameAnswers.end()};
-    UiStrings strings;
     std::string path = dir / "page.js";
     ConflictFlags flags;
-    EXPECT_EQ(AskTargetExists(path, c.Form, flags, strings, dialog), c.Skip);
+    EXPECT_EQ(Skips(AskTargetExists(path, c.Form, flags, dialog)), c.Skip);
     EXPECT_EQ(flags.CancelAll, c.CancelAll);
     EXPECT_EQ(path, dir / c.Path);
     ASSERT_EQ(dialog.Questions.size(), c.Questions);
@@ -255,130 +252,49 @@ INSTANTIATE_TEST_SUITE_P(
                           2}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// The one table of what each button code means in each form; the close box ends with a code
-// below 10 and any code no button of the form gives cancels.
-TEST(ConflictAnswerCodes, MeaningOfEachCodeInEachForm) {
+// The one table of what each answer settles in each form: one the form has no button for is
+// taken as its close box, which cancels the run in the batch form and the file alone in the
+// single form.
+TEST(AskTargetExists, AnswerSettledInEachForm) {
     const struct {
         ConflictForm Form;
-        int Code;
-        ConflictAnswer Answer;
+        ConflictAnswer Given;
+        ConflictAnswer Settled;
     } cases[] = {
-        {B, kTargetOverwrite, A::Overwrite},
-        {B, kTargetButton2, A::Skip},
-        {B, kTargetButton3, A::Rename},
-        {B, kTargetOverwriteAll, A::OverwriteAll},
-        {B, kTargetSkipAll, A::SkipAll},
-        {B, kTargetCancelAll, A::CancelAll},
-        {B, 0, A::CancelAll},
-        {B, 2, A::CancelAll},
-        {B, 99, A::CancelAll},
-        {S, kTargetOverwrite, A::Overwrite},
-        {S, kTargetButton2, A::Rename},
-        {S, kTargetButton3, A::Cancel},
-        {S, kTargetOverwriteAll, A::Cancel},
-        {S, kTargetSkipAll, A::Cancel},
-        {S, kTargetCancelAll, A::Cancel},
-        {S, 0, A::Cancel},
+        {B, A::Overwrite, A::Overwrite},
+        {B, A::Skip, A::Skip},
+        {B, A::OverwriteAll, A::OverwriteAll},
+        {B, A::SkipAll, A::SkipAll},
+        {B, A::CancelAll, A::CancelAll},
+        {B, A::Cancel, A::CancelAll},
+        {S, A::Overwrite, A::Overwrite},
+        {S, A::Cancel, A::Cancel},
+        {S, A::Skip, A::Cancel},
+        {S, A::OverwriteAll, A::Cancel},
+        {S, A::SkipAll, A::Cancel},
+        {S, A::CancelAll, A::Cancel},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(AnswerForCode(c.Form, c.Code), c.Answer) << c.Code;
-}
-
-// The inverse: every answer a form offers comes back from its code; the others close the box.
-TEST(ConflictAnswerCodes, CodeOfEachAnswerRoundTrips) {
-    const ConflictAnswer all[] = {A::Overwrite,    A::Skip,    A::Rename,   A::Cancel,
-                                  A::OverwriteAll, A::SkipAll, A::CancelAll};
-    for (const ConflictForm form : {B, S}) {
-        for (const ConflictAnswer answer : all) {
-            const int code = CodeForAnswer(form, answer);
-            const bool offered =
-                form == B ? answer != A::Cancel
-                          : (answer == A::Overwrite || answer == A::Rename || answer == A::Cancel);
-            EXPECT_EQ(code >= 10, offered) << static_cast<int>(answer);
-            if (offered) {
-                EXPECT_EQ(AnswerForCode(form, code), answer) << static_cast<int>(answer);
-            }
-        }
+    for (const auto& c : cases) {
+        ScriptedBatchDialog dialog;
+        dialog.TargetAnswers = {c.Given};
+        std::string path = "/a.js";
+        ConflictFlags flags;
+        EXPECT_EQ(AskTargetExists(path, c.Form, flags, dialog), c.Settled)
+            << static_cast<int>(c.Given);
+        EXPECT_EQ(flags.CancelAll, Cancels(c.Settled)) << static_cast<int>(c.Given);
     }
 }
 
 TEST(AskTargetExists, FlagsAreOnlySetNeverCleared) {
     ScriptedBatchDialog dialog;
     dialog.TargetAnswers = {A::Overwrite, A::Skip};
-    UiStrings strings;
     ConflictFlags flags{true, true, false};
     std::string path = "/a.js";
-    EXPECT_FALSE(AskTargetExists(path, ConflictForm::BatchForm, flags, strings, dialog));
-    EXPECT_TRUE(AskTargetExists(path, ConflictForm::BatchForm, flags, strings, dialog));
+    EXPECT_EQ(AskTargetExists(path, ConflictForm::BatchForm, flags, dialog), A::Overwrite);
+    EXPECT_EQ(AskTargetExists(path, ConflictForm::BatchForm, flags, dialog), A::Skip);
     EXPECT_TRUE(flags.OverwriteAll);
     EXPECT_TRUE(flags.SkipAll);
     EXPECT_FALSE(flags.CancelAll);
-}
-
-TEST(TargetExistsQuestion, TextsOfBothForms) {
-    UiStrings strings;
-    const auto batch = MakeTargetExistsQuestion("/s/p.js", ConflictForm::BatchForm, strings);
-    EXPECT_EQ(batch.Caption, "Target file exists!");
-    EXPECT_EQ(batch.Message,
-              "File with filename \"/s/p.js\" already exists! Do you want to overwrite it?");
-    EXPECT_EQ(batch.ButtonTexts,
-              (std::array<std::string, 6>{"Overwrite", "Skip", "Rename", "Overwrite All",
-                                          "Skip All", "Cancel All"}));
-    const auto single = MakeTargetExistsQuestion("/s/p.js", ConflictForm::SingleForm, strings);
-    EXPECT_EQ(single.Form, ConflictForm::SingleForm);
-    EXPECT_EQ(single.ButtonTexts,
-              (std::array<std::string, 6>{"Overwrite", "Rename", "Cancel", "", "", ""}));
-}
-
-TEST(TargetExistsQuestion, PathReplacesFirstDollarOrComesFirst) {
-    const struct {
-        const char* Text;
-        const char* Message;
-    } cases[] = {
-        {"Exists: $ ($ kept)", "Exists: /p.js ($ kept)"},
-        {" is already there", "/p.js is already there"},
-        {"$", "/p.js"},
-    };
-    for (const auto& c : cases) {
-        UiStrings strings;
-        strings.SetText(87, c.Text);
-        EXPECT_EQ(MakeTargetExistsQuestion("/p.js", ConflictForm::BatchForm, strings).Message,
-                  c.Message)
-            << c.Text;
-    }
-}
-
-TEST(AskNewName, PathIsFolderPlusEditedTextPlusExtension) {
-    const struct {
-        const char* Output;
-        const char* Edited;
-        const char* Result;
-    } cases[] = {
-        {"/site/page.js", "new", "/site/new.js"}, {"/site/page.js", "sub/new", "/site/sub/new.js"},
-        {"/site/page.js", "", "/site/.js"},       {"/site/page.", "x", "/site/x."},
-        {"/site/readme", "x.y", "/site/x.y"},     {"page.tar.js", "a", "a.js"},
-    };
-    for (const auto& c : cases) {
-        ScriptedBatchDialog dialog;
-        dialog.RenameAnswers = {std::string(c.Edited)};
-        std::string path = c.Output;
-        EXPECT_TRUE(AskNewName(path, UiStrings(), dialog));
-        EXPECT_EQ(path, c.Result) << c.Output << " + " << c.Edited;
-    }
-}
-
-TEST(AskNewName, QuestionShowsBaseNameAndCancelKeepsPath) {
-    ScriptedBatchDialog dialog;
-    dialog.RenameAnswers = {std::nullopt};
-    std::string path = "/site/page.tar.js";
-    EXPECT_FALSE(AskNewName(path, UiStrings(), dialog));
-    EXPECT_EQ(path, "/site/page.tar.js");
-    ASSERT_EQ(dialog.RenameQuestions.size(), 1u);
-    const RenameQuestion& q = dialog.RenameQuestions[0];
-    EXPECT_EQ(q.BaseName, "page.tar");
-    EXPECT_EQ(q.Caption, "Rename Output File");
-    EXPECT_EQ(q.RenameText, "Rename");
-    EXPECT_EQ(q.CancelText, "Cancel");
 }
 
 }  // namespace

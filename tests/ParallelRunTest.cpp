@@ -87,7 +87,8 @@ struct Tree {
         out.push_back("written " + std::to_string(result.Written) + " skipped " +
                       std::to_string(result.Skipped) + " failed " + std::to_string(result.Failed));
         for (const auto& f : result.Failures)
-            out.push_back("failure " + local(f.Path) + ": " + f.Reason + " " +
+            out.push_back("failure " + local(f.Path) + ": " +
+                          EnglishFailureReason(f.Kind, f.Cause) + " " +
                           std::to_string(static_cast<int>(f.Kind)));
         for (const auto& w : result.WrittenFiles)
             out.push_back("wrote " + local(w));

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/ConflictQuestions.h"
 #include "batch/BatchRun.h"
 #include "batch/FolderScan.h"
 #include "config/Settings.h"
@@ -424,7 +425,8 @@ void FilesListPage::RunConversion() {
     DialogBatchProgress progress(dialog, host_, texts);
     progress.BytesDone(0, ListedBytes(files_));
     host_.SetProgress(dialog.FileBar());
-    const BatchJob job{files_, host_.Script(), options, texts, progress, host_.Prompts()};
+    DialogConflictQuestions questions(texts, host_.Prompts());
+    const BatchJob job{files_, host_.Script(), options, texts, progress, questions};
     const BatchResult result = BatchRun(job);
     host_.SetProgress(nullptr);
 

@@ -74,13 +74,14 @@ QuestionAnswer QtPrompts::AskQuestion(const std::string& text, QuestionButtons b
     }
 }
 
-int QtPrompts::AskTargetExistsDialog(const TargetExistsQuestion& question) {
+ConflictAnswer QtPrompts::AskTargetExistsDialog(const TargetExistsQuestion& question) {
     TargetExistsDialog dialog(question, owner_);
     if (qobject_cast<ProgressDialog*>(owner_))
         PlaceBeside(&dialog, owner_);
     else
         CentreOverOwner(&dialog, owner_);
-    return dialog.exec();
+    dialog.exec();
+    return dialog.Answer();
 }
 
 bool QtPrompts::AskRenameDialog(const RenameQuestion& question, std::string& editedText) {

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "batch/OutputConflicts.h"
+#include "app/ConflictQuestions.h"
 
 class QLineEdit;
 class QPushButton;

@@ -13,7 +13,6 @@
 #include <QPalette>
 #include <cstdio>
 
-#include "batch/OutputConflicts.h"
 #include "core/FileIo.h"
 #include "core/ProgramFolder.h"
 #include "ui/AboutDialog.h"

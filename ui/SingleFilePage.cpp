@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "app/ConflictQuestions.h"
 #include "batch/FileConversion.h"
 #include "batch/FilesList.h"
-#include "batch/OutputConflicts.h"
 #include "config/Settings.h"
 #include "core/ConversionEngine.h"
 #include "core/FileIo.h"
@@ -304,27 +304,33 @@ void SingleFilePage::ConvertSingleFile() {
         return;
     }
 
-    std::string output = ToStdString(outputField_->text());
+    const std::string named = ToStdString(outputField_->text());
+    std::string output;
     // An output the user names may be a link: resolved once, its target is written and shown.
-    if (std::string resolved, reason; ResolveChosenOutput(output, resolved, &reason)) {
-        output = std::move(resolved);
-    } else {
+    if (std::string reason; !ResolveChosenOutput(named, output, &reason)) {
         bar->SetPosition(0);
-        ReportFailure(TextKey::OutputNotWritten, output, reason, input);
+        ReportFailure(TextKey::OutputNotWritten, named, reason, input);
         return;
     }
-    if (IsExistingFile(output)) {
-        ConflictFlags flags;
-        if (AskTargetExists(output, ConflictForm::SingleForm, flags, texts, host_.Prompts()) ||
-            flags.CancelAll) {
-            bar->SetPosition(0);
-            host_.SetStatusAfterRun([](const UiStrings& words) {
-                return words.Text(TextKey::CancelledNothingWritten);
-            });
-            return;
-        }
+    ConflictFlags flags;
+    DialogConflictQuestions questions(texts, host_.Prompts());
+    const OutputResolution resolved =
+        ResolveExistingOutput(output, {ConflictForm::SingleForm, flags, &questions});
+    if (resolved.Step == OutputStep::Fail) {
+        bar->SetPosition(0);
+        ReportFailure(TextKey::OutputNotWritten, output,
+                      FailureReasonText(resolved.Failure.Kind, {}, texts), input);
+        return;
     }
-    outputField_->setText(ToQString(output));
+    if (resolved.Step != OutputStep::Write) {
+        bar->SetPosition(0);
+        host_.SetStatusAfterRun(
+            [](const UiStrings& words) { return words.Text(TextKey::CancelledNothingWritten); });
+        return;
+    }
+    // A link resolved or a rename shows the file that is written.
+    if (output != named)
+        outputField_->setText(ToQString(output));
 
     // The template and options as they stand now: commands run from the pump may change them.
     const ScriptTemplate script = host_.Script();

@@ -12,7 +12,8 @@ namespace velorith {
 
 TargetExistsDialog::TargetExistsDialog(const TargetExistsQuestion& question, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+                         Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      answer_(question.Closed) {
     setObjectName(QStringLiteral("targetExistsDialog"));
     setWindowTitle(ToQString(question.Caption));
     setModal(true);
@@ -35,8 +36,11 @@ TargetExistsDialog::TargetExistsDialog(const TargetExistsQuestion& question, QWi
         button->setObjectName(QStringLiteral("button%1").arg(i + 1));
         button->setMinimumWidth(129);
         button->setAutoDefault(true);
-        const int code = kTargetButtonCodes[i];
-        connect(button, &QPushButton::clicked, this, [this, code] { done(code); });
+        const ConflictAnswer answer = question.ButtonAnswers[i];
+        connect(button, &QPushButton::clicked, this, [this, answer] {
+            answer_ = answer;
+            accept();
+        });
         grid->addWidget(button, i < 3 ? 1 : 2, i % 3);
         if (i >= 3 && !batch)
             button->hide();

@@ -3,15 +3,15 @@
 #include <QDialog>
 #include <array>
 
-#include "batch/OutputConflicts.h"
+#include "app/ConflictQuestions.h"
 
 class QLabel;
 class QPushButton;
 
 namespace velorith {
 
-// The question asked before an existing output is written. exec() yields the code of the
-// button chosen (10 to 15), or 0 when the dialog was closed by its close box or Escape.
+// The question asked before an existing output is written. Answer() is the answer of the
+// button chosen, or the question's Closed answer after its close box or Escape.
 class TargetExistsDialog : public QDialog {
     Q_OBJECT
   public:
@@ -19,6 +19,7 @@ class TargetExistsDialog : public QDialog {
 
     // Buttons 1 to 6 as the question numbers them; 4 to 6 are hidden in the single form.
     QPushButton* Button(int number) const { return buttons_[number - 1]; }
+    ConflictAnswer Answer() const { return answer_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -27,11 +28,7 @@ class TargetExistsDialog : public QDialog {
   private:
     QLabel* message_;
     std::array<QPushButton*, 6> buttons_{};
+    ConflictAnswer answer_;
 };
-
-// The code each button ends the dialog with, buttons 1 to 6 in order.
-inline constexpr std::array<int, 6> kTargetButtonCodes{kTargetOverwrite, kTargetButton2,
-                                                       kTargetButton3,   kTargetOverwriteAll,
-                                                       kTargetSkipAll,   kTargetCancelAll};
 
 }  // namespace velorith

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "batch/OutputConflicts.h"
+#include "app/ConflictQuestions.h"
 #include "core/MessageSink.h"
 
 class QWidget;
@@ -26,7 +26,7 @@ class WindowPrompts : public ErrorMessageSink, public ConflictDialogs {
     // a batch runs.
     virtual void SetOwner(QWidget* owner) = 0;
     // The batch's question about writing over a file with no undo is a Yes/No warning.
-    bool AskWriteWithoutUndo(const std::string& message) override {
+    bool AskWriteWithoutUndoDialog(const std::string& message) override {
         return AskQuestion(message, QuestionButtons::YesNo) == QuestionAnswer::Yes;
     }
 };
@@ -42,7 +42,7 @@ class QtPrompts : public WindowPrompts {
     void ShowErrorMessage(const std::string& text) override;
     void ShowNotice(const std::string& text) override;
     QuestionAnswer AskQuestion(const std::string& text, QuestionButtons buttons) override;
-    int AskTargetExistsDialog(const TargetExistsQuestion& question) override;
+    ConflictAnswer AskTargetExistsDialog(const TargetExistsQuestion& question) override;
     bool AskRenameDialog(const RenameQuestion& question, std::string& editedText) override;
 
   private:

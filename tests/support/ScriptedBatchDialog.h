@@ -6,15 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "app/ConflictQuestions.h"
 #include "batch/BatchRun.h"
-#include "batch/OutputConflicts.h"
 
 namespace velorith::testing {
 
-// Stands in for the progress dialog and the two conflict questions of a batch run: records
-// every call in order and answers the questions from scripts.
-class ScriptedBatchDialog : public BatchProgress, public ConflictDialogs {
+// Stands in for the progress dialog and the conflict dialogs of a batch run, put as the window
+// puts them (DialogConflictQuestions, in English): records every call in order and answers the
+// questions from scripts.
+class ScriptedBatchDialog : public BatchProgress,
+                            public ConflictDialogs,
+                            public DialogConflictQuestions {
   public:
+    ScriptedBatchDialog() : DialogConflictQuestions(English(), *this) {}
+
     // A recorded bar: its moves are logged under a prefix ("file" or "overall").
     class Bar : public ProgressTarget {
       public:
@@ -54,8 +59,9 @@ class ScriptedBatchDialog : public BatchProgress, public ConflictDialogs {
         ++Refreshes;
         Events.push_back("refresh");
     }
-    void FileFailed(const std::string& path, const std::string& reason) override {
-        Events.push_back("failed:" + path + ": " + reason);
+    void FileFailed(const BatchFailure& failure) override {
+        Events.push_back("failed:" + failure.Path + ": " +
+                         EnglishFailureReason(failure.Kind, failure.Cause));
     }
     void FileCut(const std::string& path, const TextEndNotice& notice) override {
         Events.push_back("cut:" + path + ": " + std::to_string(notice.Offset) +
@@ -64,14 +70,14 @@ class ScriptedBatchDialog : public BatchProgress, public ConflictDialogs {
 
     // ConflictDialogs: answers come from TargetAnswers (Overwrite when none is left) and
     // RenameAnswers (nullopt cancels; Cancel when none is left).
-    int AskTargetExistsDialog(const TargetExistsQuestion& question) override {
+    ConflictAnswer AskTargetExistsDialog(const TargetExistsQuestion& question) override {
         Questions.push_back(question);
         Events.push_back("ask:" + question.Message);
         if (TargetAnswers.empty())
-            return CodeForAnswer(question.Form, ConflictAnswer::Overwrite);
+            return ConflictAnswer::Overwrite;
         const ConflictAnswer answer = TargetAnswers.front();
         TargetAnswers.pop_front();
-        return CodeForAnswer(question.Form, answer);
+        return answer;
     }
     bool AskRenameDialog(const RenameQuestion& question, std::string& editedText) override {
         RenameQuestions.push_back(question);
@@ -87,7 +93,7 @@ class ScriptedBatchDialog : public BatchProgress, public ConflictDialogs {
     }
 
     // Answers from WriteWithoutUndoAnswers; No when none is left.
-    bool AskWriteWithoutUndo(const std::string& message) override {
+    bool AskWriteWithoutUndoDialog(const std::string& message) override {
         WriteWithoutUndoQuestions.push_back(message);
         Events.push_back("no-undo:" + message);
         if (WriteWithoutUndoAnswers.empty())
@@ -117,6 +123,10 @@ class ScriptedBatchDialog : public BatchProgress, public ConflictDialogs {
     std::vector<std::string> WriteWithoutUndoQuestions;
     std::deque<bool> WriteWithoutUndoAnswers;
     std::function<void(int)> OnPump;
+    static const UiStrings& English() {
+        static const UiStrings texts;
+        return texts;
+    }
     bool Stop = false;
     int StopAtPump = 0;
     int Pumps = 0;

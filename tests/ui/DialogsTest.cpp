@@ -133,9 +133,8 @@ void DialogsTest::targetExistsAnswers() {
                   Qt::KeyboardModifiers(modifiers));
         Press(Qt::Key_Return);
     });
-    const int code =
-        prompts.AskTargetExistsDialog(MakeTargetExistsQuestion("/site/page.js", form, texts));
-    QCOMPARE(AnswerForCode(form, code), expected);
+    QCOMPARE(prompts.AskTargetExistsDialog(MakeTargetExistsQuestion("/site/page.js", form, texts)),
+             expected);
 }
 
 void DialogsTest::targetExistsSingleFormHidesTheAllButtons() {

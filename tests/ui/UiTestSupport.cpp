@@ -34,13 +34,13 @@ QuestionAnswer ScriptedPrompts::AskQuestion(const std::string& text, QuestionBut
     return answer;
 }
 
-int ScriptedPrompts::AskTargetExistsDialog(const TargetExistsQuestion& question) {
+ConflictAnswer ScriptedPrompts::AskTargetExistsDialog(const TargetExistsQuestion& question) {
     TargetQuestions.push_back(question);
     if (TargetAnswers.empty())
-        return 0;
+        return question.Closed;
     const std::optional<ConflictAnswer> answer = TargetAnswers.front();
     TargetAnswers.pop_front();
-    return answer ? CodeForAnswer(question.Form, *answer) : 0;
+    return answer.value_or(question.Closed);
 }
 
 bool ScriptedPrompts::AskRenameDialog(const RenameQuestion& question, std::string& editedText) {

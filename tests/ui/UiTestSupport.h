@@ -90,7 +90,7 @@ class ScriptedPrompts : public WindowPrompts {
     void ShowNotice(const std::string& text) override { Notices.push_back(text); }
     void SetOwner(QWidget*) override {}
     QuestionAnswer AskQuestion(const std::string& text, QuestionButtons buttons) override;
-    int AskTargetExistsDialog(const TargetExistsQuestion& question) override;
+    ConflictAnswer AskTargetExistsDialog(const TargetExistsQuestion& question) override;
     bool AskRenameDialog(const RenameQuestion& question, std::string& editedText) override;
 
     std::vector<std::string> Errors;

@@ -19,6 +19,11 @@ class ScriptedBatchDialog : public BatchProgress,
                             public DialogConflictQuestions {
   public:
     ScriptedBatchDialog() : DialogConflictQuestions(English(), *this) {}
+    // The texts the questions are put in: the built-in English ones.
+    static const UiStrings& English() {
+        static const UiStrings texts;
+        return texts;
+    }
 
     // A recorded bar: its moves are logged under a prefix ("file" or "overall").
     class Bar : public ProgressTarget {
@@ -123,10 +128,6 @@ class ScriptedBatchDialog : public BatchProgress,
     std::vector<std::string> WriteWithoutUndoQuestions;
     std::deque<bool> WriteWithoutUndoAnswers;
     std::function<void(int)> OnPump;
-    static const UiStrings& English() {
-        static const UiStrings texts;
-        return texts;
-    }
     bool Stop = false;
     int StopAtPump = 0;
     int Pumps = 0;

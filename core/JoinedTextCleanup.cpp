@@ -221,125 +221,166 @@ char* CopyFoldingBreaks(char* const floor, char* dst, const char* from, const ch
     return dst;
 }
 
-bool SquashPiece(ByteOutput& out, std::string_view text, bool startsLine, ConversionHost& host,
-                 const char* readableEnd) {
-    if (!readableEnd)
-        readableEnd = text.data() + text.size();
-    if (text.empty())
-        return true;
-    if (StopAtCheckpoint(host))
-        return false;
-    const char* const data = text.data();
-    const std::size_t size = text.size();
-    // The unit only scales reports, so the TABs are counted only when there is a bar.
-    const std::size_t unit = host.Progress() ? (size - CountByte(data, data + size, '\t')) / 70 : 0;
-    // A "<" after the last ">" opens no tag.
-    std::size_t lastClose = size;
-    for (std::size_t k = size; k-- > 0;)
-        if (data[k] == '>') {
-            lastClose = k;
-            break;
+namespace {
+
+// Writes into room taken from an output a few KiB at a time.
+class RoomyWriter {
+  public:
+    explicit RoomyWriter(ByteOutput& out) : out_(out) { Take(); }
+
+    // At least n bytes of room at Dst().
+    void MakeRoom(std::size_t n) {
+        if (static_cast<std::size_t>(limit_ - dst_) < n) {
+            Hand();
+            Take();
         }
+    }
+    char*& Dst() { return dst_; }
+    // What was written so far.
+    std::size_t Written() const { return handedOn_ + static_cast<std::size_t>(dst_ - base_); }
+    void Finish() { out_.Advance(static_cast<std::size_t>(dst_ - base_)); }
+
+  private:
+    static constexpr std::size_t kRoom = 4096;
+
+    void Hand() {
+        out_.Advance(static_cast<std::size_t>(dst_ - base_));
+        handedOn_ += static_cast<std::size_t>(dst_ - base_);
+    }
+    void Take() {
+        base_ = dst_ = out_.Room(kRoom);
+        limit_ = base_ + kRoom;
+    }
+
+    ByteOutput& out_;
+    char* base_ = nullptr;
+    char* dst_ = nullptr;
+    char* limit_ = nullptr;
+    std::size_t handedOn_ = 0;  // what was put out before base_
+};
+
+// The squashing of one piece of joined text: a space goes when the character before it (TABs
+// aside) is a space or a line break, or when it starts the text and the text starts a line;
+// inside tags everything but TABs stays. These are the rules of the tag walk of
+// WriteSquashedWhitespace, character by character, and sixty-four bytes at a time where the
+// block holds no TAB.
+class PieceSquasher {
+  public:
+    PieceSquasher(ByteOutput& out, std::string_view text, bool startsLine, ConversionHost& host)
+        : out_(out),
+          host_(host),
+          data_(text.data()),
+          size_(text.size()),
+          afterSpaceOrBreak_(startsLine) {
+        // The unit only scales reports, so the TABs are counted only when there is a bar.
+        unit_ = host.Progress() ? (size_ - CountByte(data_, data_ + size_, '\t')) / 70 : 0;
+        lastClose_ = FindLastClose();
+        lastButOne_ = FindLastButOne();
+    }
+
+    // readable: how far the text may be read past its end. False after a stop.
+    bool Run(std::size_t readable) {
+        std::size_t i = 0;
+        // The block and the copies read up to eighty bytes from i, which may run past the text
+        // into what follows it; a block that does holds only the rest of the text, and where
+        // nothing readable follows, the rest goes one by one.
+        while (i < size_ && readable - i >= 80) {
+            if (!SquashBlock(i))
+                return Finish(false);
+        }
+        for (; i < size_; ++i)
+            if (!Step(i))
+                return Finish(false);
+        ReportProgress(host_, 85);
+        host_.ProcessPendingEvents();
+        return Finish(true);
+    }
+
+  private:
+    // A "<" after the last ">" opens no tag.
+    std::size_t FindLastClose() const {
+        for (std::size_t k = size_; k-- > 0;)
+            if (data_[k] == '>')
+                return k;
+        return size_;
+    }
+
     // A tag that ends at or after the last but one character other than TAB takes the rest of
     // the text as it is, and no further "<" is looked at.
-    std::ptrdiff_t lastButOne = -1;
-    for (std::size_t k = size, seen = 0; k-- > 0;)
-        if (data[k] != '\t' && ++seen == 2) {
-            lastButOne = static_cast<std::ptrdiff_t>(k);
-            break;
-        }
+    std::ptrdiff_t FindLastButOne() const {
+        for (std::size_t k = size_, seen = 0; k-- > 0;)
+            if (data_[k] != '\t' && ++seen == 2)
+                return static_cast<std::ptrdiff_t>(k);
+        return -1;
+    }
 
-    // The output is written into room taken from out a few KiB at a time.
-    constexpr std::size_t kRoom = 4096;
-    char* base = out.Room(kRoom);
-    char* dst = base;
-    char* limit = base + kRoom;
-    std::size_t handedOn = 0;  // what this piece put out before base
-    auto makeRoom = [&](std::size_t n) {
-        if (static_cast<std::size_t>(limit - dst) < n) {
-            out.Advance(static_cast<std::size_t>(dst - base));
-            handedOn += static_cast<std::size_t>(dst - base);
-            base = dst = out.Room(kRoom);
-            limit = base + kRoom;
-        }
-    };
-    auto written = [&] { return handedOn + static_cast<std::size_t>(dst - base); };
-    auto finish = [&](bool result) {
-        out.Advance(static_cast<std::size_t>(dst - base));
+    bool Finish(bool result) {
+        out_.Finish();
         return result;
-    };
-
-    // A space goes when the character before it (TABs aside) is a space or a line break, or
-    // when it starts the text and the text starts a line; inside tags everything but TABs
-    // stays. These are the rules of the tag walk of WriteSquashedWhitespace, character by
-    // character.
-    std::size_t lastTagEnd = 0;  // what the output held after the last tag
-    bool inTag = false;
-    bool tagsOn = true;
-    bool afterSpaceOrBreak = startsLine;
+    }
 
     // At a "<" outside a tag while tags are looked for: reports, checkpoint (false after a
     // stop), then opens a tag when a ">" follows.
-    auto openTag = [&](std::size_t at) {
-        if (unit > 0)
-            ReportProgress(host, static_cast<int>(lastTagEnd / unit) + 15);
-        if (StopAtCheckpoint(host))
+    bool OpenTag(std::size_t at) {
+        if (unit_ > 0)
+            ReportProgress(host_, static_cast<int>(lastTagEnd_ / unit_) + 15);
+        if (StopAtCheckpoint(host_))
             return false;
-        if (lastClose == size || lastClose < at)
-            tagsOn = false;
+        if (lastClose_ == size_ || lastClose_ < at)
+            tagsOn_ = false;
         else
-            inTag = true;
-        afterSpaceOrBreak = false;
+            inTag_ = true;
+        afterSpaceOrBreak_ = false;
         return true;
-    };
+    }
+
     // At the ">" that ends a tag; end: what the output holds with it.
-    auto closeTag = [&](std::size_t at, std::size_t end) {
-        inTag = false;
-        lastTagEnd = end;
-        afterSpaceOrBreak = false;
-        if (static_cast<std::ptrdiff_t>(at) >= lastButOne)
-            tagsOn = false;
-    };
-    auto step = [&](std::size_t k) {
-        const char c = data[k];
+    void CloseTag(std::size_t at, std::size_t end) {
+        inTag_ = false;
+        lastTagEnd_ = end;
+        afterSpaceOrBreak_ = false;
+        if (static_cast<std::ptrdiff_t>(at) >= lastButOne_)
+            tagsOn_ = false;
+    }
+
+    // The character at k on its own.
+    bool Step(std::size_t k) {
+        const char c = data_[k];
         if (c == '\t')
             return true;
-        makeRoom(1);
-        if (inTag) {
+        out_.MakeRoom(1);
+        char*& dst = out_.Dst();
+        if (inTag_) {
             *dst++ = c;
             if (c == '>')
-                closeTag(k, written());
+                CloseTag(k, out_.Written());
             return true;
         }
-        if (c == '<' && tagsOn) {
-            if (!openTag(k))
+        if (c == '<' && tagsOn_) {
+            if (!OpenTag(k))
                 return false;
             *dst++ = c;
             return true;
         }
         if (c == ' ') {
-            if (!afterSpaceOrBreak)
+            if (!afterSpaceOrBreak_)
                 *dst++ = ' ';
-            afterSpaceOrBreak = true;
+            afterSpaceOrBreak_ = true;
             return true;
         }
         *dst++ = c;
-        afterSpaceOrBreak = IsBreak(c);
+        afterSpaceOrBreak_ = IsBreak(c);
         return true;
-    };
+    }
 
-    std::size_t i = 0;
-    // Sixty-four bytes at a time (blocks with a TAB go one by one). The block and the copies
-    // read up to eighty bytes from i, which may run past the text into what follows it (up to
-    // readableEnd); a block that does holds only the rest of the text, and where nothing
-    // readable follows, the rest goes one by one. The copies write whole 16-byte blocks into
-    // room kept for that.
-    const std::size_t readable = static_cast<std::size_t>(readableEnd - data);
-    while (i < size && readable - i >= 80) {
-        ByteClasses m = ClassifyBytes64(data + i);
-        const unsigned width = size - i < 64 ? static_cast<unsigned>(size - i) : 64;
+    // The (up to) sixty-four bytes at i, which it moves past; a block with a TAB goes one by
+    // one. The copies write whole 16-byte blocks into room kept for that.
+    bool SquashBlock(std::size_t& i) {
+        ByteClasses m = ClassifyBytes64(data_ + i);
+        const unsigned width = size_ - i < 64 ? static_cast<unsigned>(size_ - i) : 64;
+        const std::uint64_t valid =
+            width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
         if (width < 64) {
-            const std::uint64_t valid = (std::uint64_t{1} << width) - 1;
             m.Open &= valid;
             m.Close &= valid;
             m.Space &= valid;
@@ -348,23 +389,36 @@ bool SquashPiece(ByteOutput& out, std::string_view text, bool startsLine, Conver
         }
         if (m.Tab != 0) {
             for (const std::size_t stop = i + width; i < stop; ++i)
-                if (!step(i))
-                    return finish(false);
-            continue;
+                if (!Step(i))
+                    return false;
+            return true;
         }
-        makeRoom(64 + 16);
+        out_.MakeRoom(64 + 16);
         // A space goes when the character before it is a space or a break and it lies outside
         // the tags: the characters next to a tag's "<" and ">" are neither, so the spaces that
         // may go are marked for the whole block at once, and the walk only marks the tags.
         const std::uint64_t spaceOrBreak = m.Space | m.Break;
         const std::uint64_t mayGo =
-            m.Space & ((spaceOrBreak << 1) | static_cast<std::uint64_t>(afterSpaceOrBreak));
-        const std::size_t blockStart = written();
+            m.Space & ((spaceOrBreak << 1) | static_cast<std::uint64_t>(afterSpaceOrBreak_));
         std::uint64_t tagged = 0;
+        if (!MarkTags(m, i, width, mayGo, tagged))
+            return false;
+        const std::uint64_t dropped = mayGo & ~tagged;
+        // After the block: whether its last character is a space or a break outside the tags.
+        afterSpaceOrBreak_ = ((spaceOrBreak & ~tagged) >> (width - 1)) & 1;
+        out_.Dst() = PackKept(out_.Dst(), data_ + i, ~dropped & valid);
+        i += width;
+        return true;
+    }
+
+    // Walks the tags of the block at i: tagged gets the bytes inside them. False after a stop.
+    bool MarkTags(const ByteClasses& m, std::size_t i, unsigned width, std::uint64_t mayGo,
+                  std::uint64_t& tagged) {
+        const std::size_t blockStart = out_.Written();
         unsigned pos = 0;
         while (pos < width) {
             const std::uint64_t from = ~std::uint64_t{0} << pos;
-            if (inTag) {
+            if (inTag_) {
                 const std::uint64_t closes = m.Close & from;
                 if (closes == 0) {
                     tagged |= from;
@@ -375,36 +429,50 @@ bool SquashPiece(ByteOutput& out, std::string_view text, bool startsLine, Conver
                     g == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (g + 1)) - 1;
                 tagged |= from & upTo;
                 // What the output holds after the tag matters only to the reports.
-                closeTag(i + g, unit > 0 ? blockStart + (g + 1) -
-                                               static_cast<std::size_t>(
-                                                   std::popcount(mayGo & ~tagged & upTo))
-                                         : 0);
+                CloseTag(i + g, unit_ > 0 ? blockStart + (g + 1) -
+                                                static_cast<std::size_t>(
+                                                    std::popcount(mayGo & ~tagged & upTo))
+                                          : 0);
                 pos = g + 1;
                 continue;
             }
-            const std::uint64_t opens = tagsOn ? m.Open & from : 0;
+            const std::uint64_t opens = tagsOn_ ? m.Open & from : 0;
             if (opens == 0)
                 break;
             const unsigned l = static_cast<unsigned>(std::countr_zero(opens));
-            if (!openTag(i + l))
-                return finish(false);
+            if (!OpenTag(i + l))
+                return false;
             // An opened tag runs from its "<"; a "<" that opens none is text like any other.
             pos = l;
         }
-        const std::uint64_t dropped = mayGo & ~tagged;
-        // After the block: whether its last character is a space or a break outside the tags.
-        afterSpaceOrBreak = ((spaceOrBreak & ~tagged) >> (width - 1)) & 1;
-        dst = PackKept(
-            dst, data + i,
-            ~dropped & (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1));
-        i += width;
+        return true;
     }
-    for (; i < size; ++i)
-        if (!step(i))
-            return finish(false);
-    ReportProgress(host, 85);
-    host.ProcessPendingEvents();
-    return finish(true);
+
+    RoomyWriter out_;
+    ConversionHost& host_;
+    const char* data_;
+    std::size_t size_;
+    std::size_t unit_ = 0;
+    std::size_t lastClose_ = 0;
+    std::ptrdiff_t lastButOne_ = -1;
+    std::size_t lastTagEnd_ = 0;  // what the output held after the last tag
+    bool inTag_ = false;
+    bool tagsOn_ = true;
+    bool afterSpaceOrBreak_;
+};
+
+}  // namespace
+
+bool SquashPiece(ByteOutput& out, std::string_view text, bool startsLine, ConversionHost& host,
+                 const char* readableEnd) {
+    if (text.empty())
+        return true;
+    if (StopAtCheckpoint(host))
+        return false;
+    if (!readableEnd)
+        readableEnd = text.data() + text.size();
+    PieceSquasher squasher(out, text, startsLine, host);
+    return squasher.Run(static_cast<std::size_t>(readableEnd - text.data()));
 }
 
 void KeptStretches::Append(const char* from, const char* to) {

@@ -324,7 +324,7 @@ inline const char* FindLoneBreak(const char* p, const char* end) {
     return FindLoneBreakAfterFirst(p + 1, end);
 }
 
-// Where the bytes of interest to the squeezing of spaces lie in 64 bytes: bit k stands for
+// Where the bytes of interest to the squashing of spaces lie in 64 bytes: bit k stands for
 // byte k.
 struct ByteClasses {
     std::uint64_t Open = 0;   // "<"
@@ -410,7 +410,7 @@ VELORITH_WIDE inline ByteClasses ClassifyBytes64Wide(const char* p) {
 }
 #endif
 
-// Where the bytes of interest to the squeezing of spaces lie in the 64 bytes at p.
+// Where the bytes of interest to the squashing of spaces lie in the 64 bytes at p.
 inline ByteClasses ClassifyBytes64(const char* p) {
 #if VELORITH_WIDE_VECTORS
     if (kWideVectors)

@@ -20,7 +20,7 @@ bool IsBreak(char c) {
 }
 
 // The places worth testing for the tags of the blocks that the comment removal (style and
-// script) and the squeezing of spaces (pre as well) leave alone: a "<" followed by the first
+// script) and the squashing of spaces (pre as well) leave alone: a "<" followed by the first
 // two letters of one of the tags, or by "/" and the first letter for a closing tag.
 template <std::size_t N, std::size_t M>
 struct TagStartsBy {
@@ -47,17 +47,20 @@ struct TagStartsBy {
     }
 };
 
-// "<style", "<script", "<textarea"; "<pre" as well.
-constexpr char kSOrT[] = {'s', 't'};
-constexpr char kTOrCOrE[] = {'t', 'c', 'e'};
-constexpr char kPOrSOrT[] = {'p', 's', 't'};
-constexpr char kROrTOrCOrE[] = {'r', 't', 'c', 'e'};
+// The second and third letters of the tags whose content the comment removal keeps ("<st"yle,
+// "<sc"ript, "<te"xtarea), and of those the squashing keeps, which add "<pr"e.
+constexpr char kCommentKeptSecond[] = {'s', 't'};
+constexpr char kCommentKeptThird[] = {'t', 'c', 'e'};
+constexpr char kSquashKeptSecond[] = {'p', 's', 't'};
+constexpr char kSquashKeptThird[] = {'r', 't', 'c', 'e'};
 using CommentTagStarts = TagStartsBy<2, 3>;
 using WhitespaceTagStarts = TagStartsBy<3, 4>;
 
-// Where the comment removal writes when it folds the breaks as it goes.
-struct FoldingOutput : InPlaceCommentOutput {
-    void Copy(const char* from, const char* to) { Dst = CopyFoldingBreaks(Floor, Dst, from, to); }
+// Where the comment removal writes when it collapses the breaks as it goes.
+struct CollapsingOutput : InPlaceCommentOutput {
+    void Copy(const char* from, const char* to) {
+        Dst = CopyCollapsingBreaks(Floor, Dst, from, to);
+    }
 };
 
 // Where the comment removal writes when the text is only read: the stretches kept.
@@ -67,7 +70,7 @@ struct StretchOutput {
     std::size_t Size() const { return Kept.Size(); }
     bool EndsWith(const char* bytes, std::size_t k) const { return Kept.EndsWith(bytes, k); }
     void DropLast(std::size_t k) { Kept.DropLast(k); }
-    void Copy(const char* from, const char* to) { Kept.AppendFolding(from, to); }
+    void Copy(const char* from, const char* to) { Kept.AppendCollapsing(from, to); }
 };
 
 // The text a list of stretches makes, held a window at a time in one buffer.
@@ -145,9 +148,9 @@ constexpr auto kPackTable = [] {
     return table;
 }();
 
-// WriteWithoutComments with the breaks folded as they are written.
-char* WriteWithoutCommentsFolding(char* floor, char* dst, std::string_view text) {
-    FoldingOutput out{{floor, dst}};
+// WriteWithoutComments with the breaks collapsed as they are written.
+char* WriteWithoutCommentsCollapsing(char* floor, char* dst, std::string_view text) {
+    CollapsingOutput out{{floor, dst}};
     WriteWithoutCommentsTo(out, text);
     return out.Dst;
 }
@@ -188,21 +191,22 @@ char* PackKept(char* dst, const char* from, std::uint64_t keep) {
     return PackKeptPlain(dst, from, keep);
 }
 
-char* CopyFoldingBreaks(char* const floor, char* dst, const char* from, const char* to) {
+char* CopyCollapsingBreaks(char* const floor, char* dst, const char* from, const char* to) {
     if (from < to && IsBreak(*from) && dst > floor && IsBreak(dst[-1])) {
-        // Folding is the same whether a stretch is folded whole or its two parts are folded
-        // first: the output's last stretch is folded again with the one that starts here.
+        // Collapsing is the same whether a stretch is collapsed whole or its two parts are
+        // collapsed first: the output's last stretch is collapsed again with the one that starts
+        // here.
         char* s = dst;
         while (s > floor && IsBreak(s[-1]))
             --s;
         char joined[8];
         std::size_t n = 0;
-        FoldBreakStretch(s, dst, joined, n);
+        CollapseBreakStretch(s, dst, joined, n);
         std::size_t m = 0;
-        from = FoldBreakStretch(from, to, joined + n, m);
-        char folded[4];
-        FoldBreakStretch(joined, joined + n + m, folded, n);
-        std::memcpy(s, folded, n);
+        from = CollapseBreakStretch(from, to, joined + n, m);
+        char collapsed[4];
+        CollapseBreakStretch(joined, joined + n + m, collapsed, n);
+        std::memcpy(s, collapsed, n);
         dst = s + n;
     }
     while (from < to) {
@@ -212,10 +216,10 @@ char* CopyFoldingBreaks(char* const floor, char* dst, const char* from, const ch
         // The stretch may begin with the CR of a CR LF pair just before.
         const char* s = pair > from && pair[-1] == '\r' && *pair == '\n' ? pair - 1 : pair;
         dst = MoveBytes(dst, from, static_cast<std::size_t>(s - from));
-        char folded[4];
+        char collapsed[4];
         std::size_t n = 0;
-        from = FoldBreakStretch(s, to, folded, n);
-        std::memcpy(dst, folded, n);
+        from = CollapseBreakStretch(s, to, collapsed, n);
+        std::memcpy(dst, collapsed, n);
         dst += n;
     }
     return dst;
@@ -486,7 +490,7 @@ void KeptStretches::Append(const char* from, const char* to) {
     size_ += n;
 }
 
-void KeptStretches::AppendFolding(const char* from, const char* to) {
+void KeptStretches::AppendCollapsing(const char* from, const char* to) {
     auto skipPairs = [to](const char* p) {
         while (to - p >= 2 && p[0] == '\r' && p[1] == '\n')
             p += 2;
@@ -548,7 +552,7 @@ bool IsLinesOfPairs(std::string_view text) {
 bool KeepCleanedStretches(std::string_view text, bool removeComments, KeptStretches& kept,
                           ConversionHost& host) {
     if (!removeComments) {
-        kept.AppendFolding(text.data(), text.data() + text.size());
+        kept.AppendCollapsing(text.data(), text.data() + text.size());
         return true;
     }
     // The walk writes nothing in place: the pass and the block copy keep stretches and return
@@ -561,11 +565,11 @@ bool KeepCleanedStretches(std::string_view text, bool removeComments, KeptStretc
         return dst;
     };
     auto copyBlock = [&kept](char* dst, const char* from, std::size_t n) {
-        kept.AppendFolding(from, from + n);
+        kept.AppendCollapsing(from, from + n);
         return dst;
     };
     return ProcessOutsideBlocks(base, size, kCommentProtected, host, cut,
-                                CommentTagStarts{kSOrT, kTOrCOrE}, copyBlock);
+                                CommentTagStarts{kCommentKeptSecond, kCommentKeptThird}, copyBlock);
 }
 
 SquashEnd SquashStretchesInto(ByteOutput& out, const KeptStretches& kept, ConversionHost& host,
@@ -577,7 +581,7 @@ SquashEnd SquashStretchesInto(ByteOutput& out, const KeptStretches& kept, Conver
         // The walk of ProcessOutsideBlocks over the window: a tag is tested only once the
         // window holds all it could be, or the text ends.
         StretchWindow window(kept, windowStep);
-        const WhitespaceTagStarts tags{kPOrSOrT, kROrTOrCOrE};
+        const WhitespaceTagStarts tags{kSquashKeptSecond, kSquashKeptThird};
         constexpr std::size_t npos = std::string_view::npos;
         auto findTag = [&](std::size_t pos, auto find, auto matches, std::size_t longest) {
             while (true) {
@@ -619,7 +623,7 @@ SquashEnd SquashStretchesInto(ByteOutput& out, const KeptStretches& kept, Conver
                 [&](std::string_view w, std::size_t at) { return TagAt(w, at, close); },
                 close.size());
         };
-        // A piece is squeezed with the window reaching on past it where the text does.
+        // A piece is squashed with the window reaching on past it where the text does.
         auto squash = [&](std::size_t from, std::size_t to) {
             window.ExtendTo(to, 80);
             const std::string_view w = window.View();
@@ -649,22 +653,24 @@ SquashEnd SquashStretchesInto(ByteOutput& out, const KeptStretches& kept, Conver
     return CollapseCheckpoints(host) ? SquashEnd::Squashed : SquashEnd::Emptied;
 }
 
-bool RemoveCommentsInPlace(char* text, std::size_t& size, bool foldBreaks, ConversionHost& host) {
-    // With foldBreaks the first collapse of blank rows is made as the comments are cut; its
+bool RemoveCommentsInPlace(char* text, std::size_t& size, bool collapseBreaks,
+                           ConversionHost& host) {
+    // With collapseBreaks the first collapse of blank rows is made as the comments are cut; its
     // checkpoints and reports are made by SquashInto, where they belong.
-    auto cut = [text, foldBreaks](char* dst, std::string_view piece, bool) {
-        return foldBreaks ? WriteWithoutCommentsFolding(text, dst, piece)
-                          : WriteWithoutComments(dst, piece);
+    auto cut = [text, collapseBreaks](char* dst, std::string_view piece, bool) {
+        return collapseBreaks ? WriteWithoutCommentsCollapsing(text, dst, piece)
+                              : WriteWithoutComments(dst, piece);
     };
-    auto copyBlock = [text, foldBreaks](char* dst, const char* from, std::size_t n) {
-        return foldBreaks ? CopyFoldingBreaks(text, dst, from, from + n) : MoveBytes(dst, from, n);
+    auto copyBlock = [text, collapseBreaks](char* dst, const char* from, std::size_t n) {
+        return collapseBreaks ? CopyCollapsingBreaks(text, dst, from, from + n)
+                              : MoveBytes(dst, from, n);
     };
     return ProcessOutsideBlocks(text, size, kCommentProtected, host, cut,
-                                CommentTagStarts{kSOrT, kTOrCOrE}, copyBlock);
+                                CommentTagStarts{kCommentKeptSecond, kCommentKeptThird}, copyBlock);
 }
 
-void FoldBreaksInPlace(char* text, std::size_t& size) {
-    size = static_cast<std::size_t>(CopyFoldingBreaks(text, text, text, text + size) - text);
+void CollapseBreaksInPlace(char* text, std::size_t& size) {
+    size = static_cast<std::size_t>(CopyCollapsingBreaks(text, text, text, text + size) - text);
 }
 
 SquashEnd SquashInto(ByteOutput& out, const char* text, std::size_t size, ConversionHost& host) {
@@ -684,7 +690,7 @@ SquashEnd SquashInto(ByteOutput& out, const char* text, std::size_t size, Conver
         [&out, &host, textEnd](char* dst, std::string_view piece, bool startsLine) {
             return SquashPiece(out, piece, startsLine, host, textEnd) ? dst : nullptr;
         },
-        WhitespaceTagStarts{kPOrSOrT, kROrTOrCOrE},
+        WhitespaceTagStarts{kSquashKeptSecond, kSquashKeptThird},
         [&out](char* dst, const char* from, std::size_t n) {
             out.Append(from, from + n);
             return dst;

@@ -127,7 +127,7 @@ StreamOutcome CleanReadWhole(const StreamJob& job, const CleanupOptions& options
         if (!RemoveCommentsInPlace(text.Data(), size, options.DeleteEmptyRows, job.Host))
             return StreamOutcome::Stopped;
     } else {
-        FoldBreaksInPlace(text.Data(), size);
+        CollapseBreaksInPlace(text.Data(), size);
     }
     job.WriteHead();
     bool written;

@@ -174,6 +174,12 @@ class MainWindow : public QMainWindow,
     // The size and place of the last session, kept inside the free area of a screen that is
     // still there and never smaller than the layouts need; nothing when none was saved.
     void RestoreWindowPlace();
+    // The steps of StartUp: the guard against a second window (which hands its files over),
+    // the state before the settings, what was saved, and the first page shown.
+    void TakeSingleInstanceGuard(const QStringList& arguments);
+    void SetStartDefaults();
+    void ReadSavedState();
+    void ShowStartPage(const std::vector<std::string>& commandLineFiles);
     // The window's size and place (its normal ones while maximized) into the settings.
     void RememberWindowPlace();
 

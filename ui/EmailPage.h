@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EmailScript.h"
+#include "app/EmailPage.h"
 #include "ui/PageHost.h"
 
 class QCheckBox;

@@ -356,9 +356,9 @@ bool IsUpToDate(const std::string& input, const std::string& output,
     return options.TemplateTime && *made >= *options.TemplateTime;
 }
 
-// Converts one input; returns false (after saying why) when it failed.
-bool ConvertOne(const std::string& input, const ConvertOptions& options,
-                const ScriptTemplate& script, ConversionHost& host) {
+// Converts one input to the output -o names; returns false (after saying why) when it failed.
+bool ConvertToNamedOutput(const std::string& input, const ConvertOptions& options,
+                          const ScriptTemplate& script, ConversionHost& host) {
     const bool fromStdin = input == "-";
     const std::string shownInput = fromStdin ? "standard input" : input;
     std::string output = options.HasOutput ? options.Output : OutputPathFor(input, script.FileExt);
@@ -649,7 +649,8 @@ class ConvertWatcher : public WatchConverter {
             return;
         }
         CliHost host;
-        if (round.Takes(options_.Inputs[0]) && ConvertOne(options_.Inputs[0], again, script_, host))
+        if (round.Takes(options_.Inputs[0]) &&
+            ConvertToNamedOutput(options_.Inputs[0], again, script_, host))
             if (std::string output; ResolveChosenOutput(options_.Output, output, nullptr))
                 round.Written.emplace_back(options_.Inputs[0], output);
     }
@@ -702,7 +703,7 @@ int RunConvertCommand(const CliContext& context) {
 
     // One input to a chosen output (a file or standard output).
     CliHost host;
-    return ConvertOne(options.Inputs[0], options, script, host) ? kExitOk : kExitFailed;
+    return ConvertToNamedOutput(options.Inputs[0], options, script, host) ? kExitOk : kExitFailed;
 }
 
 }  // namespace velorith::cli

@@ -174,7 +174,7 @@ void SingleFilePage::RunConversion() {
     host_.SetStatusWords(0, [input = ToStdString(inputField_->text())](const UiStrings& texts) {
         return texts.Text(TextKey::Converting) + " " + input;
     });
-    ConvertSingleFile();
+    WriteOutputFile();
 }
 
 std::vector<QWidget*> SingleFilePage::FocusStops() const {
@@ -291,7 +291,7 @@ void SingleFilePage::ReportFailure(TextKey heading, const std::string& path,
         PutNameInText(texts.Text(heading), path, NameWithoutPlaceholder::After) + " " + reason);
 }
 
-void SingleFilePage::ConvertSingleFile() {
+void SingleFilePage::WriteOutputFile() {
     PercentBar* bar = host_.ProgressBar();
     bar->SetPosition(0);
     const UiStrings& texts = host_.Texts();

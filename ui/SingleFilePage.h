@@ -51,7 +51,9 @@ class SingleFilePage : public WindowPage, public TipPanelView {
     void EnableTips();
 
   private:
-    void ConvertSingleFile();
+    // The conversion behind RunConversion: the input and output checked, an existing output
+    // asked about, the file written and the outcome shown.
+    void WriteOutputFile();
     // The message for an input that could not be converted or an output that could not be
     // written (heading names the path), and the status line after it. Not after the window
     // has closed.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/FileQueries.h"
 #include "core/PathParts.h"
 #include "core/StreamConversion.h"
 
@@ -76,8 +77,6 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
         return Failure(job.InputPath, FailureKind::InputUnreadable, "cannot be read: " + cause,
                        cause);
     }
-    if (job.Input && job.OnRead)
-        job.OnRead(*job.Input);
 
     // A file output streams into a temporary file beside it, which replaces it only on Commit;
     // dropped without it (a stop), the output stays as it was. One that cannot be opened is

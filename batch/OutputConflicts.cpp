@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
 #include "core/PathParts.h"
 
 namespace velorith {

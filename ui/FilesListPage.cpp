@@ -12,7 +12,7 @@
 #include "batch/BatchRun.h"
 #include "batch/FolderScan.h"
 #include "config/Settings.h"
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
 #include "core/PathParts.h"
 #include "core/ScriptTemplate.h"
 #include "core/UiStrings.h"

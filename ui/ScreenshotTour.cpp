@@ -14,7 +14,7 @@
 #include <cstdio>
 
 #include "batch/OutputConflicts.h"
-#include "core/FileIo.h"
+#include "core/FileWrites.h"
 #include "core/ProgramFolder.h"
 #include "ui/AboutDialog.h"
 #include "ui/CodeEditor.h"

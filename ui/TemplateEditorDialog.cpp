@@ -18,7 +18,7 @@
 
 #include "config/KeyLines.h"
 #include "core/AsciiText.h"
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
 #include "core/PathParts.h"
 #include "core/TemplateCheck.h"
 #include "core/TemplateFile.h"

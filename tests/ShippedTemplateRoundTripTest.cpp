@@ -235,7 +235,7 @@ std::string RunTemplateCommand(const TemplateCommandCase& param, const LineList&
     EXPECT_FALSE(command.empty());
     const ScriptTemplate script = LoadShipped(param.Template);
     TempDir dir;
-    const std::string folder = dir.Folder().substr(0, dir.Folder().size() - 1);
+    const std::string folder = dir.Path();
     const std::string path = dir / ("script." + script.FileExt);
     WriteScript(script, lines, ConversionMode::File, path);
     // The command's quoting is a subset of the shell's, so the shell runs it as written.

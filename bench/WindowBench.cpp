@@ -106,7 +106,7 @@ int main(int argc, char* argv[]) {
     for (int run = 0; run < runs; ++run) {
         Clock::time_point firstPump{}, at95{};
         QTimer::singleShot(0, &window, [&] { firstPump = Clock::now(); });
-        // Only without clean-up: the squeezing of spaces moves the bar millions of times, and
+        // Only without clean-up: the squashing of spaces moves the bar millions of times, and
         // listening to that would slow the window down (its 95 comes before the lines then).
         QMetaObject::Connection connection;
         if (!cleanup)

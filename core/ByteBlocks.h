@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -323,7 +324,7 @@ inline const char* FindLoneBreak(const char* p, const char* end) {
     return FindLoneBreakAfterFirst(p + 1, end);
 }
 
-// Where the bytes of interest to the squeezing of spaces lie in 64 bytes: bit k stands for
+// Where the bytes of interest to the squashing of spaces lie in 64 bytes: bit k stands for
 // byte k.
 struct ByteClasses {
     std::uint64_t Open = 0;   // "<"
@@ -409,7 +410,7 @@ VELORITH_WIDE inline ByteClasses ClassifyBytes64Wide(const char* p) {
 }
 #endif
 
-// Where the bytes of interest to the squeezing of spaces lie in the 64 bytes at p.
+// Where the bytes of interest to the squashing of spaces lie in the 64 bytes at p.
 inline ByteClasses ClassifyBytes64(const char* p) {
 #if VELORITH_WIDE_VECTORS
     if (kWideVectors)
@@ -488,5 +489,74 @@ inline std::size_t CountByte(const char* p, const char* end, char c) {
         count += *p == c;
     return count;
 }
+
+// A small set of bytes, seven at most: enough for CR, LF and one byte for each of five pairs.
+class ByteSet {
+  public:
+    static constexpr int kMost = 7;
+
+    void Add(char c) {
+        const auto u = static_cast<unsigned char>(c);
+        if (has_[u])
+            return;
+        has_[u] = true;
+        bytes_[count_++] = c;
+    }
+    bool Has(char c) const { return has_[static_cast<unsigned char>(c)]; }
+    int Count() const { return count_; }
+    // Byte k, or the first byte for the places past the last one.
+    char Byte(int k) const { return k < count_ ? bytes_[k] : bytes_[0]; }
+
+  private:
+    std::array<bool, 256> has_{};
+    char bytes_[kMost] = {};
+    int count_ = 0;
+};
+
+// Finds the first byte of a set of at most N bytes, 16 bytes at a time where the machine
+// allows it; made once per piece of text, so the search is set up once.
+template <int N>
+class ByteFinder {
+  public:
+    explicit ByteFinder(const ByteSet& set) : set_(set) {
+        for (int k = 0; k < N; ++k)
+            bytes_[k] = set.Byte(k);
+#if defined(__SSE2__)
+        for (int k = 0; k < N; ++k)
+            wanted_[k] = _mm_set1_epi8(set.Byte(k));
+#endif
+    }
+
+    // The first byte of the set in [p, end), or end.
+    const char* operator()(const char* p, const char* end) const {
+#if defined(__SSE2__)
+        while (end - p >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m128i hits = _mm_cmpeq_epi8(block, wanted_[0]);
+            for (int k = 1; k < N; ++k)
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted_[k]));
+            const int mask = _mm_movemask_epi8(hits);
+            if (mask != 0)
+                return p + std::countr_zero(static_cast<unsigned>(mask));
+            p += 16;
+        }
+#endif
+        while (p < end && !set_.Has(*p))
+            ++p;
+        return p;
+    }
+
+    // Bit k set where p[k] is in the set, for the 64 bytes at p.
+    std::uint64_t Mask64(const char* p) const {
+        return MaskOfBytes64(p, bytes_);
+    }
+
+  private:
+    const ByteSet& set_;
+    char bytes_[N] = {};
+#if defined(__SSE2__)
+    __m128i wanted_[N];
+#endif
+};
 
 }  // namespace velorith

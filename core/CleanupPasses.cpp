@@ -56,7 +56,7 @@ char* CopyText(char* dst, const char* from, const char* to) {
 
 // Collapses, in place and in one pass, every run of CR characters into one CR, then every run
 // of LF characters into one LF, then every run of CR LF pairs into one pair (see
-// FoldBreakStretch).
+// CollapseBreakStretch).
 std::size_t CollapseBreakRuns(char* const begin, std::size_t size) {
     const char* const end = begin + size;
     char* w = begin;
@@ -66,16 +66,16 @@ std::size_t CollapseBreakRuns(char* const begin, std::size_t size) {
         w = CopyText<false>(w, r, stretch);
         if (stretch == end)
             break;
-        char folded[4];
+        char collapsed[4];
         std::size_t n = 0;
-        r = FoldBreakStretch(stretch, end, folded, n);
-        std::memcpy(w, folded, n);
+        r = CollapseBreakStretch(stretch, end, collapsed, n);
+        std::memcpy(w, collapsed, n);
         w += n;
     }
     return static_cast<std::size_t>(w - begin);
 }
 
-// Writes text with every run of spaces squeezed to dst (dst may lie before text in the same
+// Writes text with every run of spaces squashed to dst (dst may lie before text in the same
 // buffer). A run becomes one space unless it starts a line: after a CR or an LF, or at the
 // start when startsLine is set. With DropTabs, TABs are dropped first, so spaces on both sides
 // of a TAB form one run.
@@ -147,7 +147,7 @@ bool AtMostOneNonTab(std::string_view text) {
 
 }  // namespace
 
-const char* FoldBreakStretch(const char* p, const char* end, char* out, std::size_t& written) {
+const char* CollapseBreakStretch(const char* p, const char* end, char* out, std::size_t& written) {
     // Breaks only meet inside a stretch of CR and LF characters, so each stretch is handled on
     // its own: its runs of one character shrink to one, leaving CR and LF in turn; a leading
     // LF stays, then any CR LF pairs become one pair, and a final lone CR stays.

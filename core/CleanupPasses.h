@@ -27,11 +27,11 @@ void CollapseBlankRows(char* text, std::size_t& size, ConversionHost& host);
 // rows as it goes; false when a stop was found (the collapse then yields the empty text).
 bool CollapseCheckpoints(ConversionHost& host);
 
-// Folds the stretch of CR and LF characters at p as CollapseBlankRows does: writes the result
+// Collapses the stretch of CR and LF characters at p as CollapseBlankRows does: writes the result
 // (at most four characters) to out, its length to written, and returns the stretch's end.
-const char* FoldBreakStretch(const char* p, const char* end, char* out, std::size_t& written);
+const char* CollapseBreakStretch(const char* p, const char* end, char* out, std::size_t& written);
 
-// Deletes TABs and squeezes runs of spaces outside tags. startsLine says whether the text
+// Deletes TABs and squashes runs of spaces outside tags. startsLine says whether the text
 // begins a line (the whole text does; text after a protected block does not). Moves the bar
 // from 15 to 85 and pumps once per tag; returns its input unchanged when a stop is found.
 std::string SquashWhitespace(std::string_view text, bool startsLine, ConversionHost& host);

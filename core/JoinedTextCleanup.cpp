@@ -20,7 +20,7 @@ bool IsBreak(char c) {
 }
 
 // The places worth testing for the tags of the blocks that the comment removal (style and
-// script) and the squeezing of spaces (pre as well) leave alone: a "<" followed by the first
+// script) and the squashing of spaces (pre as well) leave alone: a "<" followed by the first
 // two letters of one of the tags, or by "/" and the first letter for a closing tag.
 template <std::size_t N, std::size_t M>
 struct TagStartsBy {
@@ -47,17 +47,20 @@ struct TagStartsBy {
     }
 };
 
-// "<style", "<script", "<textarea"; "<pre" as well.
-constexpr char kSOrT[] = {'s', 't'};
-constexpr char kTOrCOrE[] = {'t', 'c', 'e'};
-constexpr char kPOrSOrT[] = {'p', 's', 't'};
-constexpr char kROrTOrCOrE[] = {'r', 't', 'c', 'e'};
+// The second and third letters of the tags whose content the comment removal keeps ("<st"yle,
+// "<sc"ript, "<te"xtarea), and of those the squashing keeps, which add "<pr"e.
+constexpr char kCommentKeptSecond[] = {'s', 't'};
+constexpr char kCommentKeptThird[] = {'t', 'c', 'e'};
+constexpr char kSquashKeptSecond[] = {'p', 's', 't'};
+constexpr char kSquashKeptThird[] = {'r', 't', 'c', 'e'};
 using CommentTagStarts = TagStartsBy<2, 3>;
 using WhitespaceTagStarts = TagStartsBy<3, 4>;
 
-// Where the comment removal writes when it folds the breaks as it goes.
-struct FoldingOutput : InPlaceCommentOutput {
-    void Copy(const char* from, const char* to) { Dst = CopyFoldingBreaks(Floor, Dst, from, to); }
+// Where the comment removal writes when it collapses the breaks as it goes.
+struct CollapsingOutput : InPlaceCommentOutput {
+    void Copy(const char* from, const char* to) {
+        Dst = CopyCollapsingBreaks(Floor, Dst, from, to);
+    }
 };
 
 // Where the comment removal writes when the text is only read: the stretches kept.
@@ -67,7 +70,7 @@ struct StretchOutput {
     std::size_t Size() const { return Kept.Size(); }
     bool EndsWith(const char* bytes, std::size_t k) const { return Kept.EndsWith(bytes, k); }
     void DropLast(std::size_t k) { Kept.DropLast(k); }
-    void Copy(const char* from, const char* to) { Kept.AppendFolding(from, to); }
+    void Copy(const char* from, const char* to) { Kept.AppendCollapsing(from, to); }
 };
 
 // The text a list of stretches makes, held a window at a time in one buffer.
@@ -145,9 +148,9 @@ constexpr auto kPackTable = [] {
     return table;
 }();
 
-// WriteWithoutComments with the breaks folded as they are written.
-char* WriteWithoutCommentsFolding(char* floor, char* dst, std::string_view text) {
-    FoldingOutput out{{floor, dst}};
+// WriteWithoutComments with the breaks collapsed as they are written.
+char* WriteWithoutCommentsCollapsing(char* floor, char* dst, std::string_view text) {
+    CollapsingOutput out{{floor, dst}};
     WriteWithoutCommentsTo(out, text);
     return out.Dst;
 }
@@ -188,21 +191,22 @@ char* PackKept(char* dst, const char* from, std::uint64_t keep) {
     return PackKeptPlain(dst, from, keep);
 }
 
-char* CopyFoldingBreaks(char* const floor, char* dst, const char* from, const char* to) {
+char* CopyCollapsingBreaks(char* const floor, char* dst, const char* from, const char* to) {
     if (from < to && IsBreak(*from) && dst > floor && IsBreak(dst[-1])) {
-        // Folding is the same whether a stretch is folded whole or its two parts are folded
-        // first: the output's last stretch is folded again with the one that starts here.
+        // Collapsing is the same whether a stretch is collapsed whole or its two parts are
+        // collapsed first: the output's last stretch is collapsed again with the one that starts
+        // here.
         char* s = dst;
         while (s > floor && IsBreak(s[-1]))
             --s;
         char joined[8];
         std::size_t n = 0;
-        FoldBreakStretch(s, dst, joined, n);
+        CollapseBreakStretch(s, dst, joined, n);
         std::size_t m = 0;
-        from = FoldBreakStretch(from, to, joined + n, m);
-        char folded[4];
-        FoldBreakStretch(joined, joined + n + m, folded, n);
-        std::memcpy(s, folded, n);
+        from = CollapseBreakStretch(from, to, joined + n, m);
+        char collapsed[4];
+        CollapseBreakStretch(joined, joined + n + m, collapsed, n);
+        std::memcpy(s, collapsed, n);
         dst = s + n;
     }
     while (from < to) {
@@ -212,134 +216,175 @@ char* CopyFoldingBreaks(char* const floor, char* dst, const char* from, const ch
         // The stretch may begin with the CR of a CR LF pair just before.
         const char* s = pair > from && pair[-1] == '\r' && *pair == '\n' ? pair - 1 : pair;
         dst = MoveBytes(dst, from, static_cast<std::size_t>(s - from));
-        char folded[4];
+        char collapsed[4];
         std::size_t n = 0;
-        from = FoldBreakStretch(s, to, folded, n);
-        std::memcpy(dst, folded, n);
+        from = CollapseBreakStretch(s, to, collapsed, n);
+        std::memcpy(dst, collapsed, n);
         dst += n;
     }
     return dst;
 }
 
-bool SquashPiece(ByteOutput& out, std::string_view text, bool startsLine, ConversionHost& host,
-                 const char* readableEnd) {
-    if (!readableEnd)
-        readableEnd = text.data() + text.size();
-    if (text.empty())
-        return true;
-    if (StopAtCheckpoint(host))
-        return false;
-    const char* const data = text.data();
-    const std::size_t size = text.size();
-    // The unit only scales reports, so the TABs are counted only when there is a bar.
-    const std::size_t unit = host.Progress() ? (size - CountByte(data, data + size, '\t')) / 70 : 0;
-    // A "<" after the last ">" opens no tag.
-    std::size_t lastClose = size;
-    for (std::size_t k = size; k-- > 0;)
-        if (data[k] == '>') {
-            lastClose = k;
-            break;
+namespace {
+
+// Writes into room taken from an output a few KiB at a time.
+class RoomyWriter {
+  public:
+    explicit RoomyWriter(ByteOutput& out) : out_(out) { Take(); }
+
+    // At least n bytes of room at Dst().
+    void MakeRoom(std::size_t n) {
+        if (static_cast<std::size_t>(limit_ - dst_) < n) {
+            Hand();
+            Take();
         }
+    }
+    char*& Dst() { return dst_; }
+    // What was written so far.
+    std::size_t Written() const { return handedOn_ + static_cast<std::size_t>(dst_ - base_); }
+    void Finish() { out_.Advance(static_cast<std::size_t>(dst_ - base_)); }
+
+  private:
+    static constexpr std::size_t kRoom = 4096;
+
+    void Hand() {
+        out_.Advance(static_cast<std::size_t>(dst_ - base_));
+        handedOn_ += static_cast<std::size_t>(dst_ - base_);
+    }
+    void Take() {
+        base_ = dst_ = out_.Room(kRoom);
+        limit_ = base_ + kRoom;
+    }
+
+    ByteOutput& out_;
+    char* base_ = nullptr;
+    char* dst_ = nullptr;
+    char* limit_ = nullptr;
+    std::size_t handedOn_ = 0;  // what was put out before base_
+};
+
+// The squashing of one piece of joined text: a space goes when the character before it (TABs
+// aside) is a space or a line break, or when it starts the text and the text starts a line;
+// inside tags everything but TABs stays. These are the rules of the tag walk of
+// WriteSquashedWhitespace, character by character, and sixty-four bytes at a time where the
+// block holds no TAB.
+class PieceSquasher {
+  public:
+    PieceSquasher(ByteOutput& out, std::string_view text, bool startsLine, ConversionHost& host)
+        : out_(out),
+          host_(host),
+          data_(text.data()),
+          size_(text.size()),
+          afterSpaceOrBreak_(startsLine) {
+        // The unit only scales reports, so the TABs are counted only when there is a bar.
+        unit_ = host.Progress() ? (size_ - CountByte(data_, data_ + size_, '\t')) / 70 : 0;
+        lastClose_ = FindLastClose();
+        lastButOne_ = FindLastButOne();
+    }
+
+    // readable: how far the text may be read past its end. False after a stop.
+    bool Run(std::size_t readable) {
+        std::size_t i = 0;
+        // The block and the copies read up to eighty bytes from i, which may run past the text
+        // into what follows it; a block that does holds only the rest of the text, and where
+        // nothing readable follows, the rest goes one by one.
+        while (i < size_ && readable - i >= 80) {
+            if (!SquashBlock(i))
+                return Finish(false);
+        }
+        for (; i < size_; ++i)
+            if (!Step(i))
+                return Finish(false);
+        ReportProgress(host_, 85);
+        host_.ProcessPendingEvents();
+        return Finish(true);
+    }
+
+  private:
+    // A "<" after the last ">" opens no tag.
+    std::size_t FindLastClose() const {
+        for (std::size_t k = size_; k-- > 0;)
+            if (data_[k] == '>')
+                return k;
+        return size_;
+    }
+
     // A tag that ends at or after the last but one character other than TAB takes the rest of
     // the text as it is, and no further "<" is looked at.
-    std::ptrdiff_t lastButOne = -1;
-    for (std::size_t k = size, seen = 0; k-- > 0;)
-        if (data[k] != '\t' && ++seen == 2) {
-            lastButOne = static_cast<std::ptrdiff_t>(k);
-            break;
-        }
+    std::ptrdiff_t FindLastButOne() const {
+        for (std::size_t k = size_, seen = 0; k-- > 0;)
+            if (data_[k] != '\t' && ++seen == 2)
+                return static_cast<std::ptrdiff_t>(k);
+        return -1;
+    }
 
-    // The output is written into room taken from out a few KiB at a time.
-    constexpr std::size_t kRoom = 4096;
-    char* base = out.Room(kRoom);
-    char* dst = base;
-    char* limit = base + kRoom;
-    std::size_t handedOn = 0;  // what this piece put out before base
-    auto makeRoom = [&](std::size_t n) {
-        if (static_cast<std::size_t>(limit - dst) < n) {
-            out.Advance(static_cast<std::size_t>(dst - base));
-            handedOn += static_cast<std::size_t>(dst - base);
-            base = dst = out.Room(kRoom);
-            limit = base + kRoom;
-        }
-    };
-    auto written = [&] { return handedOn + static_cast<std::size_t>(dst - base); };
-    auto finish = [&](bool result) {
-        out.Advance(static_cast<std::size_t>(dst - base));
+    bool Finish(bool result) {
+        out_.Finish();
         return result;
-    };
-
-    // A space goes when the character before it (TABs aside) is a space or a line break, or
-    // when it starts the text and the text starts a line; inside tags everything but TABs
-    // stays. These are the rules of the tag walk of WriteSquashedWhitespace, character by
-    // character.
-    std::size_t lastTagEnd = 0;  // what the output held after the last tag
-    bool inTag = false;
-    bool tagsOn = true;
-    bool afterSpaceOrBreak = startsLine;
+    }
 
     // At a "<" outside a tag while tags are looked for: reports, checkpoint (false after a
     // stop), then opens a tag when a ">" follows.
-    auto openTag = [&](std::size_t at) {
-        if (unit > 0)
-            ReportProgress(host, static_cast<int>(lastTagEnd / unit) + 15);
-        if (StopAtCheckpoint(host))
+    bool OpenTag(std::size_t at) {
+        if (unit_ > 0)
+            ReportProgress(host_, static_cast<int>(lastTagEnd_ / unit_) + 15);
+        if (StopAtCheckpoint(host_))
             return false;
-        if (lastClose == size || lastClose < at)
-            tagsOn = false;
+        if (lastClose_ == size_ || lastClose_ < at)
+            tagsOn_ = false;
         else
-            inTag = true;
-        afterSpaceOrBreak = false;
+            inTag_ = true;
+        afterSpaceOrBreak_ = false;
         return true;
-    };
+    }
+
     // At the ">" that ends a tag; end: what the output holds with it.
-    auto closeTag = [&](std::size_t at, std::size_t end) {
-        inTag = false;
-        lastTagEnd = end;
-        afterSpaceOrBreak = false;
-        if (static_cast<std::ptrdiff_t>(at) >= lastButOne)
-            tagsOn = false;
-    };
-    auto step = [&](std::size_t k) {
-        const char c = data[k];
+    void CloseTag(std::size_t at, std::size_t end) {
+        inTag_ = false;
+        lastTagEnd_ = end;
+        afterSpaceOrBreak_ = false;
+        if (static_cast<std::ptrdiff_t>(at) >= lastButOne_)
+            tagsOn_ = false;
+    }
+
+    // The character at k on its own.
+    bool Step(std::size_t k) {
+        const char c = data_[k];
         if (c == '\t')
             return true;
-        makeRoom(1);
-        if (inTag) {
+        out_.MakeRoom(1);
+        char*& dst = out_.Dst();
+        if (inTag_) {
             *dst++ = c;
             if (c == '>')
-                closeTag(k, written());
+                CloseTag(k, out_.Written());
             return true;
         }
-        if (c == '<' && tagsOn) {
-            if (!openTag(k))
+        if (c == '<' && tagsOn_) {
+            if (!OpenTag(k))
                 return false;
             *dst++ = c;
             return true;
         }
         if (c == ' ') {
-            if (!afterSpaceOrBreak)
+            if (!afterSpaceOrBreak_)
                 *dst++ = ' ';
-            afterSpaceOrBreak = true;
+            afterSpaceOrBreak_ = true;
             return true;
         }
         *dst++ = c;
-        afterSpaceOrBreak = IsBreak(c);
+        afterSpaceOrBreak_ = IsBreak(c);
         return true;
-    };
+    }
 
-    std::size_t i = 0;
-    // Sixty-four bytes at a time (blocks with a TAB go one by one). The block and the copies
-    // read up to eighty bytes from i, which may run past the text into what follows it (up to
-    // readableEnd); a block that does holds only the rest of the text, and where nothing
-    // readable follows, the rest goes one by one. The copies write whole 16-byte blocks into
-    // room kept for that.
-    const std::size_t readable = static_cast<std::size_t>(readableEnd - data);
-    while (i < size && readable - i >= 80) {
-        ByteClasses m = ClassifyBytes64(data + i);
-        const unsigned width = size - i < 64 ? static_cast<unsigned>(size - i) : 64;
+    // The (up to) sixty-four bytes at i, which it moves past; a block with a TAB goes one by
+    // one. The copies write whole 16-byte blocks into room kept for that.
+    bool SquashBlock(std::size_t& i) {
+        ByteClasses m = ClassifyBytes64(data_ + i);
+        const unsigned width = size_ - i < 64 ? static_cast<unsigned>(size_ - i) : 64;
+        const std::uint64_t valid =
+            width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
         if (width < 64) {
-            const std::uint64_t valid = (std::uint64_t{1} << width) - 1;
             m.Open &= valid;
             m.Close &= valid;
             m.Space &= valid;
@@ -348,23 +393,36 @@ bool SquashPiece(ByteOutput& out, std::string_view text, bool startsLine, Conver
         }
         if (m.Tab != 0) {
             for (const std::size_t stop = i + width; i < stop; ++i)
-                if (!step(i))
-                    return finish(false);
-            continue;
+                if (!Step(i))
+                    return false;
+            return true;
         }
-        makeRoom(64 + 16);
+        out_.MakeRoom(64 + 16);
         // A space goes when the character before it is a space or a break and it lies outside
         // the tags: the characters next to a tag's "<" and ">" are neither, so the spaces that
         // may go are marked for the whole block at once, and the walk only marks the tags.
         const std::uint64_t spaceOrBreak = m.Space | m.Break;
         const std::uint64_t mayGo =
-            m.Space & ((spaceOrBreak << 1) | static_cast<std::uint64_t>(afterSpaceOrBreak));
-        const std::size_t blockStart = written();
+            m.Space & ((spaceOrBreak << 1) | static_cast<std::uint64_t>(afterSpaceOrBreak_));
         std::uint64_t tagged = 0;
+        if (!MarkTags(m, i, width, mayGo, tagged))
+            return false;
+        const std::uint64_t dropped = mayGo & ~tagged;
+        // After the block: whether its last character is a space or a break outside the tags.
+        afterSpaceOrBreak_ = ((spaceOrBreak & ~tagged) >> (width - 1)) & 1;
+        out_.Dst() = PackKept(out_.Dst(), data_ + i, ~dropped & valid);
+        i += width;
+        return true;
+    }
+
+    // Walks the tags of the block at i: tagged gets the bytes inside them. False after a stop.
+    bool MarkTags(const ByteClasses& m, std::size_t i, unsigned width, std::uint64_t mayGo,
+                  std::uint64_t& tagged) {
+        const std::size_t blockStart = out_.Written();
         unsigned pos = 0;
         while (pos < width) {
             const std::uint64_t from = ~std::uint64_t{0} << pos;
-            if (inTag) {
+            if (inTag_) {
                 const std::uint64_t closes = m.Close & from;
                 if (closes == 0) {
                     tagged |= from;
@@ -375,36 +433,50 @@ bool SquashPiece(ByteOutput& out, std::string_view text, bool startsLine, Conver
                     g == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (g + 1)) - 1;
                 tagged |= from & upTo;
                 // What the output holds after the tag matters only to the reports.
-                closeTag(i + g, unit > 0 ? blockStart + (g + 1) -
-                                               static_cast<std::size_t>(
-                                                   std::popcount(mayGo & ~tagged & upTo))
-                                         : 0);
+                CloseTag(i + g, unit_ > 0 ? blockStart + (g + 1) -
+                                                static_cast<std::size_t>(
+                                                    std::popcount(mayGo & ~tagged & upTo))
+                                          : 0);
                 pos = g + 1;
                 continue;
             }
-            const std::uint64_t opens = tagsOn ? m.Open & from : 0;
+            const std::uint64_t opens = tagsOn_ ? m.Open & from : 0;
             if (opens == 0)
                 break;
             const unsigned l = static_cast<unsigned>(std::countr_zero(opens));
-            if (!openTag(i + l))
-                return finish(false);
+            if (!OpenTag(i + l))
+                return false;
             // An opened tag runs from its "<"; a "<" that opens none is text like any other.
             pos = l;
         }
-        const std::uint64_t dropped = mayGo & ~tagged;
-        // After the block: whether its last character is a space or a break outside the tags.
-        afterSpaceOrBreak = ((spaceOrBreak & ~tagged) >> (width - 1)) & 1;
-        dst = PackKept(
-            dst, data + i,
-            ~dropped & (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1));
-        i += width;
+        return true;
     }
-    for (; i < size; ++i)
-        if (!step(i))
-            return finish(false);
-    ReportProgress(host, 85);
-    host.ProcessPendingEvents();
-    return finish(true);
+
+    RoomyWriter out_;
+    ConversionHost& host_;
+    const char* data_;
+    std::size_t size_;
+    std::size_t unit_ = 0;
+    std::size_t lastClose_ = 0;
+    std::ptrdiff_t lastButOne_ = -1;
+    std::size_t lastTagEnd_ = 0;  // what the output held after the last tag
+    bool inTag_ = false;
+    bool tagsOn_ = true;
+    bool afterSpaceOrBreak_;
+};
+
+}  // namespace
+
+bool SquashPiece(ByteOutput& out, std::string_view text, bool startsLine, ConversionHost& host,
+                 const char* readableEnd) {
+    if (text.empty())
+        return true;
+    if (StopAtCheckpoint(host))
+        return false;
+    if (!readableEnd)
+        readableEnd = text.data() + text.size();
+    PieceSquasher squasher(out, text, startsLine, host);
+    return squasher.Run(static_cast<std::size_t>(readableEnd - text.data()));
 }
 
 void KeptStretches::Append(const char* from, const char* to) {
@@ -418,7 +490,7 @@ void KeptStretches::Append(const char* from, const char* to) {
     size_ += n;
 }
 
-void KeptStretches::AppendFolding(const char* from, const char* to) {
+void KeptStretches::AppendCollapsing(const char* from, const char* to) {
     auto skipPairs = [to](const char* p) {
         while (to - p >= 2 && p[0] == '\r' && p[1] == '\n')
             p += 2;
@@ -480,7 +552,7 @@ bool IsLinesOfPairs(std::string_view text) {
 bool KeepCleanedStretches(std::string_view text, bool removeComments, KeptStretches& kept,
                           ConversionHost& host) {
     if (!removeComments) {
-        kept.AppendFolding(text.data(), text.data() + text.size());
+        kept.AppendCollapsing(text.data(), text.data() + text.size());
         return true;
     }
     // The walk writes nothing in place: the pass and the block copy keep stretches and return
@@ -493,11 +565,11 @@ bool KeepCleanedStretches(std::string_view text, bool removeComments, KeptStretc
         return dst;
     };
     auto copyBlock = [&kept](char* dst, const char* from, std::size_t n) {
-        kept.AppendFolding(from, from + n);
+        kept.AppendCollapsing(from, from + n);
         return dst;
     };
     return ProcessOutsideBlocks(base, size, kCommentProtected, host, cut,
-                                CommentTagStarts{kSOrT, kTOrCOrE}, copyBlock);
+                                CommentTagStarts{kCommentKeptSecond, kCommentKeptThird}, copyBlock);
 }
 
 SquashEnd SquashStretchesInto(ByteOutput& out, const KeptStretches& kept, ConversionHost& host,
@@ -509,7 +581,7 @@ SquashEnd SquashStretchesInto(ByteOutput& out, const KeptStretches& kept, Conver
         // The walk of ProcessOutsideBlocks over the window: a tag is tested only once the
         // window holds all it could be, or the text ends.
         StretchWindow window(kept, windowStep);
-        const WhitespaceTagStarts tags{kPOrSOrT, kROrTOrCOrE};
+        const WhitespaceTagStarts tags{kSquashKeptSecond, kSquashKeptThird};
         constexpr std::size_t npos = std::string_view::npos;
         auto findTag = [&](std::size_t pos, auto find, auto matches, std::size_t longest) {
             while (true) {
@@ -551,7 +623,7 @@ SquashEnd SquashStretchesInto(ByteOutput& out, const KeptStretches& kept, Conver
                 [&](std::string_view w, std::size_t at) { return TagAt(w, at, close); },
                 close.size());
         };
-        // A piece is squeezed with the window reaching on past it where the text does.
+        // A piece is squashed with the window reaching on past it where the text does.
         auto squash = [&](std::size_t from, std::size_t to) {
             window.ExtendTo(to, 80);
             const std::string_view w = window.View();
@@ -581,22 +653,24 @@ SquashEnd SquashStretchesInto(ByteOutput& out, const KeptStretches& kept, Conver
     return CollapseCheckpoints(host) ? SquashEnd::Squashed : SquashEnd::Emptied;
 }
 
-bool RemoveCommentsInPlace(char* text, std::size_t& size, bool foldBreaks, ConversionHost& host) {
-    // With foldBreaks the first collapse of blank rows is made as the comments are cut; its
+bool RemoveCommentsInPlace(char* text, std::size_t& size, bool collapseBreaks,
+                           ConversionHost& host) {
+    // With collapseBreaks the first collapse of blank rows is made as the comments are cut; its
     // checkpoints and reports are made by SquashInto, where they belong.
-    auto cut = [text, foldBreaks](char* dst, std::string_view piece, bool) {
-        return foldBreaks ? WriteWithoutCommentsFolding(text, dst, piece)
-                          : WriteWithoutComments(dst, piece);
+    auto cut = [text, collapseBreaks](char* dst, std::string_view piece, bool) {
+        return collapseBreaks ? WriteWithoutCommentsCollapsing(text, dst, piece)
+                              : WriteWithoutComments(dst, piece);
     };
-    auto copyBlock = [text, foldBreaks](char* dst, const char* from, std::size_t n) {
-        return foldBreaks ? CopyFoldingBreaks(text, dst, from, from + n) : MoveBytes(dst, from, n);
+    auto copyBlock = [text, collapseBreaks](char* dst, const char* from, std::size_t n) {
+        return collapseBreaks ? CopyCollapsingBreaks(text, dst, from, from + n)
+                              : MoveBytes(dst, from, n);
     };
     return ProcessOutsideBlocks(text, size, kCommentProtected, host, cut,
-                                CommentTagStarts{kSOrT, kTOrCOrE}, copyBlock);
+                                CommentTagStarts{kCommentKeptSecond, kCommentKeptThird}, copyBlock);
 }
 
-void FoldBreaksInPlace(char* text, std::size_t& size) {
-    size = static_cast<std::size_t>(CopyFoldingBreaks(text, text, text, text + size) - text);
+void CollapseBreaksInPlace(char* text, std::size_t& size) {
+    size = static_cast<std::size_t>(CopyCollapsingBreaks(text, text, text, text + size) - text);
 }
 
 SquashEnd SquashInto(ByteOutput& out, const char* text, std::size_t size, ConversionHost& host) {
@@ -616,7 +690,7 @@ SquashEnd SquashInto(ByteOutput& out, const char* text, std::size_t size, Conver
         [&out, &host, textEnd](char* dst, std::string_view piece, bool startsLine) {
             return SquashPiece(out, piece, startsLine, host, textEnd) ? dst : nullptr;
         },
-        WhitespaceTagStarts{kPOrSOrT, kROrTOrCOrE},
+        WhitespaceTagStarts{kSquashKeptSecond, kSquashKeptThird},
         [&out](char* dst, const char* from, std::size_t n) {
             out.Append(from, from + n);
             return dst;

@@ -14,14 +14,15 @@ namespace velorith {
 // The clean-up of a whole file as the streaming conversion holds it (lines joined with CR LF),
 // in fewer and cheaper sweeps than the line engine's pass-by-pass form, which stays the
 // reference: the same text, checkpoints and reports. The first collapse of blank rows is made
-// while the comments are cut, and the squeezed text goes straight on to the statements.
+// while the comments are cut, and the squashed text goes straight on to the statements.
 
-// The comment removal in place, with its checkpoints; with foldBreaks the first collapse of
+// The comment removal in place, with its checkpoints; with collapseBreaks the first collapse of
 // blank rows is made too (its checkpoints and reports are SquashInto's). False after a stop.
-bool RemoveCommentsInPlace(char* text, std::size_t& size, bool foldBreaks, ConversionHost& host);
+bool RemoveCommentsInPlace(char* text, std::size_t& size, bool collapseBreaks,
+                           ConversionHost& host);
 
 // The first collapse of blank rows alone, without its checkpoints and reports.
-void FoldBreaksInPlace(char* text, std::size_t& size);
+void CollapseBreaksInPlace(char* text, std::size_t& size);
 
 enum class SquashEnd {
     Squashed,
@@ -30,8 +31,8 @@ enum class SquashEnd {
 };
 
 // The rest of the whitespace clean-up after the first collapse: its checkpoints and reports,
-// the squeezing of spaces outside the protected blocks, and the checkpoints and reports of the
-// last collapse, whose folding is left to whoever reads out. text is only read.
+// the squashing of spaces outside the protected blocks, and the checkpoints and reports of the
+// last collapse, whose collapsing is left to whoever reads out. text is only read.
 SquashEnd SquashInto(ByteOutput& out, const char* text, std::size_t size, ConversionHost& host);
 
 // What the comment removal and the first collapse keep of a text that is only read: the
@@ -46,7 +47,7 @@ class KeptStretches {
     void Append(const char* from, const char* to);
     // Appends leaving out each CR LF pair that follows another: the collapse of blank rows on a
     // text whose breaks are all CR LF pairs.
-    void AppendFolding(const char* from, const char* to);
+    void AppendCollapsing(const char* from, const char* to);
     std::size_t Size() const { return size_; }
     bool EndsWith(const char* bytes, std::size_t k) const;
     void DropLast(std::size_t k);
@@ -72,11 +73,11 @@ inline constexpr std::size_t kSquashWindowStep = std::size_t{64} << 10;
 SquashEnd SquashStretchesInto(ByteOutput& out, const KeptStretches& kept, ConversionHost& host,
                               std::size_t windowStep = kSquashWindowStep);
 
-// Writes [from, to) at dst with every stretch of CR and LF folded as CollapseBlankRows does;
-// a stretch that starts at from is folded together with the one that ends the output before
+// Writes [from, to) at dst with every stretch of CR and LF collapsed as CollapseBlankRows does;
+// a stretch that starts at from is collapsed together with the one that ends the output before
 // dst (the output starts at floor). dst may lie before from in the same buffer. Returns the
 // end of what was written.
-char* CopyFoldingBreaks(char* floor, char* dst, const char* from, const char* to);
+char* CopyCollapsingBreaks(char* floor, char* dst, const char* from, const char* to);
 
 // WriteSquashedWhitespace writing to out, with the same result, reports and checkpoints;
 // false after a stop. The text may be read on up to readableEnd (null: its own end).

@@ -18,7 +18,7 @@ namespace velorith {
 
 inline constexpr std::size_t kStreamChunkSize = std::size_t{256} << 10;
 // From this size on, a second thread takes part: with both clean-up passes it writes the
-// statements while the text is squeezed; without clean-up it hands them to the output while
+// statements while the text is squashed; without clean-up it hands them to the output while
 // the next ones are written.
 inline constexpr std::size_t kPipedStatementsFrom = std::size_t{1} << 20;
 // A line up to this long is held whole while the pairs are applied to it; a longer one goes

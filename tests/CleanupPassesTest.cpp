@@ -65,7 +65,7 @@ TEST(SquashSpacesTest, RunNotAtLineStartBecomesOneSpace) {
 
 class SquashWhitespaceTest : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(SquashWhitespaceTest, Squeezes) {
+TEST_P(SquashWhitespaceTest, Squashes) {
     BasicConversionHost host;
     EXPECT_EQ(SquashWhitespace(GetParam().Input, true, host), GetParam().Expected);
 }
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"SpacesInsideTagsStay", "<a  href = \"x\">  y", "<a  href = \"x\"> y"},
         TextCase{"WordsAfterTagStayApart", "Hello <b>World</b> again", "Hello <b>World</b> again"},
         TextCase{"IndentAfterTagLineBreak", "<p>\r\n    text", "<p>\r\ntext"},
-        TextCase{"UnclosedTagSqueezedAsText", "a  <b  c", "a <b c"},
+        TextCase{"UnclosedTagSquashedAsText", "a  <b  c", "a <b c"},
         TextCase{"TagEndingAtLastButOneKeepsRest", "  x<b  > ", "x<b  > "},
         // The tabs are gone before the last-but-one test: three of them hide nothing.
         TextCase{"TabsAfterTagDoNotHideTheRest", "<>\t\t\t  \r\n", "<> \r\n"},

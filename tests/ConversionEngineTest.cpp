@@ -175,7 +175,7 @@ TEST(ConvertLinesTest, TagFormsThatProtect) {
         const char* Open;
         const char* Close;
         bool KeptFromComments;
-        bool KeptFromSqueezing;
+        bool KeptFromSquashing;
     };
     const Case cases[] = {
         {"<script>", "</script>", true, true},
@@ -218,13 +218,13 @@ TEST(ConvertLinesTest, TagFormsThatProtect) {
             EXPECT_EQ(rows(withoutComments), same("w\r\n" + open + "if (a \r\n"));
 
         const LineList spaced = {open + "  a\t\tb  ", "", "c   " + close + "  d"};
-        const LineList squeezed =
+        const LineList squashed =
             Convert(spaced, t, ConversionMode::Block, CleanupOptions{false, true});
         // Empty rows go everywhere; spaces and TABs stay inside the block only.
-        if (c.KeptFromSqueezing)
-            EXPECT_EQ(rows(squeezed), same(open + "  a\t\tb  \r\nc   " + close + " d\r\n"));
+        if (c.KeptFromSquashing)
+            EXPECT_EQ(rows(squashed), same(open + "  a\t\tb  \r\nc   " + close + " d\r\n"));
         else
-            EXPECT_EQ(rows(squeezed), same(open + " ab \r\nc " + close + " d\r\n"));
+            EXPECT_EQ(rows(squashed), same(open + " ab \r\nc " + close + " d\r\n"));
     }
 }
 
@@ -261,7 +261,7 @@ TEST(ConvertLinesSequenceTest, WhitespaceCleanupRun) {
     const std::vector<std::string> expected{
         "P",                                                    // entry
         "P",   "S", "R5",   "P", "P", "S", "R10", "R15",  "P",  // first collapse
-        "P",   "S", "R85",  "P",  // squeeze (text under 70 characters)
+        "P",   "S", "R85",  "P",                                // squash (text under 70 characters)
         "P",   "S", "R90",  "P", "P", "S", "R95", "R100", "P",  // second collapse
         "P",   "S", "P",    "S",                                // two lines left
         "R95", "P", "R100", "P", "P"};
@@ -269,24 +269,24 @@ TEST(ConvertLinesSequenceTest, WhitespaceCleanupRun) {
     EXPECT_EQ(host.Refreshes, 9);
 }
 
-TEST(ConvertLinesSequenceTest, SqueezeMovesBarAlongLongText) {
+TEST(ConvertLinesSequenceTest, SquashMovesBarAlongLongText) {
     RecordingHost host;
     LineList in;
     for (int i = 0; i < 40; ++i)
         in.push_back("<p>  some   words here</p>");
     LineList out;
     ConvertLines(in, out, ConversionMode::File, ScriptTemplate{}, {false, true}, host);
-    std::vector<int> squeeze;
+    std::vector<int> squash;
     for (const auto& r : host.Reports())
-        squeeze.push_back(std::stoi(r.substr(1)));
+        squash.push_back(std::stoi(r.substr(1)));
     // 5, 10, 15 from the first collapse, then one report per tag from 15 up, then 85.
-    ASSERT_GT(squeeze.size(), 80u);
-    EXPECT_EQ(squeeze[3], 15);
+    ASSERT_GT(squash.size(), 80u);
+    EXPECT_EQ(squash[3], 15);
     int last = 0;
-    for (std::size_t i = 3; i + 6 < squeeze.size(); ++i) {
-        EXPECT_GE(squeeze[i], last);
-        EXPECT_LE(squeeze[i], 85);
-        last = squeeze[i];
+    for (std::size_t i = 3; i + 6 < squash.size(); ++i) {
+        EXPECT_GE(squash[i], last);
+        EXPECT_LE(squash[i], 85);
+        last = squash[i];
     }
     EXPECT_GT(last, 60);
 }

@@ -146,7 +146,7 @@ TEST(JoinedTextCleanupTest, SquashedPieceFollowsTheTagWalk) {
     }
 }
 
-TEST(JoinedTextCleanupTest, BreaksFoldAcrossTheCopiedPieces) {
+TEST(JoinedTextCleanupTest, BreaksCollapseAcrossTheCopiedPieces) {
     // Pieces of a text are copied one after the other with gaps cut out between them, as the
     // comment removal does: the result is the collapse of what was kept.
     std::mt19937 rng(32);
@@ -163,8 +163,8 @@ TEST(JoinedTextCleanupTest, BreaksFoldAcrossTheCopiedPieces) {
         std::size_t p = 0;
         while (p < text.size()) {
             const std::size_t take = std::min<std::size_t>(rng() % 30, text.size() - p);
-            dst =
-                CopyFoldingBreaks(buffer.data(), dst, buffer.data() + p, buffer.data() + p + take);
+            dst = CopyCollapsingBreaks(buffer.data(), dst, buffer.data() + p,
+                                       buffer.data() + p + take);
             kept += text.substr(p, take);
             p += take + std::min<std::size_t>(rng() % 4, text.size() - p - take);
         }
@@ -237,9 +237,9 @@ TEST(JoinedTextCleanupTest, StreamedCleanUpMatchesTheLineEngine) {
     }
 }
 
-// A long text's statements are written on a thread of their own while the text is squeezed:
+// A long text's statements are written on a thread of their own while the text is squashed:
 // still the same bytes and events, read whole (CR LF lines) or in pieces (LF breaks), and
-// when stopped while the squeezing runs or at the lines' checkpoints after it.
+// when stopped while the squashing runs or at the lines' checkpoints after it.
 TEST(JoinedTextCleanupTest, LongTextsGiveWhatTheLineEngineGives) {
     std::mt19937 rng(40);
     for (int round = 0; round < 4; ++round) {
@@ -267,9 +267,9 @@ TEST(JoinedTextCleanupTest, LongTextsGiveWhatTheLineEngineGives) {
     }
 }
 
-// The squeezed text goes on in buffers of 64 KiB: stretches of breaks that run across their
-// ends fold as a whole.
-TEST(JoinedTextCleanupTest, BreaksFoldAcrossTheBuffersTheTextGoesOnIn) {
+// The squashed text goes on in buffers of 64 KiB: stretches of breaks that run across their
+// ends collapse as a whole.
+TEST(JoinedTextCleanupTest, BreaksCollapseAcrossTheBuffersTheTextGoesOnIn) {
     std::mt19937 rng(36);
     const std::vector<std::string> rows = {"\r\n",    "  \r\n",     "\t\r\n",      "<p>a</p>\r\n",
                                            "x y\r\n", " \r\n \r\n", "\r\n\r\n\r\n"};
@@ -344,7 +344,7 @@ TEST(JoinedTextCleanupTest, KeptStretchesCollapseBlankRowsAsTheyGrow) {
         std::string appended;
         for (std::size_t i = 0; i < parts.size();) {
             const std::size_t j = std::min(parts.size(), i + 1 + rng() % 4);
-            kept.AppendFolding(text.data() + at[i], text.data() + at[j]);
+            kept.AppendCollapsing(text.data() + at[i], text.data() + at[j]);
             appended += text.substr(at[i], at[j] - at[i]);
             i = j + rng() % 2;  // a part left out now and then, as a cut comment is
         }

@@ -177,32 +177,7 @@ QString EmailPage::StartReason() const {
 
 void EmailPage::RefreshStart() {
     RefreshEmailStartCommand(*this);
-    TextKey reason{};
-    switch (CheckEmailReadiness(AddressText())) {
-        case EmailReadiness::Ready:
-            startReason_->clear();
-            address_->lineEdit()->setAccessibleDescription({});
-            return;
-        case EmailReadiness::Empty:
-            reason = TextKey::EmailReasonEmpty;
-            break;
-        case EmailReadiness::NoAt:
-            reason = TextKey::EmailReasonNoAt;
-            break;
-        case EmailReadiness::NoDot:
-            reason = TextKey::EmailReasonNoDot;
-            break;
-        case EmailReadiness::NoName:
-            reason = TextKey::EmailReasonNoName;
-            break;
-        case EmailReadiness::NoDomain:
-            reason = TextKey::EmailReasonNoDomain;
-            break;
-        case EmailReadiness::EndingLength:
-            reason = TextKey::EmailReasonEnding;
-            break;
-    }
-    startReason_->setText(ToQString(host_.Texts().Text(reason)));
+    startReason_->setText(ToQString(EmailStartReason(AddressText(), host_.Texts())));
     address_->lineEdit()->setAccessibleDescription(startReason_->text());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EmailScript.h"
+#include "app/EmailPage.h"
 #include "ui/PageHost.h"
 
 class QCheckBox;
@@ -16,7 +16,8 @@ class CodeEditor;
 // Page 3, "Email To JavaScript": the address box with its history list, the optional link text
 // and subject, the NOSCRIPT option and the editor that receives the generated fragment. The
 // page checks the address while it is typed, steps through the history, builds the script and
-// follows the selection for the Cut and Copy commands.
+// follows the selection for the Cut and Copy commands; the rules for these are in
+// app/EmailPage.h, the page gives them its widgets as an EmailPageView.
 class EmailPage : public WindowPage, private EmailPageView {
     Q_OBJECT
   public:

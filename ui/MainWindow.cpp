@@ -424,67 +424,89 @@ void MainWindow::RefreshKeyIndicators() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    auto insideWindow = [this, watched] {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        return widget && widget->window() == this;
-    };
-    if (type == QEvent::KeyPress && insideWindow()) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (HandleTabKey(watched, key))
+    if (type == QEvent::KeyPress && IsInsideWindow(watched)) {
+        if (FilterKeyPress(watched, static_cast<QKeyEvent*>(event)))
             return true;
-        if (!key->isAutoRepeat()) {
-            // Qt cannot read the keyboard's toggles, so the window follows the keys it sees.
-            if (key->key() == Qt::Key_Insert && !(key->modifiers() & ~Qt::KeypadModifier)) {
-                // One typing mode for the two Text Block editors; the e-mail editor always
-                // inserts. The editors do not toggle a mode of their own.
-                insertMode_ = !insertMode_;
-                textBlock_->SetOverwriteMode(!insertMode_);
-                RefreshKeyIndicators();
-                return true;
-            } else if (key->key() == Qt::Key_NumLock) {
-                numLockOn_ = !numLockOn_;
-                RefreshKeyIndicators();
-            } else if (key->modifiers() & Qt::KeypadModifier) {
-                // A keypad digit means Num Lock is on; a keypad movement key that it is off.
-                const int k = key->key();
-                if (k >= Qt::Key_0 && k <= Qt::Key_9)
-                    numLockOn_ = true;
-                else if (k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_Left ||
-                         k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down ||
-                         k == Qt::Key_PageUp || k == Qt::Key_PageDown)
-                    numLockOn_ = false;
-            }
-        }
-        if (watched == templateBox_ && !(key->modifiers() & ~Qt::KeypadModifier)) {
-            SelectorKey which = SelectorKey::Other;
-            if (key->key() == Qt::Key_Up)
-                which = SelectorKey::Up;
-            else if (key->key() == Qt::Key_Down)
-                which = SelectorKey::Down;
-            if (which != SelectorKey::Other &&
-                selector_->HandleSelectorKey(which) == SelectorKeyOutcome::Handled)
-                return true;
-        }
     } else if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
-               insideWindow()) {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QMimeData* data = drop->mimeData();
-        if (data && data->hasUrls()) {
-            std::vector<std::string> paths;
-            for (const QUrl& url : data->urls())
-                if (url.isLocalFile())
-                    paths.push_back(ToStdString(url.toLocalFile()));
-            if (!paths.empty()) {
-                // Files dropped anywhere on the window belong to the window, not to a field.
-                drop->setDropAction(Qt::CopyAction);
-                drop->accept();
-                if (type == QEvent::Drop)
-                    HandleDroppedPaths(paths);
-                return true;
-            }
-        }
+               IsInsideWindow(watched)) {
+        if (TakeDroppedUrls(static_cast<QDropEvent*>(event), type == QEvent::Drop))
+            return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::IsInsideWindow(QObject* watched) const {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && widget->window() == this;
+}
+
+bool MainWindow::FilterKeyPress(QObject* watched, const QKeyEvent* key) {
+    if (HandleTabKey(watched, key))
+        return true;
+    if (FollowKeyboardToggles(key))
+        return true;
+    return HandleSelectorKey(watched, key);
+}
+
+bool MainWindow::FollowKeyboardToggles(const QKeyEvent* key) {
+    if (key->isAutoRepeat())
+        return false;
+    // Qt cannot read the keyboard's toggles, so the window follows the keys it sees.
+    if (key->key() == Qt::Key_Insert && !(key->modifiers() & ~Qt::KeypadModifier)) {
+        // One typing mode for the two Text Block editors; the e-mail editor always inserts.
+        // The editors do not toggle a mode of their own.
+        insertMode_ = !insertMode_;
+        textBlock_->SetOverwriteMode(!insertMode_);
+        RefreshKeyIndicators();
+        return true;
+    }
+    if (key->key() == Qt::Key_NumLock) {
+        numLockOn_ = !numLockOn_;
+        RefreshKeyIndicators();
+    } else if (key->modifiers() & Qt::KeypadModifier) {
+        FollowKeypadKey(key->key());
+    }
+    return false;
+}
+
+void MainWindow::FollowKeypadKey(int key) {
+    // A keypad digit means Num Lock is on; a keypad movement key that it is off.
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        numLockOn_ = true;
+    else if (key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Left ||
+             key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
+             key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+        numLockOn_ = false;
+}
+
+bool MainWindow::HandleSelectorKey(QObject* watched, const QKeyEvent* key) {
+    if (watched != templateBox_ || (key->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    SelectorKey which = SelectorKey::Other;
+    if (key->key() == Qt::Key_Up)
+        which = SelectorKey::Up;
+    else if (key->key() == Qt::Key_Down)
+        which = SelectorKey::Down;
+    return which != SelectorKey::Other &&
+           selector_->HandleSelectorKey(which) == SelectorKeyOutcome::Handled;
+}
+
+bool MainWindow::TakeDroppedUrls(QDropEvent* drop, bool dropped) {
+    const QMimeData* data = drop->mimeData();
+    if (!data || !data->hasUrls())
+        return false;
+    std::vector<std::string> paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            paths.push_back(ToStdString(url.toLocalFile()));
+    if (paths.empty())
+        return false;
+    // Files dropped anywhere on the window belong to the window, not to a field.
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (dropped)
+        HandleDroppedPaths(paths);
+    return true;
 }
 
 void MainWindow::HandleDroppedPaths(const std::vector<std::string>& paths) {

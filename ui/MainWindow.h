@@ -22,6 +22,8 @@
 #include "ui/PageHost.h"
 
 class QComboBox;
+class QDropEvent;
+class QKeyEvent;
 class QLabel;
 class QTabWidget;
 class QTimer;
@@ -67,10 +69,10 @@ class MainWindow : public QMainWindow,
         FontDialogs* Fonts = nullptr;
     };
 
-    // Builds the window and its controls (the first step of start-up). programFolder ends
-    // with "/"; the settings, templates, languages, tips and help file are found there.
+    // Builds the window and its controls (the first step of start-up); locations say where the
+    // settings, templates, languages, tips and manual are.
     MainWindow(FileLocations locations, Services services, QWidget* parent = nullptr);
-    // Everything beside the program in programFolder (the portable layout).
+    // Everything beside the program in programFolder, which ends with "/" (the portable layout).
     MainWindow(std::string programFolder, Services services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -174,6 +176,12 @@ class MainWindow : public QMainWindow,
     // The size and place of the last session, kept inside the free area of a screen that is
     // still there and never smaller than the layouts need; nothing when none was saved.
     void RestoreWindowPlace();
+    // The steps of StartUp: the guard against a second window (which hands its files over),
+    // the state before the settings, what was saved, and the first page shown.
+    void TakeSingleInstanceGuard(const QStringList& arguments);
+    void SetStartDefaults();
+    void ReadSavedState();
+    void ShowStartPage(const std::vector<std::string>& commandLineFiles);
     // The window's size and place (its normal ones while maximized) into the settings.
     void RememberWindowPlace();
 
@@ -181,7 +189,25 @@ class MainWindow : public QMainWindow,
     void RefreshKeyIndicators();
     void OnPageChanged(int index);
     void OnCopyNoticeTimer();
+
+    // The event filter, one step per concern.
+
+    // watched is one of this window's widgets, not a dialog's or a popup's.
+    bool IsInsideWindow(QObject* watched) const;
+    // A key pressed inside the window: true when it is used up.
+    bool FilterKeyPress(QObject* watched, const QKeyEvent* key);
+    // A Tab key inside the window: true when it moved the focus and is used up.
+    bool HandleTabKey(QObject* watched, const QKeyEvent* key);
+    // Insert and Num Lock as the indicators show them: true for Insert, which no field gets.
+    bool FollowKeyboardToggles(const QKeyEvent* key);
+    void FollowKeypadKey(int key);
+    // Up and Down on the template selector: true when a neighbouring template was selected.
+    bool HandleSelectorKey(QObject* watched, const QKeyEvent* key);
+    // A drag or drop carrying local files is the window's: true when it took the event, and
+    // on a drop (dropped) the paths go to the page shown.
+    bool TakeDroppedUrls(QDropEvent* drop, bool dropped);
     void HandleDroppedPaths(const std::vector<std::string>& paths);
+
     // The HTML files of a command line to their page: one into the "Single File" fields, more
     // onto the files list.
     void HandFilesToPage(const std::vector<std::string>& files);
@@ -195,8 +221,6 @@ class MainWindow : public QMainWindow,
     // The manual, its old stand-in and the seams that open or report them.
     ManualHelp Manual();
     void ShowNextTipCommand();
-    // A Tab key inside the window: true when it moved the focus and is used up.
-    bool HandleTabKey(QObject* watched, const QKeyEvent* key);
 
     // TemplateSelectorView.
     void SetTemplateEntries(const std::vector<std::string>& names) override;

@@ -41,38 +41,47 @@ std::vector<std::string> HtmlFilesOf(const std::vector<std::string>& paths) {
 }  // namespace
 
 void MainWindow::StartUp(const QStringList& arguments) {
-    // 1. The window exists; its arguments are collected.
-    const QStringList commandLine = arguments;
-
-    // 2. The single-instance guard. The program hands a second start's files over before it
-    // builds a window; a window that still finds the guard taken does the same and closes
-    // without saving, since the settings belong to the running instance.
-    if (!services_.Desktop.AcquireSingleInstanceGuard()) {
-        closed_ = true;
-        services_.Desktop.HandOverToRunningInstance(
-            AbsolutePaths(commandLine, QDir::currentPath()));
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    } else {
-        QPointer<MainWindow> self(this);
-        services_.Desktop.ListenForHandOvers([self](std::vector<std::string> paths) {
-            if (self)
-                self->ReceiveHandOver(std::move(paths));
-        });
-    }
-
-    // 3. The HTML files among the arguments, in order.
+    TakeSingleInstanceGuard(arguments);
     std::vector<std::string> argumentPaths;
-    for (const QString& argument : commandLine)
+    for (const QString& argument : arguments)
         argumentPaths.push_back(ToStdString(argument));
     const std::vector<std::string> commandLineFiles = HtmlFilesOf(argumentPaths);
+    SetStartDefaults();
+    ReadSavedState();
+    ShowStartPage(commandLineFiles);
+    // The tips go on from the one shown last.
+    tipsFile_ = ChooseTipsFile(TipsFiles());
+    LoadTips(tips_, tipsFile_, *singleFile_);
+    RunTipStep(tips_, tipsFile_, settings_.NumberTips, *singleFile_);
+    HandFilesToPage(commandLineFiles);
+    // The arguments have been used; the Single File and Text Block pages show no file count.
+    if (shownPage_ == kSingleFilePage || shownPage_ == kTextBlockPage)
+        SetStatusText(0, {});
+    Page(shownPage_)->FocusFirstField();
+}
 
-    // 4. Typing inserts.
+void MainWindow::TakeSingleInstanceGuard(const QStringList& arguments) {
+    // The program hands a second start's files over before it builds a window; a window that
+    // still finds the guard taken does the same and closes without saving, since the settings
+    // belong to the running instance.
+    if (!services_.Desktop.AcquireSingleInstanceGuard()) {
+        closed_ = true;
+        services_.Desktop.HandOverToRunningInstance(AbsolutePaths(arguments, QDir::currentPath()));
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    QPointer<MainWindow> self(this);
+    services_.Desktop.ListenForHandOvers([self](std::vector<std::string> paths) {
+        if (self)
+            self->ReceiveHandOver(std::move(paths));
+    });
+}
+
+void MainWindow::SetStartDefaults() {
     insertMode_ = true;
-    // 5. The program folder came with the constructor. 6. The files list's start folder: none
-    // yet, so Add Folder starts in the documents folder.
+    // No start folder yet, so Add Folder starts in the documents folder.
     files_.SetListFolder({});
 
-    // 7. Defaults of the settings that come from the platform, and the editors' font.
     SetPlatformDefaults(settings_, services_.Desktop.DocumentsFolder(),
                         services_.Desktop.StockFontCharset());
     settings_.FontColor = 0;
@@ -80,8 +89,6 @@ void MainWindow::StartUp(const QStringList& arguments) {
     settings_.FontBold = 0;
     settings_.FontItalic = 0;
     settings_.FontName = InstalledEditorFontName("Courier New");
-
-    // 8. The code editors take that font; blank status panels; Word Wrap checked.
     for (int page = 0; page < 4; ++page)
         Page(page)->ApplyEditorFont(settings_);
     for (int panel = 0; panel < StatusPanels::kPanelCount; ++panel)
@@ -89,17 +96,13 @@ void MainWindow::StartUp(const QStringList& arguments) {
     commands_->Items().WordWrap->setChecked(true);
     ToggleWordWrap();
 
-    // 9. to 10. Counters and empty lists.
     settings_.NumberTips = 1;
     languages_ = LanguageState{};
     templates_ = TemplateListState{};
     script_.AddToFile = false;
     script_.AddToBlock = false;
-
-    // 11. The templates; the first one becomes current.
     selector_->ListTemplatesAtStartUp();
 
-    // 12. to 16. Built-in language, empty tips, flags and the optional boxes' placeholder.
     settings_.Language = kEnglishInternal;
     tips_ = TipsState{};
     textBlock_->ForgetLastEditor();
@@ -118,11 +121,11 @@ void MainWindow::StartUp(const QStringList& arguments) {
     email_->ResetPlaceholder(ToQString(texts_.Text(TextKey::Optional)));
     languages_.TranslatorName.clear();
     languages_.TranslatorEmail.clear();
+}
 
-    // 17. The installed languages; the installer's language may choose one.
+void MainWindow::ReadSavedState() {
+    // The installer's language may choose one of the installed languages.
     ListLanguages(locations_.LanguageFolders, services_.Desktop, languages_, settings_.Language);
-
-    // 18. to 19. The e-mail history starts empty; then the settings file.
     settings_.EmailHistory.clear();
     if (LoadSettings(settings_, locations_.SettingsFile)) {
         settings_.FontName = InstalledEditorFontName(settings_.FontName);
@@ -131,51 +134,28 @@ void MainWindow::StartUp(const QStringList& arguments) {
         email_->LoadHistory(settings_.EmailHistory);
         selector_->ResolveScriptName(settings_.ScriptName);
     }
-
-    // 20. The interface language (it ends by applying the texts).
+    // Loading the language ends by applying the texts.
     LoadLanguage(locations_.LanguageFolders, settings_.Language, texts_, languages_, *this);
-
-    // 21. The current template.
     selector_->LoadCurrentTemplate();
-
-    // The size and place the window had when it was last closed.
     RestoreWindowPlace();
+}
 
-    // 22. The arrow pointer (the editors' character set has no meaning to Qt's fonts).
+void MainWindow::ShowStartPage(const std::vector<std::string>& commandLineFiles) {
+    // The editors' character set has no meaning to Qt's fonts: the arrow pointer.
     unsetCursor();
-
-    // 23. to 24. The page: the saved one when it is to be remembered, else the first; files on
-    // the command line call for their own.
+    // The saved page when it is to be remembered, else the first; files on the command line
+    // call for their own.
     if (!settings_.SetMode)
         settings_.Mode = kSingleFilePage;
     if (!commandLineFiles.empty())
         settings_.Mode = commandLineFiles.size() >= 2 ? kFilesListPage : kSingleFilePage;
     ShowPage(settings_.Mode);
-
-    // 25. Indicators on the Text Block page (ActivatePage has put them there).
-
-    // 26. Show the window in front.
     if (settings_.Window.Known() && settings_.Window.Maximized)
         showMaximized();
     else
         show();
     raise();
     activateWindow();
-
-    // 27. The tips: the one after the tip shown last.
-    tipsFile_ = ChooseTipsFile(TipsFiles());
-    LoadTips(tips_, tipsFile_, *singleFile_);
-    RunTipStep(tips_, tipsFile_, settings_.NumberTips, *singleFile_);
-
-    // 28. Hand over the command-line files.
-    HandFilesToPage(commandLineFiles);
-
-    // 29. The files are discarded with this function; panel 0 is empty on pages 0 and 2.
-    if (shownPage_ == kSingleFilePage || shownPage_ == kTextBlockPage)
-        SetStatusText(0, {});
-
-    // 30. The page's first field gets the focus.
-    Page(shownPage_)->FocusFirstField();
 }
 
 void MainWindow::HandFilesToPage(const std::vector<std::string>& files) {

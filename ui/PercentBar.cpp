@@ -27,7 +27,7 @@ void PercentBar::SetPosition(int position) {
     position_ = clamped;
     if (movedReceivers_ > 0)
         emit Moved(clamped);
-    // The engine may move the bar a million times in a second (the squeezing of spaces runs it
+    // The engine may move the bar a million times in a second (the squashing of spaces runs it
     // from 15 to 85 in every stretch between protected blocks), and a progress bar works out
     // its text and paints itself at each move. The widget takes the position at the next pass
     // of the event loop instead, where the window paints anyway, once.

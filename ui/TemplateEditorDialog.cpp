@@ -14,15 +14,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <filesystem>
 
-#include "config/KeyLines.h"
-#include "core/AsciiText.h"
-#include "core/FileQueries.h"
-#include "core/PathParts.h"
-#include "core/TemplateCheck.h"
-#include "core/TemplateFile.h"
-#include "core/Utf8Path.h"
 #include "ui/DialogFocusRing.h"
 #include "ui/FileDialogs.h"
 #include "ui/Platform.h"
@@ -48,19 +40,6 @@ std::string FromBoxText(const QPlainTextEdit* box) {
     return ToStdString(text);
 }
 
-// The check's pump: the window's events are handled while the test command runs, and the
-// "Testing" box's Cancel (or Escape) sets the flag it tests.
-class TestHost : public ConversionHost {
-  public:
-    explicit TestHost(const bool& stop) : stop_(stop) {}
-    void ProcessPendingEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-    bool StopRequested() const override { return stop_; }
-    ProgressTarget* Progress() override { return nullptr; }
-
-  private:
-    const bool& stop_;
-};
-
 }  // namespace
 
 TemplateEditorDialog::~TemplateEditorDialog() = default;
@@ -69,10 +48,9 @@ TemplateEditorDialog::TemplateEditorDialog(std::string templatesFolder,
                                            TemplateListState& templates, const UiStrings& texts,
                                            Services services, QWidget* parent)
     : QDialog(parent),
-      folder_(std::move(templatesFolder)),
-      templates_(templates),
       texts_(texts),
       services_(services),
+      editor_(std::move(templatesFolder), templates, texts, *this),
       ownResults_(std::make_unique<DialogTestResults>(texts, this)),
       results_(ownResults_.get()) {
     setObjectName(QStringLiteral("templateEditorDialog"));
@@ -80,16 +58,7 @@ TemplateEditorDialog::TemplateEditorDialog(std::string templatesFolder,
                    Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
     BuildControls();
     ApplyTexts();
-
-    // Opening: a clean state, the list, and the current template's file.
-    SetModified(false);
-    filling_ = true;
-    for (const std::string& name : templates_.TemplateNames)
-        list_->addItem(ToQString(name));
-    list_->setCurrentIndex(templates_.CurrentTemplateIndex);
-    filling_ = false;
-    if (list_->count() > 0)
-        ReadEntry(templates_.CurrentTemplateIndex);
+    editor_.Open();
 }
 
 void TemplateEditorDialog::BuildControls() {
@@ -279,20 +248,58 @@ void TemplateEditorDialog::ApplyTexts() {
 }
 
 void TemplateEditorDialog::SetShippedTemplatesFolder(std::string folder) {
-    shippedFolder_ = std::move(folder);
-    restore_->setVisible(!shippedFolder_.empty());
+    restore_->setVisible(!folder.empty());
+    editor_.SetShippedTemplatesFolder(std::move(folder));
 }
 
 void TemplateEditorDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    SetModified(false);
+    editor_.ClearModified();
 }
 
-ScriptTemplate TemplateEditorDialog::Fields() const {
+void TemplateEditorDialog::OnEdited() {
+    if (!filling_)
+        editor_.FieldsEdited();
+}
+
+void TemplateEditorDialog::ExitEditor() {
+    if (editor_.ConfirmExit())
+        accept();
+}
+
+void TemplateEditorDialog::reject() {
+    if (editor_.ConfirmClose())
+        QDialog::reject();
+}
+
+void TemplateEditorDialog::ShowEntries(const std::vector<std::string>& names) {
+    filling_ = true;
+    list_->clear();
+    for (const std::string& name : names)
+        list_->addItem(ToQString(name));
+    filling_ = false;
+}
+
+void TemplateEditorDialog::AppendEntry(const std::string& name) {
+    list_->addItem(ToQString(name));
+}
+
+void TemplateEditorDialog::RemoveEntry(int index) {
+    list_->removeItem(index);
+}
+
+int TemplateEditorDialog::SelectedEntry() const {
+    return list_->currentIndex();
+}
+
+void TemplateEditorDialog::SelectEntry(int index) {
+    list_->setCurrentIndex(index);
+}
+
+ScriptTemplate TemplateEditorDialog::ShownFields() const {
     ScriptTemplate fields;
     fields.FileExt = ToStdString(fileExt_->text());
     fields.TestCommand = ToStdString(testCommand_->text());
-    fields.TestLeaveOut = testLeaveOut_;
     fields.StringBefore = ToStdString(stringBefore_->text());
     fields.StringAfter = ToStdString(stringAfter_->text());
     fields.BeforeComment = ToStdString(beforeComment_->text());
@@ -307,11 +314,10 @@ ScriptTemplate TemplateEditorDialog::Fields() const {
     return fields;
 }
 
-void TemplateEditorDialog::SetFields(const ScriptTemplate& fields) {
+void TemplateEditorDialog::ShowFields(const ScriptTemplate& fields) {
     filling_ = true;
     fileExt_->setText(ToQString(fields.FileExt));
     testCommand_->setText(ToQString(fields.TestCommand));
-    testLeaveOut_ = fields.TestLeaveOut;
     stringBefore_->setText(ToQString(fields.StringBefore));
     stringAfter_->setText(ToQString(fields.StringAfter));
     beforeComment_->setText(ToQString(fields.BeforeComment));
@@ -326,370 +332,96 @@ void TemplateEditorDialog::SetFields(const ScriptTemplate& fields) {
     filling_ = false;
 }
 
-void TemplateEditorDialog::ClearTextFields() {
-    // The sixteen text fields; the check boxes keep their state.
-    ScriptTemplate empty;
-    empty.AddToFile = addToFile_->isChecked();
-    empty.AddToBlock = addToBlock_->isChecked();
-    SetFields(empty);
+void TemplateEditorDialog::SetSaveEnabled(bool enabled) {
+    save_->setEnabled(enabled);
 }
 
-void TemplateEditorDialog::SetModified(bool modified) {
-    modified_ = modified;
-    save_->setEnabled(modified);
+void TemplateEditorDialog::ShowErrorMessage(const std::string& text) {
+    services_.Prompts.ShowErrorMessage(text);
 }
 
-void TemplateEditorDialog::OnEdited() {
-    if (!filling_)
-        SetModified(true);
+void TemplateEditorDialog::ShowNotice(const std::string& text) {
+    services_.Prompts.ShowNotice(text);
 }
 
-std::string TemplateEditorDialog::EntryFileName(int index) const {
-    return index >= 0 && index < list_->count() ? ToStdString(list_->itemText(index)) + ".ini"
-                                                : std::string(".ini");
-}
-
-std::string TemplateEditorDialog::EntryPath(int index) const {
-    // A listed file keeps the name it was found under ("Perl.INI" on a case-sensitive disk).
-    const auto at = static_cast<std::size_t>(index);
-    if (index >= 0 && at < templates_.TemplateFileNames.size() &&
-        templates_.TemplateFileNames.size() == templates_.TemplateNames.size() &&
-        at < templates_.TemplateNames.size() &&
-        ToQString(templates_.TemplateNames[at]) == list_->itemText(index))
-        return folder_ + templates_.TemplateFileNames[at];
-    return folder_ + EntryFileName(index);
-}
-
-bool TemplateEditorDialog::ReadEntry(int index) {
-    ScriptTemplate fields = Fields();
-    const EditorReadResult result =
-        ReadTemplateIntoEditor(EntryPath(index), fields, texts_, services_.Prompts);
-    if (result != EditorReadResult::Read)
-        return false;
-    SetFields(fields);
-    SetModified(false);
-    return true;
-}
-
-bool TemplateEditorDialog::EnsureTemplatesFolder() {
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(folder_), error);
-    return !error;
-}
-
-bool TemplateEditorDialog::WriteFields(const std::string& path) {
-    // Written, it would be a template the reader refuses.
-    if (!IsUsableFileExt(Fields().FileExt)) {
-        services_.Prompts.ShowErrorMessage(texts_.Text(TextKey::TemplateExtensionUnusable));
-        return false;
-    }
-    // The file has no way to write them as they are: the user must know before saving.
-    if ((HoldsLineBreakCodes(Fields().AddTop) || HoldsLineBreakCodes(Fields().AddBottom)) &&
-        services_.Prompts.AskQuestion(texts_.Text(TextKey::LineBreakCodesInFrame),
-                                      QuestionButtons::YesNo) != QuestionAnswer::Yes)
-        return false;
-    EnsureTemplatesFolder();
-    if (!SaveTemplateFile(path, Fields())) {
-        services_.Prompts.ShowErrorMessage(PutNameInText(texts_.Text(TextKey::TemplateNotWritten),
-                                                         path, NameWithoutPlaceholder::After));
-        return false;
-    }
-    SetModified(false);
-    return true;
-}
-
-bool TemplateEditorDialog::AskSaveChanges() {
-    const int current = templates_.CurrentTemplateIndex;
-    const std::string question =
-        PutNameInText(texts_.Text(TextKey::SaveChangesQuestion), EntryFileName(current),
-                      NameWithoutPlaceholder::QuotedQuestion);
+SaveChangesAnswer TemplateEditorDialog::AskSaveChanges(const std::string& question) {
     switch (services_.Prompts.AskQuestion(question, QuestionButtons::YesNoCancel)) {
         case QuestionAnswer::Yes:
-            // With no entry there is no name to write to: ask for one.
-            if (current < 0 || current >= list_->count()) {
-                SaveTemplateAs();
-                return !modified_;
-            }
-            // A failed write is reported and keeps the changes: going on would lose them.
-            return WriteFields(EntryPath(current));
+            return SaveChangesAnswer::Save;
         case QuestionAnswer::No:
-            SetModified(false);
-            return true;
+            return SaveChangesAnswer::Discard;
         default:
-            SetModified(true);
-            return false;
+            return SaveChangesAnswer::Stay;
     }
 }
 
-void TemplateEditorDialog::MakeCurrent(int index) {
-    list_->setCurrentIndex(index);
-    templates_.CurrentTemplateIndex = index;
-    templates_.RememberedTemplateName =
-        index >= 0 && index < static_cast<int>(templates_.TemplateNames.size())
-            ? templates_.TemplateNames[static_cast<std::size_t>(index)]
-            : std::string();
+bool TemplateEditorDialog::AskYesNo(const std::string& question) {
+    return services_.Prompts.AskQuestion(question, QuestionButtons::YesNo) == QuestionAnswer::Yes;
 }
 
-void TemplateEditorDialog::AppendEntry(const std::string& name, const std::string& fileName) {
-    list_->addItem(ToQString(name));
-    // The file names stay parallel to the names only while they were so at opening.
-    if (templates_.TemplateFileNames.size() == templates_.TemplateNames.size())
-        templates_.TemplateFileNames.push_back(fileName);
-    templates_.TemplateNames.push_back(name);
+bool TemplateEditorDialog::AskOkCancel(const std::string& question) {
+    return services_.Prompts.AskQuestion(question, QuestionButtons::OkCancel) == QuestionAnswer::Ok;
 }
 
-int TemplateEditorDialog::FindEntryForFile(const std::string& path) const {
-    for (int i = 0; i < list_->count(); ++i) {
-        const std::string entry = EntryPath(i);
-        std::error_code error;
-        if (entry == path ||
-            std::filesystem::equivalent(PathFromUtf8(entry), PathFromUtf8(path), error))
-            return i;
-    }
-    return -1;
-}
-
-void TemplateEditorDialog::RelistTemplates() {
-    const int current = list_->currentIndex();
-    const std::string currentName = current >= 0 ? ToStdString(list_->currentText()) : "";
-    std::vector<std::string> files;
-    std::vector<std::string> names = ListTemplateFiles(folder_, &files);
-    // Entries not saved yet have no file to be listed from.
-    const bool parallel = templates_.TemplateFileNames.size() == templates_.TemplateNames.size();
-    for (std::size_t i = 0; i < templates_.TemplateNames.size(); ++i) {
-        const std::string& name = templates_.TemplateNames[i];
-        if (std::find(names.begin(), names.end(), name) != names.end())
-            continue;
-        names.push_back(name);
-        files.push_back(parallel ? templates_.TemplateFileNames[i] : name + ".ini");
-    }
-    templates_.TemplateNames = std::move(names);
-    templates_.TemplateFileNames = std::move(files);
-    filling_ = true;
-    list_->clear();
-    for (const std::string& name : templates_.TemplateNames)
-        list_->addItem(ToQString(name));
-    filling_ = false;
-    const auto& listed = templates_.TemplateNames;
-    if (current >= 0) {
-        const auto it = std::find(listed.begin(), listed.end(), currentName);
-        MakeCurrent(it != listed.end() ? static_cast<int>(it - listed.begin()) : -1);
-    } else if (!modified_ && !listed.empty() && ReadEntry(0)) {
-        MakeCurrent(0);
-    } else {
-        // Fields typed with no entry stay nameless rather than taking a restored one's name.
-        MakeCurrent(-1);
-    }
-}
-
-void TemplateEditorDialog::RemoveEntry(int index) {
-    const auto at = static_cast<std::size_t>(index);
-    list_->removeItem(index);
-    if (templates_.TemplateFileNames.size() == templates_.TemplateNames.size())
-        templates_.TemplateFileNames.erase(templates_.TemplateFileNames.begin() + index);
-    if (at < templates_.TemplateNames.size())
-        templates_.TemplateNames.erase(templates_.TemplateNames.begin() + index);
-}
-
-void TemplateEditorDialog::SwitchTemplate(int index) {
-    const int current = templates_.CurrentTemplateIndex;
-    // Picking the entry already current is no change.
-    if (index == current)
-        return;
-    if (modified_ && !AskSaveChanges()) {
-        list_->setCurrentIndex(current);
-        return;
-    }
-    if (ReadEntry(index))
-        MakeCurrent(index);
-    else
-        list_->setCurrentIndex(current);
-}
-
-void TemplateEditorDialog::NewTemplate() {
-    if (modified_)
-        AskSaveChanges();  // Cancel does not stop New
+bool TemplateEditorDialog::AskNewTemplateName(std::string& typed) {
     RenameQuestion question;
     question.Caption = texts_.Text(TextKey::NewTemplateName);
     question.RenameText = "OK";
     question.CancelText = texts_.Text(TextKey::Cancel);
-    std::string typed;
-    std::string name;
-    // A name that cannot be used, or that is taken, is refused and asked again.
-    for (;;) {
-        if (!services_.Prompts.AskRenameDialog(question, typed))
-            return;
-        name = std::string(TrimControl(typed));
-        const bool listed = list_->findText(ToQString(name)) >= 0;
-        // Tested on the disk, so that a case-insensitive file system catches "php" for "PHP".
-        if (!IsUsableTemplateName(name))
-            services_.Prompts.ShowErrorMessage(texts_.Text(TextKey::TemplateNameUnusable));
-        else if (listed || IsExistingEntry(folder_ + name + ".ini"))
-            services_.Prompts.ShowErrorMessage(PutNameInText(
-                texts_.Text(TextKey::TemplateNameTaken), name, NameWithoutPlaceholder::Before));
-        else
-            break;
-        question.BaseName = typed;
-    }
-    ClearTextFields();
-    AppendEntry(name, name + ".ini");
-    MakeCurrent(list_->count() - 1);
-    SetModified(true);
+    question.BaseName = typed;
+    return services_.Prompts.AskRenameDialog(question, typed);
 }
 
-void TemplateEditorDialog::SaveTemplate() {
-    // With no entry there is no name: ".ini" alone would be a nameless template.
-    if (list_->currentIndex() < 0) {
-        SaveTemplateAs();
-        return;
-    }
-    // The file the entry was listed from: "Perl.INI" is not replaced by a second "Perl.ini".
-    WriteFields(EntryPath(list_->currentIndex()));
-}
-
-void TemplateEditorDialog::SaveTemplateAs() {
-    EnsureTemplatesFolder();
+std::optional<std::string> TemplateEditorDialog::AskSavePath(const std::string& folder,
+                                                             const std::string& name) {
     FileDialogRequest request;
     request.Mode = FileDialogRequest::Kind::SaveFile;
-    request.StartFolder = folder_;
-    request.FileName = ToStdString(list_->currentText());
+    request.StartFolder = folder;
+    request.FileName = name;
     request.Filter = TemplateFileFilter(texts_);
-    // Asked below instead, once the name has its ".ini": the dialog would test the bare name.
+    // Asked by the editor instead, once the name has its ".ini": the dialog would test the
+    // bare name.
     request.ConfirmOverwrite = false;
     const FileDialogAnswer answer = services_.Dialogs.ShowFileDialog(request);
     if (!answer.Accepted || answer.Paths.empty())
-        return;
-    const std::string& chosen = answer.Paths.front();
-    // Only files in the templates folder are listed; one saved elsewhere would be lost to it.
-    std::error_code error;
-    if (!std::filesystem::equivalent(PathFromUtf8(std::string(FolderPart(chosen))),
-                                     PathFromUtf8(folder_), error)) {
-        services_.Prompts.ShowErrorMessage(PutNameInText(
-            texts_.Text(TextKey::TemplateOutsideFolder), folder_, NameWithoutPlaceholder::After));
-        return;
-    }
-    std::string fileName(FileNamePart(chosen));
-    if (LowerAsciiText(ExtensionPart(fileName)) != ".ini")
-        fileName += ".ini";
-    const std::string name(BaseNamePart(fileName));
-    if (!IsUsableTemplateName(name)) {
-        services_.Prompts.ShowErrorMessage(texts_.Text(TextKey::TemplateNameUnusable));
-        return;
-    }
-    const std::string path = folder_ + fileName;
-    // The replaced file is swapped atomically for the new one, but only when the user says so.
-    if (IsExistingEntry(path)) {
-        const std::string question = PutNameInText(texts_.Text(TextKey::TargetExistsMessage), path,
-                                                   NameWithoutPlaceholder::Before);
-        if (services_.Prompts.AskQuestion(question, QuestionButtons::YesNo) != QuestionAnswer::Yes)
-            return;
-    }
-    if (!WriteFields(path))
-        return;
-    // A name already listed (or the same file under another letter case) keeps its one entry.
-    int index = FindEntryForFile(path);
-    if (index < 0) {
-        AppendEntry(name, fileName);
-        index = list_->count() - 1;
-    }
-    MakeCurrent(index);
+        return std::nullopt;
+    return answer.Paths.front();
 }
 
-void TemplateEditorDialog::DeleteTemplate() {
-    const int index = list_->currentIndex();
-    const std::string path = EntryPath(index);
-    // Windows calls the place the Recycle Bin, the Linux desktops the Trash.
-#ifdef _WIN32
-    constexpr TextKey kTrashQuestion = TextKey::RecycleBinQuestion;
-#else
-    constexpr TextKey kTrashQuestion = TextKey::TrashQuestion;
-#endif
-    const std::string question = PutNameInText(texts_.Text(kTrashQuestion), EntryFileName(index),
-                                               NameWithoutPlaceholder::Before);
-    if (services_.Prompts.AskQuestion(question, QuestionButtons::OkCancel) != QuestionAnswer::Ok)
-        return;
-    // A file that could not be moved is not reported; the entry goes all the same.
-    if (IsExistingFile(path))
-        services_.Desktop.MoveToTrash(path);
-    if (index < 0)
-        return;
-    RemoveEntry(index);
-    if (list_->count() == 0) {
-        MakeCurrent(-1);
-        return;
-    }
-    const int next = index > 0 ? index - 1 : 0;
-    MakeCurrent(next);
-    ReadEntry(next);
+bool TemplateEditorDialog::MoveToTrash(const std::string& path) {
+    return services_.Desktop.MoveToTrash(path);
 }
 
-void TemplateEditorDialog::ExitEditor() {
-    if (testing_)
-        return;
-    if (!modified_ || AskSaveChanges())
-        accept();
-}
-
-void TemplateEditorDialog::reject() {
-    // Closing while a check runs stops the check; the editor stays.
-    if (testing_) {
-        stopTest_ = true;
-        return;
-    }
-    if (!modified_ || AskSaveChanges())
-        QDialog::reject();
-}
-
-void TemplateEditorDialog::TestTemplate() {
-    if (testing_)
-        return;
-    const ScriptTemplate fields = Fields();
-    testing_ = true;
-    stopTest_ = false;
+void TemplateEditorDialog::ShowTestRunning(bool withBox) {
     test_->setEnabled(false);
-    // The editor cannot be used while the command runs; the box's Cancel and Escape stop it.
-    QProgressDialog progress(this);
-    progress.setObjectName(QStringLiteral("templateTestProgress"));
-    progress.setWindowTitle(ToQString(texts_.Text(TextKey::TemplateTestTitle)));
-    progress.setLabelText(ToQString(texts_.Text(TextKey::TestingTemplate)));
-    progress.setCancelButtonText(ToQString(texts_.Text(TextKey::Cancel)));
-    progress.setRange(0, 0);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setMinimumDuration(0);
-    progress.setWindowModality(Qt::WindowModal);
-    connect(&progress, &QProgressDialog::canceled, this, [this] { stopTest_ = true; });
-    connect(&progress, &QDialog::rejected, this, [this] { stopTest_ = true; });
-    if (!fields.TestCommand.empty())
-        progress.show();
-    TestHost host(stopTest_);
-    TemplateCheckOptions options;
-    options.Host = &host;
-    const TemplateCheckResult result = CheckTemplate(fields, options);
-    progress.hide();
-    testing_ = false;
+    progress_ = std::make_unique<QProgressDialog>(this);
+    progress_->setObjectName(QStringLiteral("templateTestProgress"));
+    progress_->setWindowTitle(ToQString(texts_.Text(TextKey::TemplateTestTitle)));
+    progress_->setLabelText(ToQString(texts_.Text(TextKey::TestingTemplate)));
+    progress_->setCancelButtonText(ToQString(texts_.Text(TextKey::Cancel)));
+    progress_->setRange(0, 0);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    progress_->setMinimumDuration(0);
+    progress_->setWindowModality(Qt::WindowModal);
+    connect(progress_.get(), &QProgressDialog::canceled, this, [this] { editor_.StopTest(); });
+    connect(progress_.get(), &QDialog::rejected, this, [this] { editor_.StopTest(); });
+    if (withBox)
+        progress_->show();
+}
+
+void TemplateEditorDialog::PumpEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TemplateEditorDialog::HideTestRunning() {
+    progress_->hide();
+}
+
+void TemplateEditorDialog::ShowTestResult(const TemplateCheckResult& result) {
     test_->setEnabled(true);
     results_->ShowTestResult(result);
-}
-
-void TemplateEditorDialog::RestoreTemplates() {
-    if (shippedFolder_.empty())
-        return;
-    const RestoredTemplates result =
-        RestoreShippedTemplates(shippedFolder_, folder_, templates_.TemplateNames);
-    for (const std::string& failed : result.Failed)
-        services_.Prompts.ShowErrorMessage(
-            PutNameInText(texts_.Text(TextKey::ShippedTemplateNotRestored), failed,
-                          NameWithoutPlaceholder::After));
-    if (result.Restored == 0) {
-        if (result.Failed.empty())
-            services_.Prompts.ShowNotice(texts_.Text(TextKey::NoShippedTemplateMissing));
-        return;
-    }
-    RelistTemplates();
-    services_.Prompts.ShowNotice(PutNameInText(texts_.Text(TextKey::ShippedTemplatesRestored),
-                                               std::to_string(result.Restored),
-                                               NameWithoutPlaceholder::After));
+    progress_.reset();
 }
 
 bool TemplateEditorDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -697,17 +429,7 @@ bool TemplateEditorDialog::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool up = key->key() == Qt::Key_Up;
         if ((up || key->key() == Qt::Key_Down) && !(key->modifiers() & ~Qt::KeypadModifier)) {
-            const int count = list_->count();
-            if (count < 2)
-                return true;
-            const int at = list_->currentIndex();
-            int next = up ? at - 1 : at + 1;
-            if (at < 0 || next < 0)
-                next = up ? count - 1 : 0;
-            else if (next >= count)
-                next = 0;
-            list_->setCurrentIndex(next);
-            SwitchTemplate(next);
+            editor_.StepEntry(up);
             return true;
         }
     }

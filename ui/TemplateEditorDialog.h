@@ -3,8 +3,11 @@
 #include <QDialog>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "app/TemplateEditor.h"
 #include "core/ScriptTemplate.h"
 #include "core/TemplateList.h"
 #include "core/UiStrings.h"
@@ -15,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressDialog;
 class QPushButton;
 
 namespace velorith {
@@ -25,10 +29,9 @@ class Platform;
 class TemplateTestResults;
 class WindowPrompts;
 
-// The modal "Script Templates Editor": creates, edits, saves, saves under another name and
-// deletes template files. It works directly on the window's template list, so what it leaves
-// current is what the window takes up afterwards.
-class TemplateEditorDialog : public QDialog {
+// The modal "Script Templates Editor": the widgets of TemplateEditor, which creates, edits,
+// saves, saves under another name and deletes template files on the window's template list.
+class TemplateEditorDialog : public QDialog, private TemplateEditorView {
     Q_OBJECT
   public:
     struct Services {
@@ -48,23 +51,23 @@ class TemplateEditorDialog : public QDialog {
     void SetTestResults(TemplateTestResults& results) { results_ = &results; }
     ~TemplateEditorDialog() override;
 
-    bool Modified() const { return modified_; }
+    bool Modified() const { return editor_.Modified(); }
     // The fields as a template, and filling them, for the writer and the reader.
-    ScriptTemplate Fields() const;
+    ScriptTemplate Fields() const { return editor_.Fields(); }
 
     // The buttons' actions.
-    void NewTemplate();
-    void SaveTemplate();
-    void SaveTemplateAs();
-    void DeleteTemplate();
+    void NewTemplate() { editor_.NewTemplate(); }
+    void SaveTemplate() { editor_.SaveTemplate(); }
+    void SaveTemplateAs() { editor_.SaveTemplateAs(); }
+    void DeleteTemplate() { editor_.DeleteTemplate(); }
     void ExitEditor();
-    void RestoreTemplates();
+    void RestoreTemplates() { editor_.RestoreTemplates(); }
     // Checks the template as it stands in the fields, saved or not, and shows the result. The
     // window's events are handled meanwhile; Escape or Cancel in the "Testing" box stops it.
-    void TestTemplate();
-    bool Testing() const { return testing_; }
+    void TestTemplate() { editor_.TestTemplate(); }
+    bool Testing() const { return editor_.Testing(); }
     // The user picked the entry at index in the template list.
-    void SwitchTemplate(int index);
+    void SwitchTemplate(int index) { editor_.SwitchTemplate(index); }
 
     // Escape and the title bar's close button ask about unsaved changes first, as Exit does.
     void reject() override;
@@ -76,42 +79,39 @@ class TemplateEditorDialog : public QDialog {
   private:
     void BuildControls();
     void ApplyTexts();
-    void SetFields(const ScriptTemplate& fields);
-    void ClearTextFields();
-    void SetModified(bool modified);
     void OnEdited();
-    // The file of an entry, and its name as the questions show it.
-    std::string EntryPath(int index) const;
-    std::string EntryFileName(int index) const;
-    // Reads the entry's file into the fields; true on success.
-    bool ReadEntry(int index);
-    // Writes the fields to path; a failure is reported and leaves the changes marked.
-    bool WriteFields(const std::string& path);
-    bool EnsureTemplatesFolder();
-    // The Yes/No/Cancel question for the current template: false means stay.
-    bool AskSaveChanges();
-    void MakeCurrent(int index);
-    void AppendEntry(const std::string& name, const std::string& fileName);
-    // The entry whose file is path (the same file on the disk, or the same path for an entry
-    // not saved yet); -1 when none.
-    int FindEntryForFile(const std::string& path) const;
-    // Lists the folder again, keeping entries not saved yet and the current one.
-    void RelistTemplates();
-    void RemoveEntry(int index);
 
-    std::string folder_;
-    std::string shippedFolder_;
-    TemplateListState& templates_;
+    // TemplateEditorView.
+    void ShowEntries(const std::vector<std::string>& names) override;
+    void AppendEntry(const std::string& name) override;
+    void RemoveEntry(int index) override;
+    int SelectedEntry() const override;
+    void SelectEntry(int index) override;
+    ScriptTemplate ShownFields() const override;
+    void ShowFields(const ScriptTemplate& fields) override;
+    void SetSaveEnabled(bool enabled) override;
+    void ShowErrorMessage(const std::string& text) override;
+    void ShowNotice(const std::string& text) override;
+    SaveChangesAnswer AskSaveChanges(const std::string& question) override;
+    bool AskYesNo(const std::string& question) override;
+    bool AskOkCancel(const std::string& question) override;
+    bool AskNewTemplateName(std::string& typed) override;
+    std::optional<std::string> AskSavePath(const std::string& folder,
+                                           const std::string& name) override;
+    bool MoveToTrash(const std::string& path) override;
+    void ShowTestRunning(bool withBox) override;
+    void PumpEvents() override;
+    void HideTestRunning() override;
+    void ShowTestResult(const TemplateCheckResult& result) override;
+
     const UiStrings& texts_;
     Services services_;
-    bool modified_ = false;
+    TemplateEditor editor_;
     bool filling_ = false;  // the program fills the fields: not an edit
-    // Not shown in a field: kept as read for the entry, so that saving writes it back.
-    std::string testLeaveOut_;
-    bool testing_ = false;
-    bool stopTest_ = false;
     std::unique_ptr<TemplateTestResults> ownResults_;
     TemplateTestResults* results_ = nullptr;
+    // The "Testing" box while a check runs.
+    std::unique_ptr<QProgressDialog> progress_;
 
     QComboBox* list_ = nullptr;
 

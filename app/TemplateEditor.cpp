@@ -7,7 +7,7 @@
 #include "config/KeyLines.h"
 #include "core/AsciiText.h"
 #include "core/ConversionHost.h"
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
 #include "core/PathParts.h"
 #include "core/TemplateFile.h"
 #include "core/Utf8Path.h"

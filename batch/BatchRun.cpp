@@ -9,7 +9,8 @@
 
 #include "batch/FileConversion.h"
 #include "batch/RunUndo.h"
-#include "core/FileIo.h"
+#include "core/FileByteSource.h"
+#include "core/FileQueries.h"
 #include "core/PathParts.h"
 
 namespace velorith {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/FileQueries.h"
 #include "core/PathParts.h"
 #include "core/StreamConversion.h"
 
@@ -123,8 +124,6 @@ FileConversionResult ConvertOneFile(const FileConversionJob& job) {
         return Failure(job.OutputPath, FailureKind::OutputFolderMissing);
     if (openError != 0)
         return Failure(job.InputPath, FailureKind::InputUnreadable, std::strerror(openError));
-    if (job.Input && job.OnRead)
-        job.OnRead(*job.Input);
 
     // A file output streams into a temporary file beside it, which replaces it only on Commit;
     // dropped without it (a stop), the output stays as it was. One that cannot be opened is

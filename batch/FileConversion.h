@@ -8,7 +8,9 @@
 #include "batch/OutputConflicts.h"
 #include "core/ConversionEngine.h"
 #include "core/ConversionHost.h"
-#include "core/FileIo.h"
+#include "core/FileByteSource.h"
+#include "core/FileReads.h"
+#include "core/FileWrites.h"
 #include "core/Lines.h"
 #include "core/ScriptTemplate.h"
 #include "core/UiStrings.h"
@@ -79,8 +81,6 @@ struct FileConversionJob {
     ByteOutput* Output = nullptr;  // the caller flushes it once the conversion is done
     // How a file output takes its place: MustBeNew when the caller saw no file there.
     OutputRules Rules = {};
-    // Called with the bytes of a given Input, before they are converted.
-    std::function<void(const FileBuffer&)> OnRead = nullptr;
     // Called once the conversion has run and was not stopped, before the output is written.
     std::function<void()> OnConverted = nullptr;
 };

@@ -5,7 +5,7 @@
 #include <set>
 #include <unordered_set>
 
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
 #include "core/PathParts.h"
 
 namespace velorith {

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
 
 #ifndef _WIN32
 #include <dirent.h>

@@ -1,6 +1,6 @@
 #include "batch/OutputConflicts.h"
 
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
 
 namespace velorith {
 

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "batch/FileConversion.h"
-#include "core/FileIo.h"
+#include "core/FileByteSource.h"
+#include "core/FileQueries.h"
 
 namespace velorith {
 

@@ -11,7 +11,7 @@
 #endif
 
 #include "core/AtomicFileWriter.h"
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
 #include "core/PathParts.h"
 #include "core/Utf8Path.h"
 

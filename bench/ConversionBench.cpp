@@ -8,6 +8,7 @@
 #include "core/ConversionEngine.h"
 #include "core/Lines.h"
 #include "core/StreamConversion.h"
+#include "tests/support/JavaScriptTemplate.h"
 
 namespace {
 
@@ -34,18 +35,6 @@ std::string MakeHtml(std::size_t size) {
     return html;
 }
 
-ScriptTemplate JavaScriptTemplate() {
-    ScriptTemplate t;
-    t.StringBefore = "document.write(\"";
-    t.StringAfter = "\");";
-    t.BeforeComment = "// ";
-    t.Find[0] = "\\";
-    t.Repl[0] = "\\\\";
-    t.Find[1] = "\"";
-    t.Repl[1] = "\\\"";
-    return t;
-}
-
 const std::string& Html() {
     static const std::string html = MakeHtml(16 << 20);
     return html;
@@ -70,7 +59,7 @@ void BM_SplitLines(benchmark::State& state) {
 BENCHMARK(BM_SplitLines)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertLines(benchmark::State& state) {
-    const ScriptTemplate t = JavaScriptTemplate();
+    const ScriptTemplate t = velorith::testing::JavaScriptScript();
     const CleanupOptions options{state.range(0) != 0, state.range(0) != 0};
     BasicConversionHost host;
     for (auto _ : state) {
@@ -88,7 +77,7 @@ BENCHMARK(BM_ConvertLines)->Arg(0)->Arg(1)->ArgNames({"cleanup"})->Unit(benchmar
 // A whole file's conversion as the window runs it: streamed, with a bar to move (and the
 // checkpoints' pump doing nothing).
 void BM_ConvertStream(benchmark::State& state) {
-    const ScriptTemplate t = JavaScriptTemplate();
+    const ScriptTemplate t = velorith::testing::JavaScriptScript();
     const CleanupOptions options{state.range(0) != 0, state.range(0) != 0};
     ProgressBarState bar;
     BasicConversionHost host;

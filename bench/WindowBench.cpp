@@ -16,7 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
+#include "core/FileReads.h"
 #include "ui/FileDialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/PercentBar.h"

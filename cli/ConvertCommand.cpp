@@ -23,7 +23,9 @@
 #include "cli/TerminalStatus.h"
 #include "cli/WatchMode.h"
 #include "core/ConversionEngine.h"
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
+#include "core/FileReads.h"
+#include "core/FileWrites.h"
 #include "core/Lines.h"
 #include "core/PathParts.h"
 #include "core/TemplateFile.h"
@@ -313,7 +315,7 @@ int ParseOptions(const std::vector<std::string>& args, ConvertOptions& options) 
 // Standard output as a draining output: large plain writes; a failed write is remembered.
 class StandardOutputBytes : public ByteOutput {
   public:
-    StandardOutputBytes() : ByteOutput(true) {}
+    StandardOutputBytes() : ByteOutput(OutputBuffer::Drained) {}
     bool Finish() {
         Flush();
         return ok_ && std::fflush(stdout) == 0;

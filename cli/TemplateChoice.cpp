@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "config/Settings.h"
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
 #include "core/TemplateFile.h"
 #include "core/TemplateList.h"
 

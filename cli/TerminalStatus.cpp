@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "cli/CliCommon.h"
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
 
 namespace velorith::cli {
 

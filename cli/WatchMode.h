@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/FileWatcher.h"
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
 
 namespace velorith::cli {
 

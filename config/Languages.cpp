@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "config/KeyLines.h"
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
+#include "core/FileReads.h"
 #include "core/PathParts.h"
 #include "core/Utf8Path.h"
 

@@ -6,7 +6,9 @@
 #include <system_error>
 
 #include "config/KeyLines.h"
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
+#include "core/FileReads.h"
+#include "core/FileWrites.h"
 #include "core/PathParts.h"
 
 namespace velorith {

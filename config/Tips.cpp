@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
+#include "core/FileReads.h"
 #include "core/Lines.h"
 
 namespace velorith {

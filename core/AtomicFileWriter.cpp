@@ -1,6 +1,6 @@
 #include "core/AtomicFileWriter.h"
 #include "core/ErrorText.h"
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
 
 #include <cerrno>
 #include <chrono>

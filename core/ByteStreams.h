@@ -50,13 +50,18 @@ class MemoryByteSource : public ByteSource {
     std::size_t whole_ = rest_.size();
 };
 
-// Output bytes gathered in one reused buffer. A draining output hands them on (Drain) each
-// time the buffer is full; a keeping one grows its buffer and keeps everything.
+// What an output does with its buffer once it is full.
+enum class OutputBuffer {
+    Drained,  // hands the bytes on (Drain) and fills the buffer again
+    Kept,     // grows the buffer and keeps everything
+};
+
+// Output bytes gathered in one reused buffer, drained or kept (OutputBuffer).
 class ByteOutput {
   public:
     // capacity: the size of the buffer a draining output hands on.
-    explicit ByteOutput(bool drains, std::size_t capacity = std::size_t{1} << 20)
-        : drains_(drains), target_(capacity) {}
+    explicit ByteOutput(OutputBuffer buffer, std::size_t capacity = std::size_t{1} << 20)
+        : drains_(buffer == OutputBuffer::Drained), target_(capacity) {}
     virtual ~ByteOutput() = default;
     ByteOutput(const ByteOutput&) = delete;
     ByteOutput& operator=(const ByteOutput&) = delete;
@@ -153,7 +158,7 @@ class ByteOutput {
 // A keeping output, for tests and for texts built in memory.
 class KeptBytes : public ByteOutput {
   public:
-    KeptBytes() : ByteOutput(false) {}
+    KeptBytes() : ByteOutput(OutputBuffer::Kept) {}
     std::string_view View() { return {Data(), Size()}; }
 };
 
@@ -161,7 +166,7 @@ class KeptBytes : public ByteOutput {
 // still runs.
 class DroppedBytes : public ByteOutput {
   public:
-    DroppedBytes() : ByteOutput(true, 1 << 16) {}
+    DroppedBytes() : ByteOutput(OutputBuffer::Drained, 1 << 16) {}
 };
 
 }  // namespace velorith

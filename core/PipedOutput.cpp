@@ -6,7 +6,7 @@
 namespace velorith {
 
 PipedOutput::PipedOutput(Consumer consume, std::size_t capacity, std::size_t buffers, bool threaded)
-    : ByteOutput(true, capacity),
+    : ByteOutput(OutputBuffer::Drained, capacity),
       consume_(std::move(consume)),
       capacity_(capacity),
       most_(buffers < 2 ? 2 : buffers) {

@@ -148,7 +148,7 @@ class StatementWriter {
 class StatementFeed : public ByteOutput {
   public:
     explicit StatementFeed(StatementWriter& statements)
-        : ByteOutput(true, std::size_t{64} << 10), statements_(statements) {}
+        : ByteOutput(OutputBuffer::Drained, std::size_t{64} << 10), statements_(statements) {}
 
   protected:
     void Drain(std::string_view bytes) override {

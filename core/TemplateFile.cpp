@@ -3,7 +3,9 @@
 #include <unordered_map>
 
 #include "core/AsciiText.h"
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
+#include "core/FileReads.h"
+#include "core/FileWrites.h"
 
 namespace velorith {
 

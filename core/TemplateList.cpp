@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "core/AsciiText.h"
-#include "core/FileIo.h"
+#include "core/FileReads.h"
+#include "core/FileWrites.h"
 #include "core/PathParts.h"
 #include "core/TemplateFile.h"
 #include "core/Utf8Path.h"

@@ -19,6 +19,7 @@
 #include "core/StreamConversion.h"
 #include "core/TemplateFile.h"
 #include "fuzz/FuzzCheck.h"
+#include "tests/support/JavaScriptTemplate.h"
 #include "tests/support/LiteralCleanup.h"
 
 using namespace velorith;
@@ -28,22 +29,6 @@ namespace literal = velorith::testing::literal;
 namespace {
 
 constexpr std::string_view kMarker = "\n----HTML----\n";
-
-ScriptTemplate FixedTemplate() {
-    ScriptTemplate script;
-    script.FileExt = "js";
-    script.StringBefore = "document.write(\"";
-    script.StringAfter = "\");";
-    script.BeforeComment = "// ";
-    script.AddTop = "<script>";
-    script.AddBottom = "</script>";
-    script.AddToFile = true;
-    script.Find[0] = "\\";
-    script.Repl[0] = "\\\\";
-    script.Find[1] = "\"";
-    script.Repl[1] = "\\\"";
-    return script;
-}
 
 // Stops at the given checkpoint (counting from 1); 0 never stops.
 class StoppingHost : public ConversionHost {
@@ -148,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned stopAt = data[1] | (data[2] & 0x0F) << 8;
     std::string_view text(reinterpret_cast<const char*>(data) + 4, size - 4);
 
-    ScriptTemplate script = FixedTemplate();
+    ScriptTemplate script = velorith::testing::JavaScriptScript();
     if (const std::size_t marker = text.find(kMarker); marker != std::string_view::npos) {
         ParseTemplateLines(TextToLines(text.substr(0, marker)), script);
         text.remove_prefix(marker + kMarker.size());

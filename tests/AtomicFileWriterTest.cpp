@@ -22,16 +22,16 @@
 
 #include "config/Settings.h"
 #include "core/AtomicFileWriter.h"
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
+#include "core/FileWrites.h"
 #include "core/TemplateFile.h"
 #include "support/TempDir.h"
-#include "tests/TestFiles.h"
 
 using namespace velorith;
-using velorith::test::ReadBytes;
-using velorith::test::TempFolder;
-using velorith::test::WriteBytes;
 using velorith::testing::FolderNames;
+using velorith::testing::ReadBytes;
+using velorith::testing::TempDir;
+using velorith::testing::WriteBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -134,7 +134,7 @@ class AtomicFileWriterTest : public ::testing::Test {
   protected:
     void SetUp() override { gHooks = {}; }
     void TearDown() override { gHooks = {}; }
-    TempFolder dir_;
+    TempDir dir_;
 };
 
 // ---- Link chains ----
@@ -200,7 +200,7 @@ const LinkChainCase kLinkChains[] = {
 TEST_F(AtomicFileWriterTest, LinkChainsAreFollowedToTheirEnd) {
     for (const LinkChainCase& c : kLinkChains) {
         SCOPED_TRACE(c.Name);
-        TempFolder dir;
+        TempDir dir;
         auto expand = [&](std::string text) {
             if (text.starts_with("@/"))
                 text = dir / text.substr(2);
@@ -213,7 +213,7 @@ TEST_F(AtomicFileWriterTest, LinkChainsAreFollowedToTheirEnd) {
             fs::create_symlink(expand(text), dir / link);
         }
         std::vector<std::string> before;
-        for (const auto& entry : fs::recursive_directory_iterator(dir.Path()))
+        for (const auto& entry : fs::recursive_directory_iterator(dir.Folder()))
             before.push_back(entry.path().string());
         std::sort(before.begin(), before.end());
 
@@ -231,7 +231,7 @@ TEST_F(AtomicFileWriterTest, LinkChainsAreFollowedToTheirEnd) {
             EXPECT_EQ(fs::read_symlink(dir / link).string(), expand(text)) << link;
         }
         std::vector<std::string> after;
-        for (const auto& entry : fs::recursive_directory_iterator(dir.Path()))
+        for (const auto& entry : fs::recursive_directory_iterator(dir.Folder()))
             after.push_back(entry.path().string());
         std::sort(after.begin(), after.end());
         EXPECT_EQ(after, before);
@@ -262,13 +262,13 @@ const DurabilityCase kDurabilityCases[] = {
     // Conversion outputs can be made again; a batch would otherwise wait on the disk per file.
     {"WriteLinesFile", [](const std::string& path) { return WriteLinesFile(path, {"new"}); },
      false},
-    {"LinesFileWriter",
+    {"FileByteOutput",
      [](const std::string& path) {
-         LinesFileWriter writer;
-         if (!writer.Open(path))
+         FileByteOutput output;
+         if (!output.Open(path))
              return false;
-         writer.AppendLine("new");
-         return writer.Commit();
+         output.Append("new");
+         return output.Commit();
      },
      false},
 };
@@ -279,7 +279,7 @@ TEST_F(AtomicFileWriterTest, SettingsAndTemplatesReachTheDiskOutputsDoNot) {
     for (const bool refuseUnnamed : {false, true}) {
         for (const DurabilityCase& c : kDurabilityCases) {
             SCOPED_TRACE(std::string(c.Name) + (refuseUnnamed ? ", named" : ", unnamed"));
-            TempFolder dir;
+            TempDir dir;
             const std::string path = dir / "file.ini";
             WriteBytes(path, "old");
             std::vector<SyncRecord> syncs;
@@ -294,7 +294,7 @@ TEST_F(AtomicFileWriterTest, SettingsAndTemplatesReachTheDiskOutputsDoNot) {
                 EXPECT_EQ(syncs, (std::vector<SyncRecord>{{false, "old"}, {true, written}}));
             else
                 EXPECT_TRUE(syncs.empty());
-            EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"file.ini"});
+            EXPECT_EQ(FolderNames(dir.Folder()), std::vector<std::string>{"file.ini"});
         }
     }
 }
@@ -307,7 +307,7 @@ TEST_F(AtomicFileWriterTest, TheReplacedFileKeepsItsOtherNamesOnly) {
             for (const DurabilityCase& c : kDurabilityCases) {
                 SCOPED_TRACE(std::string(c.Name) + (refuseUnnamed ? ", named" : ", unnamed") +
                              (refuseSwap ? ", no swap" : ""));
-                TempFolder dir;
+                TempDir dir;
                 const std::string path = dir / "file.ini";
                 WriteBytes(path, "old");
                 fs::create_hard_link(path, dir / "other");
@@ -317,7 +317,8 @@ TEST_F(AtomicFileWriterTest, TheReplacedFileKeepsItsOtherNamesOnly) {
                 ASSERT_TRUE(c.Write(path));
                 EXPECT_NE(ReadBytes(path), "old");
                 EXPECT_EQ(ReadBytes(dir / "other"), "old");
-                EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"file.ini", "other"}));
+                EXPECT_EQ(FolderNames(dir.Folder()),
+                          (std::vector<std::string>{"file.ini", "other"}));
                 // Only outputs swap names: a rename over the old file is what the durable
                 // writes' sync order is built on.
                 EXPECT_EQ(gHooks.Swaps, !c.Durable && !refuseSwap ? 1 : 0);
@@ -338,32 +339,32 @@ bool MakesUnnamedFiles(const std::string& folder) {
 }
 
 TEST_F(AtomicFileWriterTest, NothingHasANameUntilTheCommit) {
-    if (!MakesUnnamedFiles(dir_.Path()))
-        GTEST_SKIP() << "the file system of " << dir_.Path() << " makes no unnamed files";
+    if (!MakesUnnamedFiles(dir_.Folder()))
+        GTEST_SKIP() << "the file system of " << dir_.Folder() << " makes no unnamed files";
     gHooks.UnnamedOpens = 0;
     WriteBytes(dir_ / "out.js", "old");
-    LinesFileWriter writer;
-    ASSERT_TRUE(writer.Open(dir_ / "out.js"));
-    for (int i = 0; i < 200000; ++i)  // several flushes
-        writer.AppendLine("0123456789");
+    FileByteOutput output;
+    ASSERT_TRUE(output.Open(dir_ / "out.js"));
+    for (int i = 0; i < 200000; ++i)  // several drains
+        output.Append("0123456789\r\n");
     EXPECT_EQ(gHooks.UnnamedOpens, 1);
-    EXPECT_EQ(FolderNames(dir_.Path()), std::vector<std::string>{"out.js"});
-    ASSERT_TRUE(writer.Commit());
-    EXPECT_EQ(FolderNames(dir_.Path()), std::vector<std::string>{"out.js"});
+    EXPECT_EQ(FolderNames(dir_.Folder()), std::vector<std::string>{"out.js"});
+    ASSERT_TRUE(output.Commit());
+    EXPECT_EQ(FolderNames(dir_.Folder()), std::vector<std::string>{"out.js"});
     EXPECT_EQ(FileSizeOf(dir_ / "out.js"), 200000 * 12);
 }
 
 TEST_F(AtomicFileWriterTest, WithoutUnnamedFilesAHiddenOneIsUsed) {
     gHooks.RefuseUnnamed = true;
-    LinesFileWriter writer;
-    ASSERT_TRUE(writer.Open(dir_ / "out.js"));
-    writer.AppendLine("new");
-    const std::vector<std::string> names = FolderNames(dir_.Path());
+    FileByteOutput output;
+    ASSERT_TRUE(output.Open(dir_ / "out.js"));
+    output.Append("new\r\n");
+    const std::vector<std::string> names = FolderNames(dir_.Folder());
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(names[0].starts_with(".vlr-")) << names[0];
     EXPECT_EQ(names[0].size(), 11u) << names[0];
-    ASSERT_TRUE(writer.Commit());
-    EXPECT_EQ(FolderNames(dir_.Path()), std::vector<std::string>{"out.js"});
+    ASSERT_TRUE(output.Commit());
+    EXPECT_EQ(FolderNames(dir_.Folder()), std::vector<std::string>{"out.js"});
     EXPECT_EQ(ReadBytes(dir_ / "out.js"), "new\r\n");
 }
 
@@ -373,18 +374,18 @@ TEST_F(AtomicFileWriterTest, ADroppedWriterLeavesNothingBehind) {
         for (const bool existed : {false, true}) {
             SCOPED_TRACE(std::string(refuseUnnamed ? "named" : "unnamed") +
                          (existed ? ", over an old file" : ", new file"));
-            TempFolder dir;
+            TempDir dir;
             if (existed)
                 WriteBytes(dir / "out.js", "old");
-            const std::vector<std::string> before = FolderNames(dir.Path());
+            const std::vector<std::string> before = FolderNames(dir.Folder());
             gHooks.RefuseUnnamed = refuseUnnamed;
             {
-                LinesFileWriter writer;
-                ASSERT_TRUE(writer.Open(dir / "out.js"));
+                FileByteOutput output;
+                ASSERT_TRUE(output.Open(dir / "out.js"));
                 for (int i = 0; i < 200000; ++i)
-                    writer.AppendLine("0123456789");
+                    output.Append("0123456789\r\n");
             }
-            EXPECT_EQ(FolderNames(dir.Path()), before);
+            EXPECT_EQ(FolderNames(dir.Folder()), before);
             if (existed) {
                 EXPECT_EQ(ReadBytes(dir / "out.js"), "old");
             }
@@ -397,7 +398,7 @@ TEST_F(AtomicFileWriterTest, ModesAreThoseOfAPlainCreateOrTheReplacedFile) {
     const mode_t savedMask = ::umask(027);
     for (const bool refuseUnnamed : {false, true}) {
         SCOPED_TRACE(refuseUnnamed ? "named" : "unnamed");
-        TempFolder dir;
+        TempDir dir;
         gHooks.RefuseUnnamed = refuseUnnamed;
         ASSERT_TRUE(WriteLinesFile(dir / "new.js", {"x"}));
         struct stat st {};
@@ -421,24 +422,24 @@ struct RaceCase {
     bool Existed;    // out.js held "old" before Open
     bool MustBeNew;  // the caller saw no file at out.js
     Durability How;
-    void (*Meanwhile)(const TempFolder& dir);
+    void (*Meanwhile)(const TempDir& dir);
     bool Committed;
     CommitRefusal Refusal;
     bool OutIsLink;   // out.js is a link afterwards (the one put there)
     std::string Out;  // what out.js reads afterwards (through a link, the victim's bytes)
 };
 
-void LinkToVictim(const TempFolder& dir) {
+void LinkToVictim(const TempDir& dir) {
     fs::remove(dir / "out.js");
     fs::create_symlink(dir / "victim", dir / "out.js");
 }
 
 const RaceCase kRaces[] = {
     {"NewFileAppears", false, true, Durability::Fast,
-     [](const TempFolder& dir) { WriteBytes(dir / "out.js", "theirs"); }, false,
+     [](const TempDir& dir) { WriteBytes(dir / "out.js", "theirs"); }, false,
      CommitRefusal::Appeared, false, "theirs"},
     {"NewFileAppearsDurable", false, true, Durability::Durable,
-     [](const TempFolder& dir) { WriteBytes(dir / "out.js", "theirs"); }, false,
+     [](const TempDir& dir) { WriteBytes(dir / "out.js", "theirs"); }, false,
      CommitRefusal::Appeared, false, "theirs"},
     {"LinkAppearsWhereANewFileGoes", false, true, Durability::Fast, LinkToVictim, false,
      CommitRefusal::Appeared, true, "victim"},
@@ -449,15 +450,15 @@ const RaceCase kRaces[] = {
     {"LinkAppearsWhereAFileMayGo", false, false, Durability::Fast, LinkToVictim, false,
      CommitRefusal::BecameLink, true, "victim"},
     {"ReplacedFileSwappedForAFolder", true, false, Durability::Fast,
-     [](const TempFolder& dir) {
+     [](const TempDir& dir) {
          fs::remove(dir / "out.js");
          fs::create_directory(dir / "out.js");
      },
      false, CommitRefusal::BecameLink, false, ""},
     // Nothing in the way: the same steps go through.
-    {"NewFileAlone", false, true, Durability::Fast, [](const TempFolder&) {}, true,
+    {"NewFileAlone", false, true, Durability::Fast, [](const TempDir&) {}, true,
      CommitRefusal::None, false, "new"},
-    {"ReplacedFileAlone", true, false, Durability::Fast, [](const TempFolder&) {}, true,
+    {"ReplacedFileAlone", true, false, Durability::Fast, [](const TempDir&) {}, true,
      CommitRefusal::None, false, "new"},
 };
 
@@ -467,7 +468,7 @@ TEST_F(AtomicFileWriterTest, WhatAppearsMeanwhileIsNeitherFollowedNorReplaced) {
             for (const RaceCase& c : kRaces) {
                 SCOPED_TRACE(std::string(c.Name) + (refuseUnnamed ? ", named" : ", unnamed") +
                              (refuseSwap ? ", no swap" : ""));
-                TempFolder dir;
+                TempDir dir;
                 WriteBytes(dir / "victim", "victim");
                 if (c.Existed)
                     WriteBytes(dir / "out.js", "old");
@@ -488,7 +489,8 @@ TEST_F(AtomicFileWriterTest, WhatAppearsMeanwhileIsNeitherFollowedNorReplaced) {
                     EXPECT_EQ(ReadBytes(dir / "out.js"), c.Out);
                 }
                 // No temporary name is left behind either way.
-                EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"out.js", "victim"}));
+                EXPECT_EQ(FolderNames(dir.Folder()),
+                          (std::vector<std::string>{"out.js", "victim"}));
             }
         }
     }
@@ -501,7 +503,7 @@ TEST_F(AtomicFileWriterTest, AFolderSwappedForALinkDoesNotRedirectTheWrite) {
         for (const bool existed : {false, true}) {
             SCOPED_TRACE(std::string(refuseUnnamed ? "named" : "unnamed") +
                          (existed ? ", over an old file" : ", new file"));
-            TempFolder dir;
+            TempDir dir;
             fs::create_directory(dir / "tree");
             fs::create_directory(dir / "elsewhere");
             if (existed) {
@@ -528,7 +530,7 @@ TEST_F(AtomicFileWriterTest, AFolderSwappedForALinkDoesNotRedirectTheWrite) {
 }
 
 TEST_F(AtomicFileWriterTest, ALinkedFolderIsRefusedWhenAskedTo) {
-    TempFolder dir;
+    TempDir dir;
     fs::create_directory(dir / "elsewhere");
     fs::create_directory_symlink(dir / "elsewhere", dir / "tree");
     AtomicFileWriter writer(dir / "tree/out.js");
@@ -549,14 +551,14 @@ TEST_F(AtomicFileWriterTest, NamesOf255BytesAreReplacedAndMade) {
                 SCOPED_TRACE(std::string(refuseUnnamed ? "named" : "unnamed") +
                              (existed ? ", over an old file" : ", new file") +
                              (how == Durability::Durable ? ", durable" : ""));
-                TempFolder dir;
+                TempDir dir;
                 if (existed)
                     WriteBytes(dir / longest, "old");
                 gHooks.RefuseUnnamed = refuseUnnamed;
                 std::string error;
                 ASSERT_TRUE(WriteFileWhole(dir / longest, "new", &error, how)) << error;
                 EXPECT_EQ(ReadBytes(dir / longest), "new");
-                EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{longest});
+                EXPECT_EQ(FolderNames(dir.Folder()), std::vector<std::string>{longest});
             }
         }
     }
@@ -753,27 +755,27 @@ class ReplacedFileKeepsTest : public ::testing::TestWithParam<KeptCase> {
 TEST_P(ReplacedFileKeepsTest, WhatItsOldFileHad) {
     const KeptCase& c = GetParam();
     {
-        TempFolder probe;
-        if (const std::string missing = MissingFor(c.Needs, probe.Path()); !missing.empty())
+        TempDir probe;
+        if (const std::string missing = MissingFor(c.Needs, probe.Folder()); !missing.empty())
             GTEST_SKIP() << missing;
     }
     for (const bool refuseUnnamed : {false, true}) {
         SCOPED_TRACE(refuseUnnamed ? "named" : "unnamed");
-        TempFolder dir;
+        TempDir dir;
         const std::string path = dir / "out.js";
         WriteBytes(path, "old");
         ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
         c.Prepare(path);
         gHooks.RefuseUnnamed = refuseUnnamed;
         if (c.AsNobody) {
-            ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+            ASSERT_EQ(::chmod(dir.Folder().c_str(), 0777), 0);
             ASSERT_TRUE(WriteAsNobody(path));
         } else {
             std::string error;
             ASSERT_TRUE(WriteFileWhole(path, "new", &error)) << error;
         }
         EXPECT_EQ(ReadBytes(path), "new");
-        EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"out.js"});
+        EXPECT_EQ(FolderNames(dir.Folder()), std::vector<std::string>{"out.js"});
         c.Check(path);
     }
 }

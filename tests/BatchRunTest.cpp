@@ -5,7 +5,8 @@
 
 #include "batch/BatchRun.h"
 #include "batch/RunUndo.h"
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
+#include "core/FileReads.h"
 #include "core/Utf8Path.h"
 #include "support/DeepTree.h"
 #include "support/PosixOnly.h"

@@ -8,26 +8,19 @@
 #include "core/Lines.h"
 #include "core/TemplateFile.h"
 #include "core/Utf8Path.h"
+#include "support/CliFixture.h"
 #include "support/CommandRun.h"
-#include "tests/TestFiles.h"
+#include "support/TempDir.h"
 
 using velorith::LineList;
 using velorith::LinesToText;
-using velorith::test::TempFolder;
-using velorith::test::WriteBytes;
+using velorith::testing::CliProgramFolder;
+using velorith::testing::CommandResult;
+using velorith::testing::RunCommand;
+using velorith::testing::TempDir;
+using velorith::testing::WriteBytes;
 
 namespace {
-
-struct CliResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-CliResult RunCli(const std::string& cli, const std::vector<std::string>& args) {
-    const auto run = velorith::testing::RunCommand(cli, args);
-    return {run.ExitStatus, run.Out, run.Err};
-}
 
 // A shell template as shipped, its quote pair and test lines as given (not used where test
 // commands cannot run).
@@ -46,22 +39,6 @@ CliResult RunCli(const std::string& cli, const std::vector<std::string>& args) {
     return text + testLines;
 }
 
-// A program folder of its own: a copy of the tool with a templates folder beside it.
-class CliProgramFolder {
-  public:
-    CliProgramFolder() {
-        std::filesystem::copy_file(velorith::PathFromUtf8(VELORITH_CLI_PATH),
-                                   velorith::PathFromUtf8(Cli()));
-    }
-    void Add(const std::string& name, const std::string& bytes) { WriteBytes(dir_ / name, bytes); }
-    std::string Cli() const {
-        return dir_ / std::filesystem::path(VELORITH_CLI_PATH).filename().string();
-    }
-
-  private:
-    TempFolder dir_;
-};
-
 TEST(CliCheckTest, ReadsItsOptions) {
     struct Case {
         std::vector<std::string> Args;
@@ -79,12 +56,12 @@ TEST(CliCheckTest, ReadsItsOptions) {
         {{"check", "-t", "velorith-no-such-template"}, 2, "no template named"},
     };
     for (const Case& c : cases) {
-        const CliResult result = RunCli(VELORITH_CLI_PATH, c.Args);
-        EXPECT_EQ(result.Status, c.Status) << c.Args.back() << "\n" << result.Err;
+        const CommandResult result = RunCommand(VELORITH_CLI_PATH, c.Args);
+        EXPECT_EQ(result.ExitStatus, c.Status) << c.Args.back() << "\n" << result.Err;
         const std::string& said = c.Status == 0 ? result.Out : result.Err;
         EXPECT_NE(said.find(c.Said), std::string::npos) << said;
     }
-    const CliResult help = RunCli(VELORITH_CLI_PATH, {"--help"});
+    const CommandResult help = RunCommand(VELORITH_CLI_PATH, {"--help"});
     EXPECT_NE(help.Out.find("\n  check "), std::string::npos) << help.Out;
 }
 
@@ -94,8 +71,8 @@ TEST(CliCheckTest, ChecksEveryTemplateOfTheFolderAndFailsOnAnyDifference) {
     CliProgramFolder program;
     program.Add("Templates/Good.ini", ShellTemplate("'", "TestCommand=sh {}\r\n"));
     program.Add("Templates/Untested.ini", ShellTemplate("'", ""));
-    CliResult result = RunCli(program.Cli(), {"check"});
-    EXPECT_EQ(result.Status, 0) << result.Err;
+    CommandResult result = RunCommand(program.Cli(), {"check"});
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
     EXPECT_TRUE(result.Out.starts_with("Good: passed (sh, 26 lines, ")) << result.Out;
     EXPECT_NE(result.Out.find(" s)\nUntested: no test command set\n"), std::string::npos)
         << result.Out;
@@ -103,8 +80,8 @@ TEST(CliCheckTest, ChecksEveryTemplateOfTheFolderAndFailsOnAnyDifference) {
     program.Add("Templates/NoQuotes.ini", ShellTemplate("", "TestCommand=sh {}\r\n"));
     program.Add("Templates/Missing.ini",
                 ShellTemplate("'", "TestCommand=velorith-no-such-interpreter {}\r\n"));
-    result = RunCli(program.Cli(), {"check"});
-    EXPECT_EQ(result.Status, 1) << result.Err;
+    result = RunCommand(program.Cli(), {"check"});
+    EXPECT_EQ(result.ExitStatus, 1) << result.Err;
     EXPECT_NE(result.Out.find("\nMissing: could not run: command not found: "
                               "velorith-no-such-interpreter\n"
                               "NoQuotes: differs at line 3, column 8: `'` is not escaped (sh)\n"
@@ -116,10 +93,10 @@ TEST(CliCheckTest, ChecksEveryTemplateOfTheFolderAndFailsOnAnyDifference) {
     const std::string file =
         (std::filesystem::path(program.Cli()).parent_path() / "Templates" / "NoQuotes.ini")
             .string();
-    result = RunCli(program.Cli(), {"check", "-t", "Good", "-t", "Untested"});
-    EXPECT_EQ(result.Status, 0) << result.Out;
-    result = RunCli(program.Cli(), {"check", "-t", "Good", "-t", file});
-    EXPECT_EQ(result.Status, 1) << result.Out;
+    result = RunCommand(program.Cli(), {"check", "-t", "Good", "-t", "Untested"});
+    EXPECT_EQ(result.ExitStatus, 0) << result.Out;
+    result = RunCommand(program.Cli(), {"check", "-t", "Good", "-t", file});
+    EXPECT_EQ(result.ExitStatus, 1) << result.Out;
     EXPECT_NE(result.Out.find("\n" + file + ": differs at line 3"), std::string::npos)
         << result.Out;
 }
@@ -129,8 +106,9 @@ TEST(CliCheckTest, VerboseShowsTheScriptAndWhatItPrinted) {
     program.Add("Templates/Slow.ini", ShellTemplate("'",
                                                     "TestCommand=sh -c 'echo first; "
                                                     "echo oops >&2; sleep 30' {}\r\n"));
-    const CliResult result = RunCli(program.Cli(), {"check", "--verbose", "--time-limit", "0.5"});
-    EXPECT_EQ(result.Status, 1);
+    const CommandResult result =
+        RunCommand(program.Cli(), {"check", "--verbose", "--time-limit", "0.5"});
+    EXPECT_EQ(result.ExitStatus, 1);
     EXPECT_NE(result.Out.find("Slow: could not run: time limit reached ("), std::string::npos)
         << result.Out;
     EXPECT_NE(result.Out.find("  | oops\n  command: sh -c 'echo first; echo oops >&2; sleep 30' "

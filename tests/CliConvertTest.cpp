@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "core/Utf8Path.h"
+#include "support/CliFixture.h"
 #include "support/CommandRun.h"
-#include "support/JavaScriptTemplate.h"
 #include "support/PosixOnly.h"
 #include "support/TempDir.h"
 
@@ -15,17 +15,8 @@ using velorith::testing::TempDir;
 
 namespace {
 
-const std::string& kTemplate = velorith::testing::kJavaScriptTemplate;
-
-class CliConvertTest : public ::testing::Test {
+class CliConvertTest : public velorith::testing::CliFixture<> {
   protected:
-    void SetUp() override { templatePath_ = dir_.Write("js.ini", kTemplate); }
-
-    std::vector<std::string> Args(std::initializer_list<std::string> rest) const {
-        std::vector<std::string> args{"convert", "-t", templatePath_};
-        args.insert(args.end(), rest);
-        return args;
-    }
     // Names in the folder that the tool may have left behind: temporary files of a write.
     bool HasStrayFiles() const {
         for (const auto& entry : std::filesystem::directory_iterator(PathFromUtf8(dir_.Path())))
@@ -33,9 +24,6 @@ class CliConvertTest : public ::testing::Test {
                 return true;
         return false;
     }
-
-    TempDir dir_;
-    std::string templatePath_;
 };
 
 TEST_F(CliConvertTest, WritesBesideInputWithCrLf) {

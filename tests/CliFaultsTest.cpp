@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/CliFixture.h"
 #include "support/CommandRun.h"
-#include "support/JavaScriptTemplate.h"
 #include "support/TempDir.h"
 
 using namespace velorith;
@@ -41,24 +41,14 @@ const std::string& kTemplate = velorith::testing::kJavaScriptTemplate;
 // Long enough for any child here; only a hang reaches it.
 constexpr int kDeadlineSeconds = 20;
 
-class CliFaultsTest : public ::testing::Test {
+class CliFaultsTest : public velorith::testing::CliFixture<> {
   protected:
-    void SetUp() override { templatePath_ = tmpl_.Write("js.ini", kTemplate); }
-
-    std::vector<std::string> Args(std::initializer_list<std::string> rest) const {
-        std::vector<std::string> args{"convert", "-t", templatePath_};
-        args.insert(args.end(), rest);
-        return args;
-    }
     bool Start(ChildProcess& child, const std::vector<std::string>& args, int stdinFd = -1) {
         return child.Start(VELORITH_CLI_PATH, args, stdinFd, io_ / "stdout", io_ / "stderr");
     }
     std::string Err() const { return io_.Read("stderr"); }
 
-    TempDir tmpl_;
     TempDir io_;
-    TempDir dir_;
-    std::string templatePath_;
 };
 
 // True once the process has a handler of its own for signal.

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "core/FileIo.h"
+#include "core/FileReads.h"
 #include "core/Utf8Path.h"
 #include "support/ChildProcess.h"
+#include "support/CliFixture.h"
 #include "support/CommandRun.h"
-#include "support/JavaScriptTemplate.h"
 #include "support/TempDir.h"
 
 using namespace velorith;
@@ -30,16 +30,8 @@ namespace {
 
 constexpr int kDeadlineSeconds = 60;
 
-class CliPipelineTest : public ::testing::Test {
+class CliPipelineTest : public velorith::testing::CliFixture<> {
   protected:
-    void SetUp() override {
-        templatePath_ = tmpl_.Write("js.ini", velorith::testing::kJavaScriptTemplate);
-    }
-    std::vector<std::string> Args(std::initializer_list<std::string> rest) const {
-        std::vector<std::string> args{"convert", "-t", templatePath_};
-        args.insert(args.end(), rest);
-        return args;
-    }
     // Every entry below folder, relative to it, with the content of each file, one a line.
     static std::string Content(const std::string& folder) {
         std::vector<std::string> out;
@@ -75,10 +67,6 @@ class CliPipelineTest : public ::testing::Test {
         std::sort(out.begin(), out.end());
         return out;
     }
-
-    TempDir tmpl_;
-    TempDir dir_;
-    std::string templatePath_;
 };
 
 TEST_F(CliPipelineTest, OutputDirKeepsEachFolderInputsTree) {

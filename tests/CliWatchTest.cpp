@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/CliFixture.h"
 #include "support/CommandRun.h"
 #include "support/TempDir.h"
 
@@ -76,10 +77,10 @@ std::size_t CountOf(const std::string& text, const std::string& part) {
 }
 
 // Each case runs with the system's watcher and with the polling one other systems use.
-class CliWatchTest : public ::testing::TestWithParam<const char*> {
+class CliWatchTest : public velorith::testing::CliFixture<::testing::TestWithParam<const char*>> {
   protected:
     void SetUp() override {
-        templatePath_ = tmpl_.Write("t.ini", Template("js", "w(\""));
+        UseTemplate(Template("js", "w(\""), "t.ini");
         if (std::string(GetParam()) == "polling")
             ::setenv("VELORITH_TEST_WATCH_POLLING", "1", 1);
     }
@@ -92,7 +93,7 @@ class CliWatchTest : public ::testing::TestWithParam<const char*> {
 
     // Starts the watch and waits until the first run is over and the watch has begun.
     void StartWatch(std::vector<std::string> rest) {
-        std::vector<std::string> args{"convert", "-t", templatePath_, "--watch"};
+        std::vector<std::string> args = Args({"--watch"});
         args.insert(args.end(), rest.begin(), rest.end());
         child_ = std::make_unique<ChildProcess>();
         ASSERT_TRUE(child_->Start(VELORITH_CLI_PATH, args, -1, io_ / "stdout", io_ / "stderr"));
@@ -139,10 +140,7 @@ class CliWatchTest : public ::testing::TestWithParam<const char*> {
         return "velorith-cli: " + input + " -> " + output + "\n";
     }
 
-    TempDir tmpl_;
     TempDir io_;
-    TempDir dir_;
-    std::string templatePath_;
     std::unique_ptr<ChildProcess> child_;
 };
 

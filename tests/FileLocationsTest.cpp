@@ -9,15 +9,15 @@
 
 #include "config/FileLocations.h"
 #include "config/Languages.h"
-#include "core/FileIo.h"
+#include "core/FileReads.h"
 #include "core/Utf8Path.h"
 #include "support/PosixOnly.h"
-#include "tests/TestFiles.h"
+#include "support/TempDir.h"
 
 using namespace velorith;
-using velorith::test::ReadBytes;
-using velorith::test::TempFolder;
-using velorith::test::WriteBytes;
+using velorith::testing::ReadBytes;
+using velorith::testing::TempDir;
+using velorith::testing::WriteBytes;
 
 namespace fs = std::filesystem;
 
@@ -62,14 +62,14 @@ class InstalledTree : public ::testing::Test {
         return FindFileLocations(Bin(), LookupIn(environment));
     }
 
-    TempFolder root_;
+    TempDir root_;
 };
 
 TEST(FileLocationsTest, PortableWhenTemplatesAreBesideTheExecutable) {
-    TempFolder program;
+    TempDir program;
     fs::create_directories(PathFromUtf8(program / "Templates"));
     const FileLocations found =
-        FindFileLocations(program.Path(), LookupIn({{"HOME", "/home/ada"}}));
+        FindFileLocations(program.Folder(), LookupIn({{"HOME", "/home/ada"}}));
     EXPECT_EQ(found.Layout, FileLayout::Portable);
     EXPECT_EQ(found.SettingsFile, program / "tessvane.ini");
     EXPECT_EQ(found.TemplatesFolder, program / "Templates/");
@@ -81,9 +81,9 @@ TEST(FileLocationsTest, PortableWhenTemplatesAreBesideTheExecutable) {
 }
 
 TEST(FileLocationsTest, PortableAcceptsAFolderWithoutTrailingSlash) {
-    TempFolder program;
+    TempDir program;
     fs::create_directories(PathFromUtf8(program / "Templates"));
-    std::string folder = program.Path();
+    std::string folder = program.Folder();
     folder.pop_back();
     const FileLocations found = FindFileLocations(folder, LookupIn({}));
     EXPECT_EQ(found.Layout, FileLayout::Portable);
@@ -91,9 +91,9 @@ TEST(FileLocationsTest, PortableAcceptsAFolderWithoutTrailingSlash) {
 }
 
 TEST(FileLocationsTest, PortablePreparationCreatesNothing) {
-    TempFolder program;
+    TempDir program;
     fs::create_directories(PathFromUtf8(program / "Templates"));
-    const FileLocations found = FindFileLocations(program.Path(), LookupIn({}));
+    const FileLocations found = FindFileLocations(program.Folder(), LookupIn({}));
     EXPECT_TRUE(PrepareUserFolders(found).empty());
     EXPECT_FALSE(fs::exists(PathFromUtf8(program / "tessvane.ini")));
 }
@@ -119,9 +119,9 @@ std::optional<std::string> Resolve(const std::optional<std::string>& value,
 TEST_P(XdgFolderTest, ChoosesTheUserFolders) {
     const XdgCase& c = GetParam();
     Environment environment{{"HOME", Home()}};
-    if (auto config = Resolve(c.ConfigHome, root_.Path()))
+    if (auto config = Resolve(c.ConfigHome, root_.Folder()))
         environment["XDG_CONFIG_HOME"] = *config;
-    if (auto data = Resolve(c.DataHome, root_.Path()))
+    if (auto data = Resolve(c.DataHome, root_.Folder()))
         environment["XDG_DATA_HOME"] = *data;
     const FileLocations found = Find(environment);
     EXPECT_EQ(found.Layout, FileLayout::Installed);

@@ -8,14 +8,13 @@
 #include "config/Languages.h"
 #include "config/Settings.h"
 #include "config/Tips.h"
-#include "core/FileIo.h"
 #include "core/TemplateFile.h"
 #include "core/TemplateList.h"
-#include "tests/TestFiles.h"
+#include "support/TempDir.h"
 
 using namespace velorith;
-using velorith::test::TempFolder;
-using velorith::test::WriteBytes;
+using velorith::testing::TempDir;
+using velorith::testing::WriteBytes;
 
 namespace {
 
@@ -109,7 +108,7 @@ class HostileFileTest : public ::testing::TestWithParam<HostileCase> {
   protected:
     void SetUp() override { bytes_ = GetParam().Make(); }
     std::string bytes_;
-    TempFolder dir_;
+    TempDir dir_;
 };
 
 struct QuietHost : LanguageHost {
@@ -180,12 +179,12 @@ TEST_P(HostileFileTest, LanguageReadersEndCleanly) {
     WriteBytes(dir_ / "Languages/x.lng", bytes_);
     LanguageState state;
     std::string language = kEnglishInternal;
-    ListLanguages(dir_.Path(), FixedInstallerLanguage("1031"), state, language);
+    ListLanguages(dir_.Folder(), FixedInstallerLanguage("1031"), state, language);
     ASSERT_EQ(state.LanguageNames.size(), state.LanguageTitles.size());
     UiStrings texts;
     QuietHost host;
     language = "x";
-    const bool applied = LoadLanguage(dir_.Path(), language, texts, state, host);
+    const bool applied = LoadLanguage(dir_.Folder(), language, texts, state, host);
     EXPECT_EQ(applied, state.LanguageNames.size() == 2);
     EXPECT_EQ(host.Messages, 0);
     for (int key = 1; key <= 99; ++key)

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "config/Languages.h"
-#include "core/FileIo.h"
 #include "core/Utf8Path.h"
-#include "tests/TestFiles.h"
+#include "support/TempDir.h"
 
 using namespace velorith;
-using velorith::test::TempFolder;
-using velorith::test::WriteBytes;
+using velorith::testing::TempDir;
+using velorith::testing::WriteBytes;
 
 namespace {
 
@@ -33,7 +32,7 @@ class LanguagesTest : public ::testing::Test {
         WriteBytes(dir_ / ("Languages/" + fileName), text);
     }
 
-    TempFolder dir_;
+    TempDir dir_;
     LanguageState state_;
     UiStrings texts_;
     RecordingLanguageHost host_;
@@ -54,7 +53,7 @@ TEST_F(LanguagesTest, ListsAcceptableFilesByNameWithoutRegardToCase) {
 #ifndef _WIN32  // no FIFOs on Windows
     ASSERT_EQ(::mkfifo((dir_ / "Languages/Pipe.lng").c_str(), 0600), 0);
 #endif
-    ListLanguages(dir_.Path(), FixedInstallerLanguage(""), state_, language_);
+    ListLanguages(dir_.Folder(), FixedInstallerLanguage(""), state_, language_);
     EXPECT_EQ(state_.LanguageNames,
               (std::vector<std::string>{kEnglishInternal, "Bare", "Deutsch", "francais", "Upper"}));
     EXPECT_EQ(state_.LanguageTitles,
@@ -67,13 +66,13 @@ TEST_F(LanguagesTest, TheInstallerLanguagePicksTheFileWithThatCp) {
     AddLanguage("A.lng", kGoodHeader + "cp=1031\r\n");
     AddLanguage("B.lng", kGoodHeader + "cp= 1031 \r\n");  // a later match wins
     AddLanguage("C.lng", kGoodHeader + "cp=1036\r\n");
-    ListLanguages(dir_.Path(), FixedInstallerLanguage("1031"), state_, language_);
+    ListLanguages(dir_.Folder(), FixedInstallerLanguage("1031"), state_, language_);
     EXPECT_EQ(language_, "B");
     std::string other = kEnglishInternal;
     LanguageState fresh;
-    ListLanguages(dir_.Path(), FixedInstallerLanguage("1033"), fresh, other);
+    ListLanguages(dir_.Folder(), FixedInstallerLanguage("1033"), fresh, other);
     EXPECT_EQ(other, kEnglishInternal);
-    ListLanguages(dir_.Path(), FixedInstallerLanguage(""), fresh, other);
+    ListLanguages(dir_.Folder(), FixedInstallerLanguage(""), fresh, other);
     EXPECT_EQ(other, kEnglishInternal);
 }
 
@@ -110,7 +109,7 @@ TEST_F(LanguagesTest, EarlierFoldersHideTheSameNameInLaterOnes) {
 }
 
 TEST_F(LanguagesTest, WithoutAFolderOnlyEnglishIsOffered) {
-    ListLanguages(dir_.Path(), FixedInstallerLanguage("1031"), state_, language_);
+    ListLanguages(dir_.Folder(), FixedInstallerLanguage("1031"), state_, language_);
     EXPECT_EQ(state_.LanguageNames, std::vector<std::string>{kEnglishInternal});
     EXPECT_EQ(state_.LanguageTitles, std::vector<std::string>{kEnglishInternal});
 }
@@ -165,16 +164,16 @@ TEST_F(LanguagesTest, LoadingReplacesThePreviousLanguageWholly) {
     AddLanguage("Deutsch.lng", kGoodHeader + "name=Ada\r\n001=Datei\r\n");
     AddLanguage("Francais.lng", kGoodHeader + "name=Bea\r\n002=Ouvrir\r\n");
     language_ = "Deutsch";
-    EXPECT_TRUE(LoadLanguage(dir_.Path(), language_, texts_, state_, host_));
+    EXPECT_TRUE(LoadLanguage(dir_.Folder(), language_, texts_, state_, host_));
     EXPECT_EQ(texts_.Text("001"), "Datei");
     EXPECT_EQ(state_.TranslatorName, "Ada");
     language_ = "Francais";
-    EXPECT_TRUE(LoadLanguage(dir_.Path(), language_, texts_, state_, host_));
+    EXPECT_TRUE(LoadLanguage(dir_.Folder(), language_, texts_, state_, host_));
     EXPECT_EQ(texts_.Text("001"), "File");
     EXPECT_EQ(texts_.Text("002"), "Ouvrir");
     EXPECT_EQ(state_.TranslatorName, "Bea");
     language_ = kEnglishInternal;
-    EXPECT_FALSE(LoadLanguage(dir_.Path(), language_, texts_, state_, host_));
+    EXPECT_FALSE(LoadLanguage(dir_.Folder(), language_, texts_, state_, host_));
     EXPECT_EQ(texts_.Text("002"), "Open File");
     EXPECT_EQ(state_.TranslatorName, "");
     EXPECT_EQ(host_.Applied, 3);
@@ -196,13 +195,13 @@ TEST_F(LanguagesTest, FurtherTextsAndTheToolkitLocaleFollowTheFile) {
     for (const Case& c : cases) {
         AddLanguage(c.FileName, kGoodHeader + c.Body);
         language_ = std::string(c.FileName).substr(0, std::string(c.FileName).size() - 4);
-        ASSERT_TRUE(LoadLanguage(dir_.Path(), language_, texts_, state_, host_)) << c.FileName;
+        ASSERT_TRUE(LoadLanguage(dir_.Folder(), language_, texts_, state_, host_)) << c.FileName;
         EXPECT_EQ(texts_.Text(TextKey::FailedFilesSummary), c.Summary) << c.FileName;
         EXPECT_EQ(state_.Locale, c.Locale) << c.FileName;
     }
     // Back to the built-in English: the further texts and Qt's texts too.
     language_ = kEnglishInternal;
-    LoadLanguage(dir_.Path(), language_, texts_, state_, host_);
+    LoadLanguage(dir_.Folder(), language_, texts_, state_, host_);
     EXPECT_EQ(texts_.Text(TextKey::FailedFilesSummary), "These files could not be converted:");
     EXPECT_EQ(state_.Locale, "");
 }
@@ -215,7 +214,7 @@ TEST_F(LanguagesTest, AMissingFileIsReportedAndEnglishTakesOver) {
     for (const auto& [name, message] : cases) {
         RecordingLanguageHost host;
         language_ = name;
-        EXPECT_FALSE(LoadLanguage(dir_.Path(), language_, texts_, state_, host));
+        EXPECT_FALSE(LoadLanguage(dir_.Folder(), language_, texts_, state_, host));
         EXPECT_EQ(host.Messages, std::vector<std::string>{message});
         EXPECT_EQ(language_, kEnglishInternal);
         EXPECT_EQ(host.Applied, 1);
@@ -227,9 +226,9 @@ TEST_F(LanguagesTest, TheMissingFileMessageIsTheEnglishOne) {
     // language file.
     AddLanguage("Deutsch.lng", kGoodHeader + "097=Datei \"$\" fehlt!\r\n");
     language_ = "Deutsch";
-    ASSERT_TRUE(LoadLanguage(dir_.Path(), language_, texts_, state_, host_));
+    ASSERT_TRUE(LoadLanguage(dir_.Folder(), language_, texts_, state_, host_));
     language_ = "Gone";
-    LoadLanguage(dir_.Path(), language_, texts_, state_, host_);
+    LoadLanguage(dir_.Folder(), language_, texts_, state_, host_);
     EXPECT_EQ(host_.Messages,
               std::vector<std::string>{"File with filename \"Languages/Gone.lng\" not found!"});
 }
@@ -237,7 +236,7 @@ TEST_F(LanguagesTest, TheMissingFileMessageIsTheEnglishOne) {
 TEST_F(LanguagesTest, AFileWithABadHeaderIsIgnoredSilently) {
     AddLanguage("Old.lng", "program=vrt\r\nversion=1\r\n001=Alt\r\n");
     language_ = "Old";
-    EXPECT_FALSE(LoadLanguage(dir_.Path(), language_, texts_, state_, host_));
+    EXPECT_FALSE(LoadLanguage(dir_.Folder(), language_, texts_, state_, host_));
     EXPECT_EQ(language_, "Old");
     EXPECT_EQ(texts_.Text("001"), "File");
     EXPECT_TRUE(host_.Messages.empty());
@@ -264,11 +263,11 @@ TEST_F(LanguagesTest, TheDisplayNameStandsInForTheFileNameInTheTitle) {
         {"Old.lng", "lang=Old\r\n", "Old - Old"},
     };
     for (const Case& c : cases) {
-        TempFolder dir;
+        TempDir dir;
         WriteBytes(dir / (std::string("Languages/") + c.FileName), kGoodHeader + c.Keys);
         LanguageState state;
         std::string language = kEnglishInternal;
-        ListLanguages(dir.Path(), FixedInstallerLanguage(""), state, language);
+        ListLanguages(dir.Folder(), FixedInstallerLanguage(""), state, language);
         const std::string name = std::string(c.FileName).substr(0, std::strlen(c.FileName) - 4);
         EXPECT_EQ(state.LanguageNames, (std::vector<std::string>{kEnglishInternal, name}));
         EXPECT_EQ(state.LanguageTitles, (std::vector<std::string>{kEnglishInternal, c.Title}))
@@ -285,7 +284,7 @@ TEST_F(LanguagesTest, UnknownKeysAreIgnoredAndOlderFilesStayValid) {
     AddLanguage("Older.lng", kGoodHeader + "001=Fichier\r\n");
     for (const auto& [name, file] : {std::pair{"Newer", "Datei"}, std::pair{"Older", "Fichier"}}) {
         language_ = name;
-        EXPECT_TRUE(LoadLanguage(dir_.Path(), language_, texts_, state_, host_)) << name;
+        EXPECT_TRUE(LoadLanguage(dir_.Folder(), language_, texts_, state_, host_)) << name;
         EXPECT_EQ(texts_.Text(TextKey::File), file);
         EXPECT_EQ(state_.TipsFile, "") << name;
     }
@@ -311,7 +310,7 @@ TEST_F(LanguagesTest, TheTipsFileALanguageNamesIsFoundBesideIt) {
         {"..", "", ""},
     };
     for (const Case& c : cases) {
-        TempFolder dir;
+        TempDir dir;
         const std::string user = dir / "user/Languages/";
         const std::string shipped = dir / "shipped/Languages/";
         WriteBytes(user + "Deutsch.lng", kGoodHeader + "tips=" + c.Tips + "\r\n");

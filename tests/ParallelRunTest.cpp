@@ -6,7 +6,6 @@
 
 #include "batch/BatchRun.h"
 #include "batch/ParallelRun.h"
-#include "core/FileIo.h"
 #include "core/PathParts.h"
 #include "core/StreamConversion.h"
 #include "core/Utf8Path.h"

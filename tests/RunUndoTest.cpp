@@ -4,7 +4,8 @@
 #include <filesystem>
 
 #include "batch/RunUndo.h"
-#include "core/FileIo.h"
+#include "core/FileReads.h"
+#include "core/FileWrites.h"
 #include "core/Utf8Path.h"
 #include "support/PosixOnly.h"
 #include "support/TempDir.h"

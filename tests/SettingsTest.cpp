@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "config/Settings.h"
-#include "core/FileIo.h"
 #include "core/Utf8Path.h"
-#include "tests/TestFiles.h"
+#include "support/TempDir.h"
 
 using namespace velorith;
-using velorith::test::ReadBytes;
-using velorith::test::TempFolder;
-using velorith::test::WriteBytes;
+using velorith::testing::ReadBytes;
+using velorith::testing::TempDir;
+using velorith::testing::WriteBytes;
 
 namespace {
 
@@ -52,8 +51,8 @@ TEST(SettingsFileTest, DefaultsAreWrittenInTheFixedLayout) {
         "FontItalic=0\r\n"
         "FontCharset=1\r\n"
         "ScriptName=\r\n";
-    TempFolder dir;
-    const std::string path = SettingsFilePath(dir.Path());
+    TempDir dir;
+    const std::string path = SettingsFilePath(dir.Folder());
     EXPECT_EQ(path, dir / "tessvane.ini");
     ASSERT_TRUE(SaveSettings(Defaults(), 0, "", path));
     EXPECT_EQ(ReadBytes(path), expected);
@@ -111,7 +110,7 @@ TEST(SettingsFileTest, WhatIsWrittenReadsBackTheSame) {
     settings.FontItalic = 1;
     settings.FontCharset = 238;
     settings.EmailHistory = {"x@example.org", "y@example.org", "z@example.org"};
-    TempFolder dir;
+    TempDir dir;
     ASSERT_TRUE(SaveSettings(settings, 2, "PHP", dir / "tessvane.ini"));
     ProgramSettings back = Defaults();
     ASSERT_TRUE(LoadSettings(back, dir / "tessvane.ini"));
@@ -125,7 +124,7 @@ TEST(SettingsFileTest, TheWindowPlaceReadsBackTheSame) {
          {WindowPlace{-1280, 40, 900, 600, false}, WindowPlace{10, 20, 632, 480, true}}) {
         ProgramSettings settings = Defaults();
         settings.Window = place;
-        TempFolder dir;
+        TempDir dir;
         ASSERT_TRUE(SaveSettings(settings, 0, "", dir / "tessvane.ini"));
         ProgramSettings back = Defaults();
         ASSERT_TRUE(LoadSettings(back, dir / "tessvane.ini"));
@@ -189,7 +188,7 @@ TEST(SettingsFileTest, ALineBreakInAValueNeverMakesAKey) {
             ProgramSettings settings = Defaults();
             settings.EmailHistory = {"a@example.org", "c@example.org"};
             c.Set(settings, "odd" + breakText + "ScriptName=Evil");
-            TempFolder dir;
+            TempDir dir;
             ASSERT_TRUE(SaveSettings(settings, 0, "Perl", dir / "tessvane.ini"));
             EXPECT_EQ(ReadBytes(dir / "tessvane.ini").find("Evil"), std::string::npos);
             ProgramSettings back = Defaults();
@@ -209,7 +208,7 @@ TEST(SettingsFileTest, ALineBreakInAValueNeverMakesAKey) {
 }
 
 TEST(SettingsFileTest, AScriptNameWithALineBreakIsNotRemembered) {
-    TempFolder dir;
+    TempDir dir;
     ASSERT_TRUE(SaveSettings(Defaults(), 0, "odd\nLanguage=Evil", dir / "tessvane.ini"));
     ProgramSettings back = Defaults();
     ASSERT_TRUE(LoadSettings(back, dir / "tessvane.ini"));
@@ -218,7 +217,7 @@ TEST(SettingsFileTest, AScriptNameWithALineBreakIsNotRemembered) {
 }
 
 TEST(SettingsFileTest, MissingFileChangesNothing) {
-    TempFolder dir;
+    TempDir dir;
     ProgramSettings settings = Defaults();
     EXPECT_FALSE(LoadSettings(settings, dir / "tessvane.ini"));
     std::filesystem::create_directories(PathFromUtf8(dir / "folder.ini"));

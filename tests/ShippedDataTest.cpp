@@ -9,7 +9,7 @@
 #include "config/KeyLines.h"
 #include "config/Languages.h"
 #include "config/Tips.h"
-#include "core/FileIo.h"
+#include "core/FileReads.h"
 #include "core/TemplateFile.h"
 #include "core/TemplateList.h"
 

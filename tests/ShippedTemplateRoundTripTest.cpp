@@ -7,14 +7,15 @@
 #include <string>
 
 #include "core/ConversionEngine.h"
-#include "core/FileIo.h"
+#include "core/FileReads.h"
+#include "core/FileWrites.h"
 #include "core/TemplateFile.h"
-#include "tests/TestFiles.h"
+#include "support/TempDir.h"
 
 using namespace velorith;
-using velorith::test::ReadBytes;
-using velorith::test::TempFolder;
-using velorith::test::WriteBytes;
+using velorith::testing::ReadBytes;
+using velorith::testing::TempDir;
+using velorith::testing::WriteBytes;
 
 namespace {
 
@@ -140,7 +141,7 @@ void WriteScript(const ScriptTemplate& script, LineList lines, ConversionMode mo
 }
 
 // Runs command (with "{}" standing for the script) and yields what it printed.
-std::string RunScript(const TempFolder& dir, const std::string& command) {
+std::string RunScript(const TempDir& dir, const std::string& command) {
     const std::string out = dir / "stdout";
     const std::string err = dir / "stderr";
     const int status = std::system((command + " >" + out + " 2>" + err).c_str());
@@ -151,7 +152,7 @@ std::string RunScript(const TempFolder& dir, const std::string& command) {
 // Runs a script of document.write calls in node, with document.write printing its text. The
 // script and the output are decoded and encoded as encoding: utf8 for UTF-8 pages, latin1 for
 // pages in an 8-bit code page, where every byte is one character.
-std::string RunJavaScript(const TempFolder& dir, const std::string& script,
+std::string RunJavaScript(const TempDir& dir, const std::string& script,
                           const std::string& encoding) {
     const std::string runner = dir / "runner.js";
     WriteBytes(runner,
@@ -181,7 +182,7 @@ TEST_P(ShippedTemplateRoundTrip, InterpreterPrintsEveryByteBack) {
     ASSERT_TRUE(HaveCommand(param.Interpreter))
         << param.Interpreter << " is missing; scripts/setup installs it";
     const ScriptTemplate script = LoadShipped(param.Template);
-    TempFolder dir;
+    TempDir dir;
     const std::string path = dir / ("script." + script.FileExt);
     const LineList corpus = ByteCorpus();
     WriteScript(script, corpus, ConversionMode::File, path);
@@ -233,8 +234,8 @@ std::string RunTemplateCommand(const TemplateCommandCase& param, const LineList&
     const std::string command = TemplateKey(param.Template, "TestCommand");
     EXPECT_FALSE(command.empty());
     const ScriptTemplate script = LoadShipped(param.Template);
-    TempFolder dir;
-    const std::string folder = dir.Path().substr(0, dir.Path().size() - 1);
+    TempDir dir;
+    const std::string folder = dir.Path();
     const std::string path = dir / ("script." + script.FileExt);
     WriteScript(script, lines, ConversionMode::File, path);
     // The command's quoting is a subset of the shell's, so the shell runs it as written.
@@ -281,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShippedJavaScriptTemplate, NodePrintsUtf8PageBack) {
     ASSERT_TRUE(HaveCommand("node")) << "node is missing; scripts/setup installs it";
     const ScriptTemplate script = LoadShipped("JavaScript");
-    TempFolder dir;
+    TempDir dir;
     const LineList corpus = TextCorpus();
     WriteScript(script, corpus, ConversionMode::File, dir / "page.js");
     const std::string printed = RunJavaScript(dir, dir / "page.js", "utf8");
@@ -291,7 +292,7 @@ TEST(ShippedJavaScriptTemplate, NodePrintsUtf8PageBack) {
 TEST(ShippedJavaScriptTemplate, NodePrintsEightBitPageBack) {
     ASSERT_TRUE(HaveCommand("node")) << "node is missing; scripts/setup installs it";
     const ScriptTemplate script = LoadShipped("JavaScript");
-    TempFolder dir;
+    TempDir dir;
     const LineList corpus = ByteCorpus();
     WriteScript(script, corpus, ConversionMode::File, dir / "page.js");
     const std::string printed = RunJavaScript(dir, dir / "page.js", "latin1");
@@ -303,7 +304,7 @@ TEST(ShippedJavaScriptTemplate, NodePrintsEightBitPageBack) {
 TEST(ShippedJavaScriptTemplate, InlineBlockCannotCloseItsScriptElement) {
     ASSERT_TRUE(HaveCommand("node")) << "node is missing; scripts/setup installs it";
     const ScriptTemplate script = LoadShipped("JavaScript");
-    TempFolder dir;
+    TempDir dir;
     const LineList corpus = TextCorpus();
     LineList converted;
     WriteScript(script, corpus, ConversionMode::Block, dir / "block.html", &converted);

@@ -11,8 +11,7 @@
 #include <set>
 #include <thread>
 
-#include "TestFiles.h"
-#include "core/FileIo.h"
+#include "core/FileByteSource.h"
 #include "core/StreamConversion.h"
 #include "support/PosixOnly.h"
 #include "support/RecordingHost.h"
@@ -23,9 +22,9 @@
 #endif
 
 using namespace velorith;
-using velorith::test::WriteBytes;
 using velorith::testing::RecordingHost;
 using velorith::testing::TempDir;
+using velorith::testing::WriteBytes;
 
 namespace {
 
@@ -173,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Corpora, StreamDifferentialTest,
 // A draining output that keeps what it hands on, with a small buffer of its own.
 class DrainedBytes : public ByteOutput {
   public:
-    DrainedBytes() : ByteOutput(true, 4096) {}
+    DrainedBytes() : ByteOutput(OutputBuffer::Drained, 4096) {}
     std::string All() {
         Flush();
         return all_;
@@ -225,7 +224,7 @@ TEST(StreamConversionTest, LongInputsGiveWhatTheLineEngineGives) {
 // A draining output that notes which threads handed it bytes.
 class ThreadNotingBytes : public ByteOutput {
   public:
-    ThreadNotingBytes() : ByteOutput(true, 4096) {}
+    ThreadNotingBytes() : ByteOutput(OutputBuffer::Drained, 4096) {}
     std::set<std::thread::id> Threads;
     std::string All;
 

@@ -12,11 +12,11 @@
 #include "core/TemplateCheck.h"
 #include "core/TemplateFile.h"
 #include "core/Utf8Path.h"
-#include "tests/TestFiles.h"
+#include "support/TempDir.h"
 
 using namespace velorith;
-using velorith::test::ReadBytes;
-using velorith::test::TempFolder;
+using velorith::testing::ReadBytes;
+using velorith::testing::TempDir;
 
 namespace {
 
@@ -168,7 +168,7 @@ TEST(TemplateCheckTextTest, NamesTheSpecialTextsNoPairTouches) {
 }
 
 TEST(TemplateCheckFileTest, ReadsAndWritesTheTestKeysAndStillIgnoresUnknownOnes) {
-    TempFolder dir;
+    TempDir dir;
     LineList lines{kTemplateHeader,
                    "FileExt=go",
                    "StringBefore=\tfmt.Println(\"",
@@ -382,7 +382,7 @@ TEST(TemplateCheckTest, LeavesOutTheGroupsATemplateNames) {
 }
 
 TEST(TemplateCheckTest, RunsInAFreshFolderThatIsRemovedAfterwards) {
-    TempFolder dir;
+    TempDir dir;
     const std::string note = dir / "folder";
     for (const char* ending : {"sh \"$0\"", "exit 1", "sleep 30"}) {
         SCOPED_TRACE(ending);
@@ -400,11 +400,11 @@ TEST(TemplateCheckTest, RunsInAFreshFolderThatIsRemovedAfterwards) {
 }
 
 TEST(TemplateCheckTest, ARelativeTemporaryFolderIsNamedInFull) {
-    TempFolder dir;
+    TempDir dir;
     const std::filesystem::path before = std::filesystem::current_path();
     const char* tmp = std::getenv("TMPDIR");
     const std::string oldTmp = tmp ? tmp : "";
-    std::filesystem::current_path(PathFromUtf8(dir.Path()));
+    std::filesystem::current_path(PathFromUtf8(dir.Folder()));
     ::setenv("TMPDIR", "relative", 1);
     std::filesystem::create_directory("relative");
     const TemplateCheckResult result = CheckTemplate(ShellTemplate("sh {}"));

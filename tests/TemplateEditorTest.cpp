@@ -11,11 +11,11 @@
 #include "core/Lines.h"
 #include "core/TemplateFile.h"
 #include "core/TemplateList.h"
-#include "tests/TestFiles.h"
+#include "support/TempDir.h"
 
 using namespace velorith;
-using velorith::test::TempFolder;
-using velorith::test::WriteBytes;
+using velorith::testing::TempDir;
+using velorith::testing::WriteBytes;
 
 namespace {
 
@@ -112,7 +112,7 @@ struct EditorFixture {
     }
     std::string Folder() const { return Root / "Templates/"; }
 
-    TempFolder Root;
+    TempDir Root;
     UiStrings Texts;
     TemplateListState Templates;
     FakeEditorView View;

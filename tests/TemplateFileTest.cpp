@@ -5,16 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "core/FileIo.h"
 #include "core/TemplateFile.h"
 #include "core/TemplateList.h"
 #include "core/Utf8Path.h"
-#include "tests/TestFiles.h"
+#include "support/TempDir.h"
 
 using namespace velorith;
-using velorith::test::ReadBytes;
-using velorith::test::TempFolder;
-using velorith::test::WriteBytes;
+using velorith::testing::ReadBytes;
+using velorith::testing::TempDir;
+using velorith::testing::WriteBytes;
 
 namespace {
 
@@ -192,7 +191,7 @@ TEST(TemplateFileTest, FileExtThatLeavesTheInputsFolderMakesNoTemplate) {
         {"\x1b[2J", false},
         {"js\x7f", false},
     };
-    TempFolder dir;
+    TempDir dir;
     UiStrings texts;
     for (const auto& c : cases) {
         const std::string shown = "\"" + c.Ext + "\"";
@@ -216,7 +215,7 @@ TEST(TemplateFileTest, FileExtThatLeavesTheInputsFolderMakesNoTemplate) {
 }
 
 TEST(TemplateFileTest, NineteenLinesAreListedButNotLoaded) {
-    TempFolder dir;
+    TempDir dir;
     WriteBytes(dir / "t19.ini", LinesToText(TemplateLines({"FileExt=x"}, 19)));
     WriteBytes(dir / "t20.ini", LinesToText(TemplateLines({"FileExt=x"}, 20)));
     EXPECT_FALSE(IsInvalidTemplateFile(dir / "t19.ini"));
@@ -228,7 +227,7 @@ TEST(TemplateFileTest, NineteenLinesAreListedButNotLoaded) {
 }
 
 TEST(TemplateFileTest, AByteOrderMarkBeforeTheHeaderIsSkipped) {
-    TempFolder dir;
+    TempDir dir;
     WriteBytes(dir / "bom.ini", "\xEF\xBB\xBF" + LinesToText(TemplateLines({"FileExt=php"})));
     EXPECT_FALSE(IsInvalidTemplateFile(dir / "bom.ini"));
     ScriptTemplate script;
@@ -245,7 +244,7 @@ TEST(TemplateFileTest, AnyLineBreakStyleEndsLines) {
         lf.append(line).append("\n");
         cr.append(line).append("\r");
     }
-    TempFolder dir;
+    TempDir dir;
     WriteBytes(dir / "lf.ini", lf);
     WriteBytes(dir / "cr.ini", cr);
     for (const char* name : {"lf.ini", "cr.ini"}) {
@@ -257,7 +256,7 @@ TEST(TemplateFileTest, AnyLineBreakStyleEndsLines) {
 }
 
 TEST(TemplateFileTest, InvalidWhenUnreadableOrNotAFile) {
-    TempFolder dir;
+    TempDir dir;
     std::filesystem::create_directories(PathFromUtf8(dir / "folder.ini"));
 #ifndef _WIN32  // no FIFOs on Windows
     ASSERT_EQ(::mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
@@ -281,7 +280,7 @@ TEST(SaveTemplateFileTest, WritesTheFixedLayout) {
         "BeforeComment=\r\n\r\nAddTop0=\r\n\r\nAddBottom0=\r\n\r\nAddToFile=0\r\n"
         "AddToBlock=0\r\n\r\nFind1=\r\nFind2=\r\nFind3=\r\nFind4=\r\nFind5=\r\n\r\n"
         "Repl1=\r\nRepl2=\r\nRepl3=\r\nRepl4=\r\nRepl5=\r\n";
-    TempFolder dir;
+    TempDir dir;
     ASSERT_TRUE(SaveTemplateFile(dir / "empty.ini", ScriptTemplate{}));
     EXPECT_EQ(ReadBytes(dir / "empty.ini"), expected);
     EXPECT_EQ(TemplateFileLines(ScriptTemplate{}).size(), 26u);
@@ -343,7 +342,7 @@ TEST(SaveTemplateFileTest, WhatIsWrittenReadsBackTheSame) {
     fields.AddToFile = true;
     fields.Find = {"\\", "'", "", "=", "\xe4"};
     fields.Repl = {"\\\\", "\\'", "unused", "", "&auml;"};
-    TempFolder dir;
+    TempDir dir;
     ASSERT_TRUE(SaveTemplateFile(dir / "php.ini", fields));
     ScriptTemplate back;
     ASSERT_TRUE(LoadTemplateFile(dir / "php.ini", back));
@@ -373,7 +372,7 @@ TEST(SaveTemplateFileTest, LeavesOutWhatWouldBreakTheFile) {
 }
 
 TEST(ReadTemplateIntoEditorTest, ReportsOnlyABadFormat) {
-    TempFolder dir;
+    TempDir dir;
     WriteBytes(dir / "good.ini", LinesToText(TemplateLines({"FileExt=pl", "AddTop0=a&&&&%%%%b"})));
     WriteBytes(dir / "empty.ini", "");
     WriteBytes(dir / "header.ini", LinesToText(TemplateLines({}, 20, "[Template]")));
@@ -411,7 +410,7 @@ TEST(ReadTemplateIntoEditorTest, ReportsOnlyABadFormat) {
 }
 
 TEST(ListTemplateFilesTest, ListsValidIniFilesSortedByCharacterCode) {
-    TempFolder dir;
+    TempDir dir;
     const std::string valid = LinesToText(TemplateLines({"FileExt=x"}));
 #ifdef _WIN32
     // Names there are UTF-16, so 8-bit names are UTF-8 ("\xc3\xa4" is a-umlaut), and letter case
@@ -441,7 +440,7 @@ TEST(ListTemplateFilesTest, ListsValidIniFilesSortedByCharacterCode) {
 #endif
 
     std::vector<std::string> files;
-    const std::vector<std::string> names = ListTemplateFiles(dir.Path(), &files);
+    const std::vector<std::string> names = ListTemplateFiles(dir.Folder(), &files);
     EXPECT_EQ(names, expected);
     ASSERT_EQ(files.size(), names.size());
     EXPECT_EQ(files[betaRow], "beta.INI");

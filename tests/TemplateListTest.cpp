@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "core/FileIo.h"
 #include "core/TemplateFile.h"
 #include "core/TemplateList.h"
 #include "core/Utf8Path.h"
-#include "tests/TestFiles.h"
+#include "support/TempDir.h"
 
 using namespace velorith;
-using velorith::test::TempFolder;
-using velorith::test::WriteBytes;
+using velorith::testing::TempDir;
+using velorith::testing::WriteBytes;
 
 TEST(TemplateNameTest, NamesThatWouldLeaveTheFolderOrNameNothingAreUnusable) {
     struct Case {
@@ -29,8 +28,8 @@ TEST(TemplateNameTest, NamesThatWouldLeaveTheFolderOrNameNothingAreUnusable) {
 }
 
 TEST(RestoreShippedTemplatesTest, CopiesOnlyWhatIsMissingAndNeverReplacesAnything) {
-    TempFolder shipped;
-    TempFolder user;
+    TempDir shipped;
+    TempDir user;
     const std::string valid = [] {
         std::string text = std::string(kTemplateHeader) + "\r\n";
         for (int i = 1; i < 20; ++i)
@@ -53,25 +52,25 @@ TEST(RestoreShippedTemplatesTest, CopiesOnlyWhatIsMissingAndNeverReplacesAnythin
 #endif
 
     const RestoredTemplates result =
-        RestoreShippedTemplates(shipped.Path(), user / "Templates/", {"Listed"});
+        RestoreShippedTemplates(shipped.Folder(), user / "Templates/", {"Listed"});
     EXPECT_EQ(result.Restored, restored);
     EXPECT_TRUE(result.Failed.empty());
-    EXPECT_EQ(velorith::test::ReadBytes(user / "Templates/New.ini"), valid);
-    EXPECT_EQ(velorith::test::ReadBytes(user / "Templates/Kept.ini"), "mine");
+    EXPECT_EQ(velorith::testing::ReadBytes(user / "Templates/New.ini"), valid);
+    EXPECT_EQ(velorith::testing::ReadBytes(user / "Templates/Kept.ini"), "mine");
     EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(user / "Templates/Listed.ini")));
     EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(user / "nowhere.ini")));
     EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(user / "Templates/Short.ini")));
 }
 
 TEST(RestoreShippedTemplatesTest, MakesAMissingTemplatesFolder) {
-    TempFolder shipped;
-    TempFolder user;
+    TempDir shipped;
+    TempDir user;
     std::string valid = std::string(kTemplateHeader) + "\r\n";
     for (int i = 1; i < 20; ++i)
         valid += "FileExt=x\r\n";
     WriteBytes(shipped / "One.ini", valid);
     const RestoredTemplates result =
-        RestoreShippedTemplates(shipped.Path(), user / "gone/Templates/", {});
+        RestoreShippedTemplates(shipped.Folder(), user / "gone/Templates/", {});
     EXPECT_EQ(result.Restored, 1);
-    EXPECT_EQ(velorith::test::ReadBytes(user / "gone/Templates/One.ini"), valid);
+    EXPECT_EQ(velorith::testing::ReadBytes(user / "gone/Templates/One.ini"), valid);
 }

@@ -5,15 +5,14 @@
 #include <vector>
 
 #include "app/TemplateSelector.h"
-#include "core/FileIo.h"
 #include "core/TemplateFile.h"
 #include "core/TemplateList.h"
 #include "core/Utf8Path.h"
-#include "tests/TestFiles.h"
+#include "support/TempDir.h"
 
 using namespace velorith;
-using velorith::test::TempFolder;
-using velorith::test::WriteBytes;
+using velorith::testing::TempDir;
+using velorith::testing::WriteBytes;
 
 namespace {
 
@@ -47,12 +46,12 @@ class TemplateSelectorTest : public ::testing::Test {
         std::filesystem::remove(PathFromUtf8(dir_ / ("Templates/" + fileName)));
     }
 
-    TempFolder dir_;
+    TempDir dir_;
     TemplateListState state_;
     ScriptTemplate script_;
     UiStrings texts_;
     FakeSelectorView view_;
-    TemplateSelector selector_{dir_.Path() + kTemplatesFolder, state_, script_, texts_, view_};
+    TemplateSelector selector_{dir_.Folder() + kTemplatesFolder, state_, script_, texts_, view_};
 };
 
 TEST_F(TemplateSelectorTest, StartUpTakesTheSavedNameOrTheFirst) {

@@ -6,12 +6,11 @@
 
 #include "config/Languages.h"
 #include "config/Tips.h"
-#include "core/FileIo.h"
-#include "tests/TestFiles.h"
+#include "support/TempDir.h"
 
 using namespace velorith;
-using velorith::test::TempFolder;
-using velorith::test::WriteBytes;
+using velorith::testing::TempDir;
+using velorith::testing::WriteBytes;
 
 namespace {
 
@@ -45,7 +44,7 @@ class TipsTest : public ::testing::Test {
         return panel_.Shown.empty() ? std::string() : panel_.Shown.back();
     }
 
-    TempFolder dir_;
+    TempDir dir_;
     FakeTipPanel panel_;
 };
 
@@ -174,7 +173,7 @@ TEST_F(TipsTest, TheLanguagesOwnTipsComeFirstAndEnglishOtherwise) {
         {"English", nullptr, true, "Tip one\r\n"},
     };
     for (const Case& c : cases) {
-        TempFolder dir;
+        TempDir dir;
         const std::string folder = dir / "Languages/";
         WriteBytes(dir / "tips.tps", TenTips());
         if (c.OwnFileThere)

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "batch/FileConversion.h"
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
+#include "core/FileReads.h"
+#include "core/FileWrites.h"
 #include "core/ProgramFolder.h"
 #include "core/Utf8Path.h"
 #include "support/CommandRun.h"
@@ -150,16 +152,16 @@ TEST(WindowsReplaceTest, ADeviceNameIsNeitherReadNorReplaced) {
 TEST(WindowsReplaceTest, TwoWritersOfOneTargetUseTheirOwnTemporaryFiles) {
     TempDir dir;
     const std::string path = dir / "out.js";
-    LinesFileWriter first;
-    LinesFileWriter second;
+    FileByteOutput first;
+    FileByteOutput second;
     ASSERT_TRUE(first.Open(path));
     ASSERT_TRUE(second.Open(path));
     const std::vector<std::string> open = FolderNames(dir.Path());
     ASSERT_EQ(open.size(), 2u);
     EXPECT_TRUE(open[0].starts_with(".out.js.tmp-")) << open[0];
     EXPECT_TRUE(open[1].starts_with(".out.js.tmp-")) << open[1];
-    first.AppendLine("first");
-    second.AppendLine("second");
+    first.Append("first\r\n");
+    second.Append("second\r\n");
     ASSERT_TRUE(first.Commit());
     ASSERT_TRUE(second.Commit());
     EXPECT_EQ(dir.Read("out.js"), "second\r\n");
@@ -170,28 +172,20 @@ TEST(WindowsReplaceTest, TwoWritersOfOneTargetUseTheirOwnTemporaryFiles) {
 TEST(WindowsReplaceTest, ADroppedWriterLeavesNothingBehind) {
     const std::string piece(100000, 'x');
     for (const bool existed : {false, true}) {
-        for (const bool bytes : {false, true}) {
-            SCOPED_TRACE(std::string(bytes ? "FileByteOutput" : "LinesFileWriter") +
-                         (existed ? ", over an old file" : ", new file"));
-            TempDir dir;
-            if (existed)
-                dir.Write("out.js", "old");
-            const std::vector<std::string> before = FolderNames(dir.Path());
-            if (bytes) {
-                FileByteOutput output;
-                ASSERT_TRUE(output.Open(dir / "out.js"));
-                for (int i = 0; i < 30; ++i)  // several drains
-                    output.Append(piece);
-            } else {
-                LinesFileWriter writer;
-                ASSERT_TRUE(writer.Open(dir / "out.js"));
-                for (int i = 0; i < 30; ++i)
-                    writer.AppendLine(piece);
-            }
-            EXPECT_EQ(FolderNames(dir.Path()), before);
-            if (existed) {
-                EXPECT_EQ(dir.Read("out.js"), "old");
-            }
+        SCOPED_TRACE(existed ? "over an old file" : "new file");
+        TempDir dir;
+        if (existed)
+            dir.Write("out.js", "old");
+        const std::vector<std::string> before = FolderNames(dir.Path());
+        {
+            FileByteOutput output;
+            ASSERT_TRUE(output.Open(dir / "out.js"));
+            for (int i = 0; i < 30; ++i)  // several drains
+                output.Append(piece);
+        }
+        EXPECT_EQ(FolderNames(dir.Path()), before);
+        if (existed) {
+            EXPECT_EQ(dir.Read("out.js"), "old");
         }
     }
 }

@@ -13,7 +13,7 @@
 #include "batch/BatchRun.h"
 #include "batch/FolderScan.h"
 #include "config/Settings.h"
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
 #include "core/PathParts.h"
 #include "core/ScriptTemplate.h"
 #include "core/UiStrings.h"

@@ -24,7 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
 #include "core/PathParts.h"
 #include "ui/DialogMnemonics.h"
 #include "ui/EmailPage.h"

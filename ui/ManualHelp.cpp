@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/FileIo.h"
+#include "core/FileQueries.h"
 #include "core/UiStrings.h"
 #include "ui/Platform.h"
 #include "ui/QtText.h"

@@ -13,7 +13,8 @@
 #include <QPalette>
 #include <cstdio>
 
-#include "core/FileIo.h"
+#include "batch/OutputConflicts.h"
+#include "core/FileWrites.h"
 #include "core/ProgramFolder.h"
 #include "ui/AboutDialog.h"
 #include "ui/CodeEditor.h"

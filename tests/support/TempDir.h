@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "core/FileIo.h"
+#include "core/FileReads.h"
+#include "core/FileWrites.h"
 #include "core/Utf8Path.h"
 
 namespace velorith::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
+// Path() is its path as such, Folder() the same with a final "/", the way the program keeps
+// folders (settings, templates, languages).
 class TempDir {
   public:
     TempDir() {
@@ -38,6 +44,7 @@ class TempDir {
                 path_ = Utf8FromWide(candidate.generic_wstring());
         }
 #endif
+        folder_ = path_ + "/";
     }
     ~TempDir() {
         std::error_code ec;
@@ -55,6 +62,9 @@ class TempDir {
     const std::string& Path() const {
         return path_;
     }
+    const std::string& Folder() const {
+        return folder_;
+    }
 
     // Writes data to name inside the folder and returns its path.
     std::string Write(const std::string& name, const std::string& data) const {
@@ -71,7 +81,22 @@ class TempDir {
 
   private:
     std::string path_;
+    std::string folder_;
 };
+
+// Writes bytes to path exactly, creating the folders on the way.
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::error_code ec;
+    const std::filesystem::path file = PathFromUtf8(path);
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // Every name in folder (hidden ones too), as UTF-8, sorted.
 inline std::vector<std::string> FolderNames(const std::string& folder) {

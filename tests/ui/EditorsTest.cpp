@@ -576,12 +576,12 @@ void EditorsTest::everyDialogControlHasAName() {
     RenameTargetDialog rename(MakeRenameQuestion("/site/page.js", texts));
     ExpectEveryControlNamed(rename, "rename");
 
-    TempFolder folder;
+    TempDir folder;
     TemplateListState templates;
     FakePlatform desktop;
     ScriptedFileDialogs dialogs;
     ScriptedPrompts prompts;
-    TemplateEditorDialog editor(folder.Path() + "/Templates/", templates, texts,
+    TemplateEditorDialog editor(folder.Folder() + "/Templates/", templates, texts,
                                 {prompts, dialogs, desktop});
     ExpectEveryControlNamed(editor, "template editor");
     ExpectLabelled(Find<QWidget>(editor, "templateList"),

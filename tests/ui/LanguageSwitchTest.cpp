@@ -23,7 +23,7 @@
 
 #include "UiTestSupport.h"
 #include "config/KeyLines.h"
-#include "core/FileIo.h"
+#include "core/FileReads.h"
 #include "ui/AboutDialog.h"
 #include "ui/CodeEditor.h"
 #include "ui/OptionsDialog.h"

@@ -270,7 +270,7 @@ void StartUpTest::secondWindowHandsOverAndSavesNothing() {
 }
 
 void StartUpTest::guardIsHeldAndAStaleLockDoesNotBlock() {
-    TempFolder folder;
+    TempDir folder;
     const std::string lock = folder / "Velorith.lock";
     QtPlatform first(lock);
     QVERIFY(first.AcquireSingleInstanceGuard());
@@ -336,7 +336,7 @@ void StartUpTest::handOverMessageIsCheckedBeforeItIsTrusted() {
 }
 
 void StartUpTest::secondStartHandsItsFilesToTheRunningWindow() {
-    TempFolder runtime;
+    TempDir runtime;
     QtPlatform first(runtime / "Velorith.lock");
     WindowFixture fixture({.Settings = "[Velorith]\r\nMode=3\r\n"});
     fixture.Desktop.Instance = &first;
@@ -406,7 +406,7 @@ void StartUpTest::handOverWaitsUntilTheWindowIsIdle() {
 }
 
 void StartUpTest::hostilePeerIsCutOff() {
-    TempFolder runtime;
+    TempDir runtime;
     QtPlatform first(runtime / "Velorith.lock");
     QVERIFY(first.AcquireSingleInstanceGuard());
     std::vector<std::vector<std::string>> received;
@@ -468,7 +468,7 @@ void StartUpTest::helpAndVersionNeedNoDisplay() {
 void StartUpTest::secondProgramStartEndsAndAStaleLockDoesNotBlock() {
     // The real program, copied with its data into a folder of its own, so that its settings
     // file and lock stay there.
-    TempFolder folder;
+    TempDir folder;
     namespace fs = std::filesystem;
     fs::copy_file(VELORITH_GUI_PATH, folder / "velorith");
     CopyShippedData("Templates", folder / "Templates");
@@ -514,7 +514,7 @@ void StartUpTest::secondProgramStartEndsAndAStaleLockDoesNotBlock() {
     QVERIFY(first.waitForFinished(30000));
     const std::string saved = ReadBytes(settings);
     QVERIFY(Contains(saved, "Mode=0\r\n"));
-    QVERIFY(Contains(saved, "InDirectory=" + folder.Path() + "site/\r\n"));
+    QVERIFY(Contains(saved, "InDirectory=" + folder.Folder() + "site/\r\n"));
 
     // A guard held by a process that does not answer: the start says why and fails.
     {
@@ -555,7 +555,7 @@ void StartUpTest::secondProgramStartEndsAndAStaleLockDoesNotBlock() {
 }
 
 void StartUpTest::platformLayerTrashAndDocuments() {
-    TempFolder folder;
+    TempDir folder;
     // The trash of this test lives in its own data folder, not in the user's.
     std::filesystem::create_directories(folder / "data");
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder / "data"));

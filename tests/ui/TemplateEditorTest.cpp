@@ -95,7 +95,7 @@ class EditorFixture {
     std::unique_ptr<TemplateEditorDialog> Editor;
 
   private:
-    TempFolder root_;
+    TempDir root_;
 };
 
 // The shipped shell template's fields, run by the given command.
@@ -687,7 +687,7 @@ void TemplateEditorTest::saveAsksBeforeFrameTextsThatReadBackAsLineBreaks() {
 
 void TemplateEditorTest::restoreCopiesOnlyTheMissingShippedTemplates() {
     EditorFixture f({"Alpha", "beta"});
-    TempFolder shipped;
+    TempDir shipped;
     WriteBytes(shipped / "Templates/Alpha.ini", TemplateText("shipped"));
     WriteBytes(shipped / "Templates/Beta.ini", TemplateText("Beta"));
     WriteBytes(shipped / "Templates/Gamma.ini", TemplateText("Gamma"));
@@ -727,8 +727,8 @@ void TemplateEditorTest::restoreCopiesOnlyTheMissingShippedTemplates() {
 
 void TemplateEditorTest::restoreButtonIsInTheRingBeforeExit() {
     EditorFixture f({"Alpha"});
-    TempFolder shipped;
-    f.Editor->SetShippedTemplatesFolder(shipped.Path());
+    TempDir shipped;
+    f.Editor->SetShippedTemplatesFolder(shipped.Folder());
     f.Editor->show();
     QVERIFY(QTest::qWaitForWindowActive(f.Editor.get()));
     QPushButton* restore = f.Button("restoreTemplatesButton");
@@ -816,8 +816,8 @@ void TemplateEditorTest::testCommandFieldIsAnEdit() {
 
 void TemplateEditorTest::testButtonHasItsOwnMnemonic() {
     EditorFixture f({"Alpha"});
-    TempFolder shipped;
-    f.Editor->SetShippedTemplatesFolder(shipped.Path());
+    TempDir shipped;
+    f.Editor->SetShippedTemplatesFolder(shipped.Folder());
     AssignDialogMnemonics(f.Editor.get());
     QPushButton* test = f.Button("testButton");
     QCOMPARE(test->accessibleName(), QStringLiteral("Test"));
@@ -942,9 +942,9 @@ void TemplateEditorTest::resultDialogShowsExpectedAbovePrinted() {
 
 void TemplateEditorTest::escapeStopsARunningTestAndLeavesNoFolder() {
     EditorFixture f({"Alpha"});
-    TempFolder scratch;
+    TempDir scratch;
     const QByteArray oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QByteArray::fromStdString(scratch.Path()));
+    qputenv("TMPDIR", QByteArray::fromStdString(scratch.Folder()));
     f.Editor->show();
     QVERIFY(QTest::qWaitForWindowActive(f.Editor.get()));
     // A length no other process sleeps for, to find it afterwards.
@@ -976,7 +976,7 @@ void TemplateEditorTest::escapeStopsARunningTestAndLeavesNoFolder() {
     QCOMPARE(int(f.Results.Results.front().Outcome), int(CheckOutcome::CouldNotRun));
     QCOMPARE(int(f.Results.Results.front().Problem), int(CheckProblem::Stopped));
     QVERIFY(!ProcessRunning(sleeper));
-    QVERIFY(std::filesystem::is_empty(scratch.Path()));
+    QVERIFY(std::filesystem::is_empty(scratch.Folder()));
     QVERIFY(f.Editor->isVisible());
     QVERIFY(!f.Editor->Testing());
     QVERIFY(f.Button("testButton")->isEnabled());

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
+#include "support/TempDir.h"
 #include "ui/FileDialogs.h"
 #include "ui/FontDialogs.h"
 #include "ui/MainWindow.h"
@@ -19,6 +19,10 @@
 #include "ui/WindowPrompts.h"
 
 namespace velorith::test {
+
+using velorith::testing::ReadBytes;
+using velorith::testing::TempDir;
+using velorith::testing::WriteBytes;
 
 inline QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -147,7 +151,7 @@ class WindowFixture {
     MainWindow& Start(const QStringList& arguments = {}, bool waitUntilActive = true);
     MainWindow& Window() { return *window_; }
     std::string Path(const std::string& name) const { return folder_ / name; }
-    const std::string& Folder() const { return folder_.Path(); }
+    const std::string& Folder() const { return folder_.Folder(); }
     std::string SettingsText() const;
 
     FakePlatform Desktop;
@@ -156,7 +160,7 @@ class WindowFixture {
     ScriptedFontDialogs Fonts;
 
   private:
-    TempFolder folder_;
+    TempDir folder_;
     std::unique_ptr<MainWindow> window_;
 };
 

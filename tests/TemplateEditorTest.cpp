@@ -11,6 +11,7 @@
 #include "core/Lines.h"
 #include "core/TemplateFile.h"
 #include "core/TemplateList.h"
+#include "core/Utf8Path.h"
 #include "support/TempDir.h"
 
 using namespace velorith;
@@ -168,7 +169,7 @@ TEST(TemplateEditorSwitchTest, ARefusedPickPutsTheSelectionBack) {
         if (c.Edited)
             f.Editor.FieldsEdited();
         if (c.RemoveBeta)
-            std::filesystem::remove(f.Folder() + "Beta.ini");
+            ASSERT_TRUE(std::filesystem::remove(PathFromUtf8(f.Folder() + "Beta.ini"))) << c.Name;
         f.View.SaveAnswers = c.Answers;
         f.View.Selected = 1;
         f.Editor.SwitchTemplate(1);

@@ -49,12 +49,12 @@ void PairStages::PassThrough(const char* p, const char* stopAt, const char* end)
     held_.assign(done, end);
 }
 
-const char* PairStages::StopAt(const char* p, const char* end) const {
+inline const char* PairStages::StopAt(const char* p, const char* end) const {
     const std::size_t keep = pass_.LongestFind() > 0 ? pass_.LongestFind() - 1 : 0;
     return static_cast<std::size_t>(end - p) > keep ? end - keep : p;
 }
 
-void PairStages::FeedOnePass(std::string_view bytes) {
+inline void PairStages::FeedOnePass(std::string_view bytes) {
     if (held_.empty()) {
         PassThrough(bytes.data(), StopAt(bytes.data(), bytes.data() + bytes.size()),
                     bytes.data() + bytes.size());
@@ -80,7 +80,7 @@ void PairStages::FeedOnePass(std::string_view bytes) {
                 bytes.data() + bytes.size());
 }
 
-void PairStages::FinishOnePass() {
+inline void PairStages::FinishOnePass() {
     const std::string rest = std::move(held_);
     held_.clear();
     PassThrough(rest.data(), rest.data() + rest.size(), rest.data() + rest.size());
@@ -132,7 +132,7 @@ void PairStages::Emit(std::size_t k, std::string_view bytes) {
         Pass(k);
 }
 
-void PairStages::Pass(std::size_t k) {
+inline void PairStages::Pass(std::size_t k) {
     Stage& stage = stages_[k];
     if (stage.Made.empty())
         return;

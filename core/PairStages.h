@@ -27,6 +27,7 @@ class PairStages {
     void Finish();
 
   private:
+    // Steps called per piece are inline; they are defined and used only in PairStages.cpp.
     // A stage hands on what it made once it has this much.
     static constexpr std::size_t kPiece = std::size_t{64} << 10;
 
@@ -57,11 +58,11 @@ class PairStages {
 
     // Where the one pass may stop in [p, end) without a find that begins before it running
     // past end.
-    const char* StopAt(const char* p, const char* end) const;
+    inline const char* StopAt(const char* p, const char* end) const;
 
-    void FeedOnePass(std::string_view bytes);
+    inline void FeedOnePass(std::string_view bytes);
 
-    void FinishOnePass();
+    inline void FinishOnePass();
 
     struct Stage {
         const std::string* Find;
@@ -75,7 +76,7 @@ class PairStages {
 
     void Emit(std::size_t k, std::string_view bytes);
 
-    void Pass(std::size_t k);
+    inline void Pass(std::size_t k);
 
     ByteOutput& output_;
     std::size_t lineLimit_;

@@ -133,7 +133,7 @@ bool StatementWriter::StartLine() {
     return true;
 }
 
-const char* StatementWriter::SkipPairedLf(const char* p, const char* end) {
+inline const char* StatementWriter::SkipPairedLf(const char* p, const char* end) {
     if (p < end) {
         if (*p == '\n')
             ++p;
@@ -240,16 +240,16 @@ bool StatementWriter::FeedMapped(const Finder& find, const char* p, const char* 
     return true;
 }
 
-std::uint64_t StatementWriter::Offset(const char* p) const {
+inline std::uint64_t StatementWriter::Offset(const char* p) const {
     return pieceOffset_ + static_cast<std::uint64_t>(p - pieceStart_);
 }
 
-bool StatementWriter::StartPairLine(const char* p) {
+inline bool StatementWriter::StartPairLine(const char* p) {
     lineStart_ = Offset(p);
     return StartLine();
 }
 
-void StatementWriter::EndPairLine(std::uint64_t end) {
+inline void StatementWriter::EndPairLine(std::uint64_t end) {
     if (!growing_)
         return;
     const std::uint64_t size = end - lineStart_;
@@ -266,7 +266,7 @@ void StatementWriter::EndPairLine(std::uint64_t end) {
     lineStreamed_ = false;
 }
 
-void StatementWriter::CountMatch(int k, const char* p) {
+inline void StatementWriter::CountMatch(int k, const char* p) {
     ++matches_[k];
     if (pass_.ReplSize(k) <= pass_.FindSize(k))
         return;
@@ -276,7 +276,7 @@ void StatementWriter::CountMatch(int k, const char* p) {
         pass_.CheckHeldGrowth(static_cast<std::size_t>(size), matches_, lineLimit_);
 }
 
-bool StatementWriter::MayBeginFind(const char* q, const char* end) const {
+inline bool StatementWriter::MayBeginFind(const char* q, const char* end) const {
     const std::size_t n = static_cast<std::size_t>(end - q);
     for (unsigned bits = pass_.PairsBeginningWith(*q); bits != 0; bits &= bits - 1) {
         const int k = std::countr_zero(bits);
@@ -338,13 +338,13 @@ bool StatementWriter::FeedPairs(const Finder& find, const char* p, const char* e
     return true;
 }
 
-void StatementWriter::MarkStreamed() {
+inline void StatementWriter::MarkStreamed() {
     if (inLine_ && fed_ - lineStart_ > kHeldLineMost)
         lineStreamed_ = true;
 }
 
 template <typename Finder>
-bool StatementWriter::PairBlocks(const Finder& find, const char*& p, const char* end) {
+inline bool StatementWriter::PairBlocks(const Finder& find, const char*& p, const char* end) {
     while (end - p >= 80) {
         std::uint64_t specials = find.Mask64(p);
         char* const start = output_.Room(blockRoom_);
@@ -432,8 +432,8 @@ bool StatementWriter::PairBlocks(const Finder& find, const char*& p, const char*
 }
 
 template <typename Finder>
-bool StatementWriter::PairTail(const Finder& find, const char* p, const char* stopAt,
-                               const char* end, const char*& r) {
+inline bool StatementWriter::PairTail(const Finder& find, const char* p, const char* stopAt,
+                                      const char* end, const char*& r) {
     while (p < stopAt) {
         if (!inLine_) {
             if (skipBlank_ && lines_ > 0 && *p == '\r') {
@@ -522,13 +522,13 @@ bool StatementWriter::FeedLines(const char* p, const char* end) {
     return true;
 }
 
-void StatementWriter::EndStreamedLine() {
+inline void StatementWriter::EndStreamedLine() {
     stages_.Finish();
     output_.Append(after_);
     streaming_ = false;
 }
 
-bool StatementWriter::WriteLine(std::string_view line) {
+inline bool StatementWriter::WriteLine(std::string_view line) {
     if (skipBlank_ && lines_ > 0 && line.empty())
         return true;
     if (!StartLine())

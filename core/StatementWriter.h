@@ -37,6 +37,8 @@ class StatementWriter {
     void SkipBlankRows() { skipBlank_ = true; }
 
   private:
+    // The steps a block or line goes through are inline: the walks over the text call them at
+    // every stop, and they are defined (and used) only in StatementWriter.cpp.
     // True when the pairs, applied one after the other, come to replacing single bytes of
     // the line each on its own: every Find is one byte, and no replacement holds the Find of
     // a later pair. A later pair whose byte is a line break or an earlier pair's byte never
@@ -52,7 +54,7 @@ class StatementWriter {
 
     // After a CR at p[-1]: an LF right after it belongs to the same break, maybe in the next
     // piece.
-    const char* SkipPairedLf(const char* p, const char* end);
+    inline const char* SkipPairedLf(const char* p, const char* end);
 
     bool FeedMapped(const char* p, const char* end);
 
@@ -60,21 +62,21 @@ class StatementWriter {
     bool FeedMapped(const Finder& find, const char* p, const char* end);
 
     // Where p lies in the whole text.
-    std::uint64_t Offset(const char* p) const;
+    inline std::uint64_t Offset(const char* p) const;
 
-    bool StartPairLine(const char* p);
+    inline bool StartPairLine(const char* p);
 
     // A line of the pair map ends at offset end: checked against the limit as the line
     // engine checks it, a line held whole or one that went through the pairs as it came
     // (one that passed kHeldLineMost at the end of a piece).
-    void EndPairLine(std::uint64_t end);
+    inline void EndPairLine(std::uint64_t end);
 
     // Counts a match of pair k that ends at p; one that may take the line past the limit is
     // checked at once (as a held line: that fails a streamed one as well).
-    void CountMatch(int k, const char* p);
+    inline void CountMatch(int k, const char* p);
 
     // True when [q, end) may be the start of a find that goes on past end.
-    bool MayBeginFind(const char* q, const char* end) const;
+    inline bool MayBeginFind(const char* q, const char* end) const;
 
     bool FeedPairs(const char* p, const char* end);
 
@@ -83,25 +85,25 @@ class StatementWriter {
 
     // A line still open at the end of a piece that is longer than kHeldLineMost goes through
     // the pairs as it comes in the line engine: its limit is counted so.
-    void MarkStreamed();
+    inline void MarkStreamed();
 
     // Sixty-four bytes at a time while the text goes on past them, as FeedMapped does; a
     // find begun in a block can be told from the bytes after it (finds are 16 bytes at most).
     template <typename Finder>
-    bool PairBlocks(const Finder& find, const char*& p, const char* end);
+    inline bool PairBlocks(const Finder& find, const char*& p, const char* end);
 
     // The bytes of [p, stopAt), a byte at a time where they begin something; a match may end
     // past stopAt (within end). A find that may go on past end is held for the next piece
     // when stopAt is end. r is where it stopped.
     template <typename Finder>
-    bool PairTail(const Finder& find, const char* p, const char* stopAt, const char* end,
-                  const char*& r);
+    inline bool PairTail(const Finder& find, const char* p, const char* stopAt, const char* end,
+                         const char*& r);
 
     bool FeedLines(const char* p, const char* end);
 
-    void EndStreamedLine();
+    inline void EndStreamedLine();
 
-    bool WriteLine(std::string_view line);
+    inline bool WriteLine(std::string_view line);
 
     // A line that can become at most this much is written straight into the output.
     static constexpr std::size_t kDirectRoom = std::size_t{1} << 20;

@@ -83,6 +83,14 @@ int main(int argc, char* argv[]) {
     OverwritePrompts prompts;
     MainWindow window(programFolder, {desktop, dialogs, prompts});
     window.StartUp({QString::fromStdString(input)});
+    // The window starts on the first template by name; the command line is given JavaScript.
+    const auto& names = window.TemplateList().TemplateNames;
+    const auto javaScript = std::find(names.begin(), names.end(), "JavaScript");
+    if (javaScript == names.end()) {
+        std::fprintf(stderr, "no JavaScript template\n");
+        return 1;
+    }
+    window.Selector().SelectTemplate(static_cast<int>(javaScript - names.begin()));
     // VELORITH_BENCH_CLEANUP=1: both clean-up passes, in the window and in the CLI alike.
     const bool cleanup = qEnvironmentVariableIntValue("VELORITH_BENCH_CLEANUP") == 1;
     window.Settings().DeleteComments = cleanup;

@@ -90,14 +90,16 @@ class StatementWriter {
     // Sixty-four bytes at a time while the text goes on past them, as FeedMapped does; a
     // find begun in a block can be told from the bytes after it (finds are 16 bytes at most).
     template <typename Finder>
-    inline bool PairBlocks(const Finder& find, const char*& p, const char* end);
+    [[gnu::always_inline]] inline bool PairBlocks(const Finder& find, const char*& p,
+                                                  const char* end);
 
     // The bytes of [p, stopAt), a byte at a time where they begin something; a match may end
     // past stopAt (within end). A find that may go on past end is held for the next piece
     // when stopAt is end. r is where it stopped.
     template <typename Finder>
-    inline bool PairTail(const Finder& find, const char* p, const char* stopAt, const char* end,
-                         const char*& r);
+    [[gnu::always_inline]] inline bool PairTail(const Finder& find, const char* p,
+                                                const char* stopAt, const char* end,
+                                                const char*& r);
 
     bool FeedLines(const char* p, const char* end);
 

@@ -26,34 +26,66 @@ std::string TextEndWarning(const TextEndNotice& notice, const UiStrings& texts) 
     return warning;
 }
 
-std::string EnglishFailureReason(FailureKind kind, const std::string& cause) {
+namespace {
+
+// The wording of a failure from the texts textOf gives for each key: the window's in its
+// language, the command line's the built-in English ones.
+template <typename TextOf>
+std::string FailureReasonFrom(FailureKind kind, const std::string& cause, TextOf textOf) {
+    std::string reason;
     switch (kind) {
         case FailureKind::InputMissing:
-            return "does not exist";
+            reason = textOf(TextKey::InputMissing);
+            break;
         case FailureKind::InputIsFolder:
-            return "is a folder";
+            reason = textOf(TextKey::InputIsFolder);
+            break;
         case FailureKind::InputNotRegular:
-            return "is not a regular file";
+            reason = textOf(TextKey::InputNotRegular);
+            break;
         case FailureKind::OutputFolderMissing:
-            return "the output folder does not exist";
+            reason = textOf(TextKey::OutputFolderMissing);
+            break;
         case FailureKind::InputUnreadable:
-            return "cannot be read: " + cause;
+            reason = textOf(TextKey::InputUnreadable);
+            break;
         case FailureKind::OutputUnwritable:
-            return "cannot be written: " + cause;
+            reason = textOf(TextKey::OutputUnwritable);
+            break;
         case FailureKind::OutputAppeared:
-            return "appeared while its input was converted; not replaced";
+            reason = textOf(TextKey::OutputAppeared);
+            break;
         case FailureKind::NotRestored:
-            return "could not be put back; its old content is kept in " + cause;
+            reason = textOf(TextKey::NotRestored);
+            break;
         case FailureKind::OutputIsLink:
-            return "is a link; passed over";
+            reason = textOf(TextKey::OutputIsLink);
+            break;
         case FailureKind::NotEnoughMemory:
-            return "not enough memory";
+            reason = textOf(TextKey::NotEnoughMemory);
+            break;
         case FailureKind::OutputTooLarge:
-            return "the output would grow past " + cause;
+            // The limit is the cause, and takes the place of $.
+            return PutNameInText(textOf(TextKey::OutputGrowsTooLarge), cause,
+                                 NameWithoutPlaceholder::After);
         case FailureKind::None:
             break;
     }
-    return cause;
+    if (cause.empty())
+        return reason;
+    return reason.empty() ? cause : reason + " " + cause;
+}
+
+}  // namespace
+
+std::string FailureReasonText(FailureKind kind, const std::string& cause, const UiStrings& texts) {
+    return FailureReasonFrom(kind, cause, [&texts](TextKey key) { return texts.Text(key); });
+}
+
+std::string EnglishFailureReason(FailureKind kind, const std::string& cause) {
+    return FailureReasonFrom(kind, cause, [](TextKey key) {
+        return std::string(UiStrings::EnglishDefault(static_cast<int>(key)));
+    });
 }
 
 FailureKind OpenInput(const std::string& path, FileByteSource& source, int& openError) {

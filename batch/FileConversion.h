@@ -36,8 +36,11 @@ enum class FailureKind {
     OutputTooLarge,       // "the output would grow past 4 GiB" (the limit is the Cause)
 };
 
-// Why a file failed in English, as the command line says it ("does not exist", "cannot be
-// read: " and the cause); the window words kind and cause in its own language.
+// Why a file failed, in the interface language, with the system's own words (cause) after it
+// when there are any.
+std::string FailureReasonText(FailureKind kind, const std::string& cause, const UiStrings& texts);
+// The same in the built-in English, as the command line says it ("does not exist", "cannot be
+// read: " and the cause).
 std::string EnglishFailureReason(FailureKind kind, const std::string& cause);
 
 // Where the text of an input ended at a NUL byte: only the text before it was converted.

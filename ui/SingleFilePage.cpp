@@ -17,7 +17,6 @@
 #include "core/PathParts.h"
 #include "core/ScriptTemplate.h"
 #include "core/UiStrings.h"
-#include "ui/FailureTexts.h"
 #include "ui/FileDialogs.h"
 #include "ui/ImageButton.h"
 #include "ui/LinkLabel.h"

@@ -11,21 +11,13 @@
 #include "core/RandomGenerator.h"
 #include "core/TextKey.h"
 #include "core/UiStrings.h"
+#include "support/EmailRequests.h"
 
 using namespace velorith;
+using velorith::testing::AddressOfLength;
+using velorith::testing::Request;
 
 namespace {
-
-EmailScriptRequest Request(std::string address, std::string linkText = "[optional]",
-                           std::string subject = "[optional]", bool noScript = false) {
-    return EmailScriptRequest{std::move(address), std::move(linkText), std::move(subject),
-                              noScript};
-}
-
-std::string AddressOfLength(std::size_t length) {
-    const std::string domain = "@example.com";
-    return std::string(length - domain.size(), 'a') + domain;
-}
 
 // ---- History ----
 

@@ -10,8 +10,11 @@
 #include "core/EmailScript.h"
 #include "core/Lines.h"
 #include "core/RandomGenerator.h"
+#include "support/EmailRequests.h"
 
 using namespace velorith;
+using velorith::testing::AddressOfLength;
+using velorith::testing::Request;
 
 namespace {
 
@@ -285,18 +288,6 @@ TEST(AssembleEmailScriptTest, TheFourCasesOfTheOptionalBoxes) {
 }
 
 // ---- Generation: limits, placeholder, draws ----
-
-EmailScriptRequest Request(std::string address, std::string linkText = "[optional]",
-                           std::string subject = "[optional]", bool noScript = false) {
-    return EmailScriptRequest{std::move(address), std::move(linkText), std::move(subject),
-                              noScript};
-}
-
-// 50 characters: 41 + "@" + "example" + "." (8) ... built to the exact length.
-std::string AddressOfLength(std::size_t length) {
-    const std::string domain = "@example.com";
-    return std::string(length - domain.size(), 'a') + domain;
-}
 
 struct LimitCase {
     std::size_t Address;

@@ -13,7 +13,7 @@
 #include <QPalette>
 #include <cstdio>
 
-#include "batch/OutputConflicts.h"
+#include "app/ConflictQuestions.h"
 #include "core/FileWrites.h"
 #include "core/ProgramFolder.h"
 #include "ui/AboutDialog.h"

@@ -25,8 +25,13 @@ class ByteSource {
     // file, bytes already in memory); empty otherwise, and after a read. Valid until Release.
     virtual std::string_view WholeBytes() { return {}; }
     // False when the whole bytes did not stay as they were while in use (a mapped file was
-    // shortened by another program): what was made of them is of no use.
+    // shortened by another program): what was made of them is of no use. The same for the
+    // pieces NextInPlace gave.
     virtual bool WholeBytesIntact() { return true; }
+    // The next piece, of at most most bytes, where the source can hand it over in place
+    // without a copy (a window of a mapped file): valid until the next call or Release; empty
+    // at the end. False where it cannot (or no longer can): the rest is then read with Read.
+    virtual bool NextInPlace(std::size_t, std::string_view&) { return false; }
 };
 
 // Bytes given whole in memory, handed over in pieces of at most a given size.

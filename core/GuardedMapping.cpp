@@ -56,12 +56,12 @@ void UnguardMapping() {
 
 }  // namespace
 
-const char* MapGuarded(int fd, std::size_t size) {
+const char* MapGuarded(int fd, std::size_t size, std::uint64_t offset) {
     int flags = MAP_PRIVATE;
 #ifdef MAP_POPULATE
     flags |= MAP_POPULATE;  // one call maps the cached pages instead of a fault per few
 #endif
-    void* bytes = ::mmap(nullptr, size, PROT_READ, flags, fd, 0);
+    void* bytes = ::mmap(nullptr, size, PROT_READ, flags, fd, static_cast<off_t>(offset));
     if (bytes == MAP_FAILED)
         return nullptr;
     if (!GuardMapping(bytes, size)) {

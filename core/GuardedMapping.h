@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace velorith {
 
@@ -10,9 +11,10 @@ namespace velorith {
 // conversion can report the file as unreadable. One file is mapped at a time; a SIGBUS anywhere
 // else takes its usual course. Windows maps nothing: its inputs are read.
 
-// The size bytes of the regular file open at fd, mapped for reading; null where it cannot be
-// mapped (another file is mapped, the system refuses, Windows).
-const char* MapGuarded(int fd, std::size_t size);
+// The size bytes of the regular file open at fd from offset on (a multiple of the page size),
+// mapped for reading; null where they cannot be mapped (another file is mapped, the system
+// refuses, Windows).
+const char* MapGuarded(int fd, std::size_t size, std::uint64_t offset = 0);
 // Lets go of what MapGuarded gave.
 void UnmapGuarded(const char* bytes, std::size_t size);
 // True when part of the mapped file went while it was mapped: its bytes are of no use.

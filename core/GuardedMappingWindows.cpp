@@ -3,7 +3,7 @@
 
 namespace velorith {
 
-const char* MapGuarded(int, std::size_t) {
+const char* MapGuarded(int, std::size_t, std::uint64_t) {
     return nullptr;
 }
 

@@ -54,6 +54,10 @@ long ReadSome(int fd, char* at, std::size_t size) {
     return ::read(fd, at, size);
 }
 
+bool SeekDescriptor(int fd, std::int64_t offset) {
+    return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
 long ReadSomeUnlessStopped(int fd, char* at, std::size_t size,
                            const std::function<bool()>& stopped) {
     while (true) {

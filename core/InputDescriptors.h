@@ -36,6 +36,8 @@ int StandardInputDescriptor();
 
 // One read from a descriptor: the count, 0 at the end, -1 with errno set.
 long ReadSome(int fd, char* at, std::size_t size);
+// Moves fd's place to offset bytes from the start; false with errno set when it cannot.
+bool SeekDescriptor(int fd, std::int64_t offset);
 // One read from fd, asking stopped first; on POSIX systems a wait for input is cut into
 // tenths of a second to ask it again, so that a stop that comes just before the read is not
 // missed. A signal other than a stop does not end the wait. A stop gives -1 with EINTR.

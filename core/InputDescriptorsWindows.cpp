@@ -79,6 +79,10 @@ long ReadSome(int fd, char* at, std::size_t size) {
     return ::_read(fd, at, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 }
 
+bool SeekDescriptor(int fd, std::int64_t offset) {
+    return ::_lseeki64(fd, offset, SEEK_SET) == offset;
+}
+
 long ReadSomeUnlessStopped(int fd, char* at, std::size_t size,
                            const std::function<bool()>& stopped) {
     while (true) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ByteBlocks.h"
 #include "core/ByteStreams.h"
 #include "core/ConversionHost.h"
 #include "core/StreamConversion.h"
@@ -99,38 +100,50 @@ bool ReadPieces(ByteSource& source, std::size_t chunkSize, StreamResult& result,
     std::size_t size = chunkSize;
     if (hint >= 0 && static_cast<std::uint64_t>(hint) < chunkSize)
         size = static_cast<std::size_t>(hint) + 1;
-    std::unique_ptr<char[]> buffer(new char[size]);
+    // Made at the first read: a source that hands its bytes over in place needs none.
+    std::unique_ptr<char[]> buffer;
     std::size_t offset = 0;
     // The first two bytes, which may come in separate reads, tell a UTF-16 byte-order mark.
     std::string head;
-    while (true) {
-        const std::ptrdiff_t got = source.Read(buffer.get(), size);
-        if (got < 0) {
+    // The text ends at its end or first NUL: bytes handed over in place must have stayed as
+    // they were (a mapped file may have been shortened, and what went reads as NULs).
+    auto ended = [&] {
+        const bool intact = source.WholeBytesIntact();
+        source.Release();
+        if (!intact)
             result.Outcome = StreamOutcome::ReadFailed;
-            return false;
+        return intact;
+    };
+    while (true) {
+        std::string_view piece;
+        if (!source.NextInPlace(size, piece)) {
+            if (!buffer)
+                buffer.reset(new char[size]);
+            const std::ptrdiff_t got = source.Read(buffer.get(), size);
+            if (got < 0) {
+                result.Outcome = StreamOutcome::ReadFailed;
+                return false;
+            }
+            piece = std::string_view(buffer.get(), static_cast<std::size_t>(got));
         }
-        if (got == 0) {
-            source.Release();
-            return true;
-        }
-        std::size_t n = static_cast<std::size_t>(got);
+        if (piece.empty())
+            return ended();
+        std::size_t n = piece.size();
         if (head.size() < 2) {
-            head.append(buffer.get(), std::min<std::size_t>(n, 2 - head.size()));
+            head.append(piece.data(), std::min<std::size_t>(n, 2 - head.size()));
             result.Utf16Mark = StartsWithUtf16Mark(head);
         }
-        const void* nul = std::memchr(buffer.get(), '\0', n);
+        const void* nul = std::memchr(piece.data(), '\0', n);
         if (nul) {
-            n = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.get());
+            n = static_cast<std::size_t>(static_cast<const char*>(nul) - piece.data());
             result.TextEnd = offset + n;
         }
-        if (!feed(buffer.get(), buffer.get() + n)) {
+        if (!feed(piece.data(), piece.data() + n)) {
             result.Outcome = StreamOutcome::Stopped;
             return false;
         }
-        if (nul) {
-            source.Release();
-            return true;
-        }
+        if (nul)
+            return ended();
         offset += n;
     }
 }

@@ -97,6 +97,7 @@ class CliHost : public ConversionHost {
     void ProcessPendingEvents() override {}
     bool StopRequested() const override { return Interrupted(); }
     ProgressTarget* Progress() override { return nullptr; }
+    const std::atomic<bool>* PlainStopFlag() const override { return InterruptFlag(); }
 };
 
 struct ConvertOptions {

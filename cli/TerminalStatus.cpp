@@ -19,14 +19,16 @@ namespace velorith::cli {
 
 namespace {
 
-volatile std::sig_atomic_t gInterrupted = 0;
+// Lock-free, so the signal handler may set it.
+std::atomic<bool> gInterrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 #ifdef _WIN32
 // Called in a thread of its own; the run stops at its next checkpoint and drops its output.
 BOOL WINAPI OnConsoleStop(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
         return FALSE;
-    gInterrupted = 1;
+    gInterrupted.store(true, std::memory_order_relaxed);
     return TRUE;
 }
 
@@ -40,7 +42,7 @@ bool IsEscapeConsole() {
 }
 #else
 void OnInterrupt(int) {
-    gInterrupted = 1;
+    gInterrupted.store(true, std::memory_order_relaxed);
 }
 #endif
 
@@ -60,7 +62,11 @@ void StopOnInterrupt() {
 }
 
 bool Interrupted() {
-    return gInterrupted != 0;
+    return gInterrupted.load(std::memory_order_relaxed);
+}
+
+const std::atomic<bool>* InterruptFlag() {
+    return &gInterrupted;
 }
 
 std::string ByteText(std::int64_t bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,8 @@ namespace velorith::cli {
 void StopOnInterrupt();
 // True once an interrupt came in.
 bool Interrupted();
+// The flag Interrupted reads.
+const std::atomic<bool>* InterruptFlag();
 
 // A byte count for people: "512 B", "1.5 KiB".
 std::string ByteText(std::int64_t bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 namespace velorith {
@@ -31,6 +32,9 @@ class ConversionHost {
     // Whether a long conversion may hand its writing to a thread of its own: not when other
     // conversions already keep every core busy.
     virtual bool MayUseSecondThread() const { return true; }
+    // A host whose pump does nothing and whose StopRequested only reads a flag may give that
+    // flag: the checkpoints of a long text are then one read each instead of two calls.
+    virtual const std::atomic<bool>* PlainStopFlag() const { return nullptr; }
 };
 
 // A checkpoint: pump, then say whether a stop was asked for.
@@ -38,6 +42,25 @@ inline bool StopAtCheckpoint(ConversionHost& host) {
     host.ProcessPendingEvents();
     return host.StopRequested();
 }
+
+// The checkpoints of one host (or none), as cheap as the host allows: where it gives its
+// plain stop flag, a checkpoint reads the flag and makes no call.
+class Checkpoints {
+  public:
+    explicit Checkpoints(ConversionHost* host)
+        : host_(host), flag_(host ? host->PlainStopFlag() : nullptr) {}
+
+    // False without a host.
+    bool StopHere() const {
+        if (flag_)
+            return flag_->load(std::memory_order_relaxed);
+        return host_ && StopAtCheckpoint(*host_);
+    }
+
+  private:
+    ConversionHost* host_;
+    const std::atomic<bool>* flag_;
+};
 
 // A plain clamped bar, for callers without a window and for tests.
 class ProgressBarState : public ProgressTarget {

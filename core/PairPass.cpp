@@ -1,6 +1,7 @@
 #include "core/PairPass.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/ConversionEngine.h"
 
@@ -70,6 +71,16 @@ PairPass::PairPass(const ScriptTemplate& script) {
         }
         live[k] = true;
         find_[k] = find;
+        if (find.size() <= 16) {
+            char bytes[16] = {};
+            char mask[16] = {};
+            std::memcpy(bytes, find.data(), find.size());
+            std::memset(mask, '\xff', find.size());
+            std::memcpy(&words_[k].Low, bytes, 8);
+            std::memcpy(&words_[k].High, bytes + 8, 8);
+            std::memcpy(&words_[k].LowMask, mask, 8);
+            std::memcpy(&words_[k].HighMask, mask + 8, 8);
+        }
         longestFind_ = std::max(longestFind_, find.size());
         mostPerByte_ = std::max(mostPerByte_, (repl.size() + find.size() - 1) / find.size());
         const auto first = static_cast<unsigned char>(find[0]);

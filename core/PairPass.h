@@ -84,7 +84,33 @@ class PairPass {
         return -1;
     }
 
+    // MatchAt where the text goes on at least 16 bytes past c: each find is compared whole, as
+    // two 8-byte words under a mask.
+    int MatchInBlock(const char* c) const {
+        std::uint64_t low;
+        std::uint64_t high;
+        std::memcpy(&low, c, 8);
+        std::memcpy(&high, c + 8, 8);
+        for (unsigned bits = firstBytes_.Pairs[static_cast<unsigned char>(*c)]; bits != 0;
+             bits &= bits - 1) {
+            const int k = std::countr_zero(bits);
+            const Words& w = words_[k];
+            if ((((low ^ w.Low) & w.LowMask) | ((high ^ w.High) & w.HighMask)) == 0)
+                return k;
+        }
+        return -1;
+    }
+
   private:
+    // A find of 16 bytes at most as two words in the machine's order, and which of their
+    // bytes it holds.
+    struct Words {
+        std::uint64_t Low = 0;
+        std::uint64_t High = 0;
+        std::uint64_t LowMask = 0;
+        std::uint64_t HighMask = 0;
+    };
+
     struct FirstBytes {
         std::array<std::uint8_t, 256> Pairs{};  // bit k: pair k's find begins with the byte
         char Bytes[kPairs] = {};
@@ -113,6 +139,7 @@ class PairPass {
     std::size_t mostPerByte_ = 1;
     FirstBytes firstBytes_;
     std::array<std::string, kPairs> find_{};    // "" for a pair that never matches
+    std::array<Words, kPairs> words_{};         // the finds of 16 bytes at most
     std::array<std::string, kPairs> padded_{};  // the replacement and 16 bytes of room
     Counts findSize_{};                         // of the template, even if it never matches
     Counts replSize_{};

@@ -25,7 +25,7 @@ class PipedOutput : public ByteOutput {
 
     // Without threaded (or when the system gives no thread), each buffer is consumed as it is
     // handed on, on the producer's thread.
-    static constexpr std::size_t kDefaultCapacity = std::size_t{256} << 10;
+    static constexpr std::size_t kDefaultCapacity = std::size_t{512} << 10;
     static constexpr std::size_t kDefaultBuffers = 4;
     explicit PipedOutput(Consumer consume, std::size_t capacity = kDefaultCapacity,
                          std::size_t buffers = kDefaultBuffers, bool threaded = true);

@@ -17,7 +17,7 @@ StatementWriter::StatementWriter(const ScriptTemplate& script, ByteOutput& outpu
                                  ConversionHost* host, std::size_t lineLimit)
     : script_(script),
       output_(output),
-      host_(host),
+      checkpoints_(host),
       lineLimit_(lineLimit),
       pass_(script),
       stages_(script, pass_, output, lineLimit) {
@@ -38,8 +38,9 @@ StatementWriter::StatementWriter(const ScriptTemplate& script, ByteOutput& outpu
         for (int k = 0; k < ScriptTemplate::kPairCount; ++k)
             longestRepl = std::max(longestRepl, pass_.ReplSize(k));
     most = std::max(most, longestRepl);
-    // A match begun in a block may end past it: its replacement is written there too.
-    blockRoom_ = 66 * most + longestRepl + 3 * ShortText::kBlock;
+    // A match begun in a block may end past it: its replacement is written there too; a
+    // stretch is copied 32 bytes at once.
+    blockRoom_ = 66 * most + longestRepl + 3 * ShortText::kBlock + 32;
     for (int k = 0; k < ScriptTemplate::kPairCount; ++k)
         growing_ = growing_ || script.Repl[k].size() > script.Find[k].size();
     threshold_ = lineLimit_ / pass_.MostPerByte();
@@ -127,7 +128,7 @@ bool StatementWriter::MapsPairs() {
 
 bool StatementWriter::StartLine() {
     ++lines_;
-    if (host_ && StopAtCheckpoint(*host_))
+    if (checkpoints_.StopHere())
         return false;
     shortBefore_.AppendTo(output_);
     return true;
@@ -177,7 +178,7 @@ bool StatementWriter::FeedMapped(const Finder& find, const char* p, const char* 
                     continue;
                 }
                 ++lines_;
-                if (host_ && StopAtCheckpoint(*host_)) {
+                if (checkpoints_.StopHere()) {
                     output_.Advance(static_cast<std::size_t>(out - start));
                     return false;
                 }
@@ -238,6 +239,15 @@ bool StatementWriter::FeedMapped(const Finder& find, const char* p, const char* 
         }
     }
     return true;
+}
+
+// Copies the n bytes at from (n <= 64) to out, where there is room for 32 bytes more than n
+// and the text goes on 32 bytes past them: most stretches between stops are short, and one
+// 32-byte copy takes them whole.
+inline void CopyStretch(char* out, const char* from, unsigned n) {
+    std::memcpy(out, from, 32);
+    for (unsigned i = 32; i < n; i += 16)
+        std::memcpy(out + i, from + i, 16);
 }
 
 inline std::uint64_t StatementWriter::Offset(const char* p) const {
@@ -345,7 +355,7 @@ inline void StatementWriter::MarkStreamed() {
 
 template <typename Finder>
 inline bool StatementWriter::PairBlocks(const Finder& find, const char*& p, const char* end) {
-    while (end - p >= 80) {
+    while (end - p >= 96) {
         std::uint64_t specials = find.Mask64(p);
         char* const start = output_.Room(blockRoom_);
         char* out = start;
@@ -362,7 +372,7 @@ inline bool StatementWriter::PairBlocks(const Finder& find, const char*& p, cons
                 }
                 ++lines_;
                 lineStart_ = Offset(p + pos);
-                if (host_ && StopAtCheckpoint(*host_)) {
+                if (checkpoints_.StopHere()) {
                     output_.Advance(static_cast<std::size_t>(out - start));
                     p += copied;
                     return false;
@@ -372,8 +382,7 @@ inline bool StatementWriter::PairBlocks(const Finder& find, const char*& p, cons
             }
             const unsigned k = specials ? static_cast<unsigned>(std::countr_zero(specials)) : 64;
             if (k == 64) {
-                for (unsigned i = copied; i < 64; i += 16)
-                    std::memcpy(out + (i - copied), p + i, 16);
+                CopyStretch(out, p + copied, 64 - copied);
                 out += 64 - copied;
                 copied = pos = 64;
                 break;
@@ -381,8 +390,7 @@ inline bool StatementWriter::PairBlocks(const Finder& find, const char*& p, cons
             specials &= specials - 1;
             const char c = p[k];
             if (c == '\r' || c == '\n') {
-                for (unsigned i = copied; i < k; i += 16)
-                    std::memcpy(out + (i - copied), p + i, 16);
+                CopyStretch(out, p + copied, k - copied);
                 out += k - copied;
                 EndPairLine(Offset(p + k));
                 out = shortAfter_.WriteAt(out);
@@ -398,12 +406,11 @@ inline bool StatementWriter::PairBlocks(const Finder& find, const char*& p, cons
                 copied = pos;
                 continue;
             }
-            const int pair = pass_.MatchAt(p + k, end);
+            const int pair = pass_.MatchInBlock(p + k);
             pos = k + 1;
             if (pair < 0)
                 continue;  // copied with the bytes around it
-            for (unsigned i = copied; i < k; i += 16)
-                std::memcpy(out + (i - copied), p + i, 16);
+            CopyStretch(out, p + copied, k - copied);
             out += k - copied;
             const char* repl = pass_.PaddedRepl(pair);
             const std::size_t n = pass_.ReplSize(pair);
@@ -420,8 +427,7 @@ inline bool StatementWriter::PairBlocks(const Finder& find, const char*& p, cons
         }
         if (copied < pos) {
             // The block ended on a byte that began no find.
-            for (unsigned i = copied; i < pos; i += 16)
-                std::memcpy(out + (i - copied), p + i, 16);
+            CopyStretch(out, p + copied, pos - copied);
             out += pos - copied;
             copied = pos;
         }

@@ -112,7 +112,7 @@ class StatementWriter {
 
     const ScriptTemplate& script_;
     ByteOutput& output_;
-    ConversionHost* host_;
+    Checkpoints checkpoints_;  // none without a host
     std::size_t lineLimit_;
     PairPass pass_;
     PairStages stages_;  // a long line's pairs, as it comes

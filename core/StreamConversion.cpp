@@ -56,7 +56,17 @@ struct StreamJob {
 // touches the output meanwhile). False after a stop.
 template <typename SquashInto>
 bool SquashToStatements(const StreamJob& job, std::size_t size, SquashInto squashInto) {
-    StatementWriter quiet(job.Script, job.Output, nullptr, job.LineLimit);
+    const bool piped = size >= kPipedStatementsFrom;
+    const bool threads = job.Host.MayUseSecondThread();
+    // A long text's statements are handed to the output by a third thread, as without the
+    // clean-up: the squashing, the statements and the writing each take a share of the time.
+    std::optional<PipedOutput> written;
+    if (piped) {
+        ByteOutput& output = job.Output;
+        written.emplace([&output](std::string_view bytes) { output.AppendLarge(bytes); },
+                        PipedOutput::kDefaultCapacity, PipedOutput::kDefaultBuffers, threads);
+    }
+    StatementWriter quiet(job.Script, written ? *written : job.Output, nullptr, job.LineLimit);
     quiet.SkipBlankRows();  // the last collapse of blank rows
     auto squash = [&](ByteOutput& feed, auto close) {
         const SquashEnd end = squashInto(feed);
@@ -66,25 +76,32 @@ bool SquashToStatements(const StreamJob& job, std::size_t size, SquashInto squas
         return end;
     };
     SquashEnd end;
-    if (size >= kPipedStatementsFrom) {
+    if (piped) {
         PipedOutput feed(
             [&quiet](std::string_view bytes) {
                 quiet.Feed(bytes.data(), bytes.data() + bytes.size());
             },
-            PipedOutput::kDefaultCapacity, PipedOutput::kDefaultBuffers,
-            job.Host.MayUseSecondThread());
+            PipedOutput::kDefaultCapacity, PipedOutput::kDefaultBuffers, threads);
         end = squash(feed, [&feed] { feed.Close(); });
     } else {
         StatementFeed feed(quiet);
         end = squash(feed, [] {});
     }
-    if (end == SquashEnd::Stopped)
+    if (end == SquashEnd::Stopped) {
+        if (written)
+            written->Close();
         return false;
+    }
     quiet.Finish();
+    if (written) {
+        written->Flush();
+        written->Close();
+    }
     // After a stop at the last collapse the line engine has no lines left to check.
     const std::size_t lines = end == SquashEnd::Emptied ? 0 : quiet.Lines();
+    const Checkpoints checkpoints(&job.Host);
     for (std::size_t k = 0; k < lines; ++k)
-        if (StopAtCheckpoint(job.Host))
+        if (checkpoints.StopHere())
             return false;
     return true;
 }

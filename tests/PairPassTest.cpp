@@ -396,3 +396,35 @@ TEST(PairPassTest, LineLimitFailsAsPairAfterPair) {
         }
     }
 }
+
+// Where the text goes on 16 bytes past a place, the pair found there by whole words is the
+// one found byte by byte: finds of every length up to 16, at every place of a text that holds
+// them, their beginnings and near misses.
+TEST(PairPassTest, MatchInBlockFindsWhatMatchAtFinds) {
+    const std::string finds[][ScriptTemplate::kPairCount] = {
+        {"\\", "\"", "</", "<!--", ""},
+        {"q", "bc", "def", "ghij", "0123456789ABCDEX"},
+        {"0123456789ABCDEF", "x", "", "<", ""},
+        {"ab", "", "ba", "", ""},
+    };
+    const std::string text = std::string("a\\\"</<!-<!--<</bcbdefdeghijghi") +
+                             "0123456789ABCDEX0123456789ABCDEF0123456789ABCDEY<xq" + "abababa" +
+                             std::string(16, '.');
+    int usable = 0;
+    for (const auto& set : finds) {
+        ScriptTemplate t;
+        for (int k = 0; k < ScriptTemplate::kPairCount; ++k) {
+            t.Find[k] = set[k];
+            t.Repl[k] = "#";
+        }
+        const PairPass pass(t);
+        if (!pass.Usable())
+            continue;
+        ++usable;
+        const char* const end = text.data() + text.size();
+        for (std::size_t at = 0; at + 16 <= text.size(); ++at)
+            EXPECT_EQ(pass.MatchInBlock(text.data() + at), pass.MatchAt(text.data() + at, end))
+                << set[0] << " at " << at;
+    }
+    EXPECT_EQ(usable, 3);  // the overlapping finds are applied pair after pair
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -245,6 +246,71 @@ class CoresHost : public BasicConversionHost {
     bool free_;
 };
 
+// A host like the command line's: no pump, and a stop is one flag, which it gives.
+class FlagHost : public ConversionHost {
+  public:
+    std::atomic<bool> Flag{false};
+    void ProcessPendingEvents() override {}
+    bool StopRequested() const override { return Flag.load(); }
+    ProgressTarget* Progress() override { return nullptr; }
+    const std::atomic<bool>* PlainStopFlag() const override { return &Flag; }
+};
+
+// Raises a host's flag once a given number of bytes was read, as Ctrl+C does part of the way.
+class FlaggingSource : public MemoryByteSource {
+  public:
+    FlaggingSource(std::string_view bytes, std::atomic<bool>& flag, std::size_t after)
+        : MemoryByteSource(bytes), flag_(flag), left_(after) {}
+    std::ptrdiff_t Read(char* at, std::size_t room) override {
+        const std::ptrdiff_t got = MemoryByteSource::Read(at, room);
+        if (got > 0 && static_cast<std::size_t>(got) >= left_)
+            flag_ = true;
+        left_ -= std::min<std::size_t>(left_, got > 0 ? static_cast<std::size_t>(got) : 0);
+        return got;
+    }
+    // Read, not taken whole, so the flag goes up part of the way.
+    std::string_view WholeBytes() override { return {}; }
+
+  private:
+    std::atomic<bool>& flag_;
+    std::size_t left_;
+};
+
+// A stop raised through the host's plain flag part of the way stops the conversion, with and
+// without the comments removed, for a long text and a short one (whose statements are written on
+// one thread); without it the text converts whole.
+TEST(StreamConversionTest, APlainStopFlagStopsTheConversion) {
+    std::string input;
+    while (input.size() < kPipedStatementsFrom * 3)
+        input += "<p>\"quoted\"</p>\n\n<!-- note -->\n";
+    ScriptTemplate t;
+    t.StringBefore = "w(\"";
+    t.StringAfter = "\");";
+    t.Find[0] = "</";
+    t.Repl[0] = "<\\/";
+    const std::string_view texts[] = {input, std::string_view(input).substr(0, 5000)};
+    // (With empty rows removed too, a stop at the collapse of blank rows empties the text
+    // instead: the conversion goes on with nothing.)
+    for (const CleanupOptions options : {CleanupOptions{}, CleanupOptions{true, false}}) {
+        for (const std::string_view text : texts) {
+            SCOPED_TRACE(std::to_string(options.DeleteComments) +
+                         std::to_string(options.DeleteEmptyRows) + " " +
+                         std::to_string(text.size()));
+            FlagHost host;
+            FlaggingSource source(text, host.Flag, text.size() / 2);
+            KeptBytes out;
+            EXPECT_EQ(
+                ConvertStream(source, out, ConversionMode::File, t, options, host, 1024).Outcome,
+                StreamOutcome::Stopped);
+            FlagHost quiet;
+            MemoryByteSource whole(text);
+            KeptBytes all;
+            EXPECT_EQ(ConvertStream(whole, all, ConversionMode::File, t, options, quiet).Outcome,
+                      StreamOutcome::Converted);
+        }
+    }
+}
+
 // A long file writes on a thread of its own only when the host has a core to spare; the bytes
 // are the same either way, with and without the clean-up passes.
 TEST(StreamConversionTest, SecondThreadOnlyWhenTheHostHasACoreToSpare) {
@@ -420,11 +486,24 @@ TEST(StreamConversion, AReadFileShortenedMeanwhileIsReportedUnreadable) {
         std::size_t Chunk;
         CleanupOptions Options;
         int AtPump;  // 0: before the conversion
+        std::size_t Window = FileByteSource::kWindow;
     };
     const Case cases[] = {
         {"small, before", 4000, kStreamChunkSize, {}, 0},
         {"small, between pieces", 4000, 64, {}, 5},
         {"large, between pieces", std::size_t{3} << 20, kStreamChunkSize, {}, 5},
+        {"large in small windows, between pieces",
+         std::size_t{3} << 20,
+         kStreamChunkSize,
+         {},
+         5,
+         std::size_t{256} << 10},
+        {"large in small windows, in the last one",
+         std::size_t{3} << 20,
+         kStreamChunkSize,
+         {},
+         200000,
+         std::size_t{256} << 10},
         {"lone LF lines with clean-up, after the start", 4000, 64, {true, false}, 1},
     };
     for (const Case& c : cases) {
@@ -435,7 +514,7 @@ TEST(StreamConversion, AReadFileShortenedMeanwhileIsReportedUnreadable) {
         while (text.size() < c.Size)
             text += c.Options.DeleteComments ? "<p>a line</p>\n" : "<p>a line</p>\r\n";
         WriteBytes(path, text);
-        FileByteSource source;
+        FileByteSource source(c.Window);
         ASSERT_EQ(source.Open(path), 0);
 #ifndef _WIN32
         if (c.AtPump == 0) {

@@ -118,6 +118,14 @@ class ByteOutput {
     char* Data() { return buffer_.get(); }
     std::size_t Size() const { return used_; }
     void Clear() { used_ = 0; }
+    // Gives the buffer away with what it holds (data, its capacity and used bytes), without a
+    // copy, and goes on with the empty one given in its place.
+    void TradeBuffer(std::unique_ptr<char[]>& data, std::size_t& capacity, std::size_t& used) {
+        std::swap(buffer_, data);
+        std::swap(capacity_, capacity);
+        used = used_;
+        used_ = 0;
+    }
 
   protected:
     virtual void Drain(std::string_view) {}

@@ -44,6 +44,29 @@ void PipedOutput::Join() {
     thread_.join();
 }
 
+bool PipedOutput::TakeFree(std::unique_lock<std::mutex>& lock, Buffer& next) {
+    if (free_.empty() && made_ < most_) {
+        ++made_;
+        next.Data.reset(new char[capacity_]);
+        next.Capacity = capacity_;
+        return true;
+    }
+    changed_.wait(lock, [this] { return !free_.empty() || failure_; });
+    if (failure_)
+        return false;
+    next = std::move(free_.back());
+    free_.pop_back();
+    return true;
+}
+
+void PipedOutput::Queue(Buffer next) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        queued_.push_back(std::move(next));
+    }
+    changed_.notify_all();
+}
+
 void PipedOutput::Drain(std::string_view bytes) {
     if (!threaded_) {
         if (failure_ || closing_)
@@ -59,27 +82,33 @@ void PipedOutput::Drain(std::string_view bytes) {
     {
         std::unique_lock<std::mutex> lock(mutex_);
         // After the consumer failed, or once closed, the bytes go nowhere.
-        if (failure_ || closing_)
+        if (failure_ || closing_ || !TakeFree(lock, next))
             return;
-        if (free_.empty() && made_ < most_) {
-            ++made_;
-            next.Data.reset(new char[capacity_]);
-            next.Capacity = capacity_;
-        } else {
-            changed_.wait(lock, [this] { return !free_.empty() || failure_; });
-            if (failure_)
-                return;
-            next = std::move(free_.back());
-            free_.pop_back();
-        }
     }
     ExchangeBuffer(next.Data, next.Capacity);
     next.Used = bytes.size();
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        queued_.push_back(std::move(next));
+    Queue(std::move(next));
+}
+
+void PipedOutput::HandOn(ByteOutput& other) {
+    Flush();
+    if (other.Size() == 0)
+        return;
+    if (!threaded_) {
+        Drain(std::string_view(other.Data(), other.Size()));
+        other.Clear();
+        return;
     }
-    changed_.notify_all();
+    Buffer next;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (failure_ || closing_ || !TakeFree(lock, next)) {
+            other.Clear();
+            return;
+        }
+    }
+    other.TradeBuffer(next.Data, next.Capacity, next.Used);
+    Queue(std::move(next));
 }
 
 void PipedOutput::Run() {

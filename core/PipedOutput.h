@@ -35,6 +35,10 @@ class PipedOutput : public ByteOutput {
     // one) and ends the thread; throws what the consumer threw. Nothing is handed on after.
     void Close();
 
+    // Hands on what was gathered here, then the bytes gathered in other, without copying
+    // them: other goes on with a buffer of this output's.
+    void HandOn(ByteOutput& other);
+
   protected:
     void Drain(std::string_view bytes) override;
 
@@ -47,6 +51,10 @@ class PipedOutput : public ByteOutput {
 
     void Run();
     void Join();
+    // A buffer to fill: a free one, a new one while there may be more, or the next one the
+    // consumer frees. False after the consumer failed.
+    bool TakeFree(std::unique_lock<std::mutex>& lock, Buffer& next);
+    void Queue(Buffer next);
 
     Consumer consume_;
     std::size_t capacity_;

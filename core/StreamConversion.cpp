@@ -5,9 +5,12 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "core/CleanupPasses.h"
 #include "core/JoinedTextCleanup.h"
+#include "core/ParallelStatements.h"
 #include "core/PipedOutput.h"
 #include "core/StatementWriter.h"
 #include "core/StreamReading.h"
@@ -108,15 +111,17 @@ bool SquashToStatements(const StreamJob& job, std::size_t size, SquashInto squas
 
 // A file of CR LF lines is cleaned where it lies: what the comment removal and the first
 // collapse keep is noted as stretches of it, and only a window of that is copied at a time.
+// kept: what the comment removal and the first collapse keep, when already made (or stopped).
 StreamOutcome CleanWhereItLies(const StreamJob& job, std::string_view whole, bool removeComments,
-                               StreamResult& result) {
+                               StreamResult& result, std::optional<bool> keptMade,
+                               KeptStretches& kept) {
     result.Utf16Mark = StartsWithUtf16Mark(whole.substr(0, 2));
-    KeptStretches kept;
+    const bool made =
+        keptMade ? *keptMade : KeepCleanedStretches(whole, removeComments, kept, job.Host);
     const bool cleaned =
-        KeepCleanedStretches(whole, removeComments, kept, job.Host) &&
-        (job.WriteHead(), SquashToStatements(job, kept.Size(), [&](ByteOutput& squashed) {
-             return SquashStretchesInto(squashed, kept, job.Host);
-         }));
+        made && (job.WriteHead(), SquashToStatements(job, kept.Size(), [&](ByteOutput& squashed) {
+                     return SquashStretchesInto(squashed, kept, job.Host);
+                 }));
     const bool intact = job.Input.WholeBytesIntact();
     job.Input.Release();
     if (!intact)
@@ -171,16 +176,35 @@ StreamOutcome ConvertAsRead(const StreamJob& job, StreamResult& result) {
                       PipedOutput::kDefaultCapacity, PipedOutput::kDefaultBuffers,
                       job.Host.MayUseSecondThread());
     }
-    StatementWriter writer(job.Script, piped ? *piped : job.Output, &job.Host, job.LineLimit);
     ReadShare share(job.Host, hint);
-    const bool written = ReadPieces(job.Input, job.ChunkSize, result,
-                                    [&](const char* p, const char* end) {
-                                        if (!writer.Feed(p, end))
-                                            return false;
-                                        share.Add(static_cast<std::size_t>(end - p));
-                                        return true;
-                                    }) &&
-                         writer.Finish();
+    auto convert = [&](auto& writer, std::size_t chunkSize) {
+        return ReadPieces(job.Input, chunkSize, result,
+                          [&](const char* p, const char* end) {
+                              if (!writer.Feed(p, end))
+                                  return false;
+                              share.Add(static_cast<std::size_t>(end - p));
+                              return true;
+                          }) &&
+               writer.Finish();
+    };
+    // A host whose checkpoints are a plain flag lets a second thread write statements too.
+    std::optional<ParallelStatements> parallel;
+    if (piped && job.Host.PlainStopFlag() && job.Host.MayUseSecondThread() &&
+        hint >= static_cast<std::int64_t>(kParallelStatementsFrom)) {
+        try {
+            parallel.emplace(job.Script, *piped, job.Host, job.LineLimit);
+        } catch (const std::system_error&) {
+            // Out of threads: one writes them all.
+        }
+    }
+    bool written;
+    if (parallel) {
+        written = convert(*parallel, ParallelStatements::kPiece);
+    } else {
+        StatementWriter writer(job.Script, piped ? *piped : job.Output, &job.Host, job.LineLimit);
+        written = convert(writer, job.ChunkSize);
+    }
+    parallel.reset();
     if (piped) {
         if (written)
             piped->Flush();
@@ -207,14 +231,42 @@ StreamResult ConvertStreamUnguarded(ByteSource& input, ByteOutput& output, Conve
 
     const std::string_view whole =
         options.DeleteEmptyRows ? input.WholeBytes() : std::string_view();
-    const bool inPlace = !whole.empty() && IsLinesOfPairs(whole);
+    // Whether the text is lines of CR LF pairs is asked of all of it; a host whose checkpoints
+    // are a plain flag (so that work begun and dropped is not seen) has a second thread ask
+    // while this one already keeps what the clean-up keeps of it.
+    KeptStretches kept;
+    std::optional<bool> keptMade;
+    bool inPlace = false;
+    if (whole.size() >= kParallelStatementsFrom && host.PlainStopFlag() &&
+        host.MayUseSecondThread()) {
+        std::optional<std::thread> asking;
+        try {
+            asking.emplace([whole, &inPlace] { inPlace = IsLinesOfPairs(whole); });
+        } catch (const std::system_error&) {
+            inPlace = IsLinesOfPairs(whole);
+        }
+        try {
+            keptMade = KeepCleanedStretches(whole, options.DeleteComments, kept, host);
+        } catch (...) {
+            if (asking)
+                asking->join();
+            throw;
+        }
+        if (asking)
+            asking->join();
+        if (!inPlace)
+            kept = KeptStretches();
+    } else {
+        inPlace = !whole.empty() && IsLinesOfPairs(whole);
+    }
     if (!whole.empty() && !input.WholeBytesIntact()) {
         input.Release();
         result.Outcome = StreamOutcome::ReadFailed;
         return result;
     }
     if (inPlace)
-        result.Outcome = CleanWhereItLies(job, whole, options.DeleteComments, result);
+        result.Outcome =
+            CleanWhereItLies(job, whole, options.DeleteComments, result, keptMade, kept);
     else if (options.DeleteComments || options.DeleteEmptyRows)
         result.Outcome = CleanReadWhole(job, options, result);
     else

@@ -21,6 +21,11 @@ inline constexpr std::size_t kStreamChunkSize = std::size_t{256} << 10;
 // statements while the text is squashed; without clean-up it hands them to the output while
 // the next ones are written.
 inline constexpr std::size_t kPipedStatementsFrom = std::size_t{1} << 20;
+// From this size on, a host whose checkpoints are a plain flag (the command line's) has a
+// second thread share more of the work: without clean-up it writes statements too (and a third
+// hands them on); with both clean-up passes it asks whether the text is all CR LF lines while
+// the first thread already removes the comments.
+inline constexpr std::size_t kParallelStatementsFrom = std::size_t{4} << 20;
 // A line up to this long is held whole while the pairs are applied to it; a longer one goes
 // through them as it is read, so that a line of any length takes little memory.
 inline constexpr std::size_t kHeldLineMost = std::size_t{1} << 20;

@@ -7,12 +7,14 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <random>
 #include <set>
 #include <thread>
 
 #include "core/FileByteSource.h"
+#include "core/ParallelStatements.h"
 #include "core/StreamConversion.h"
 #include "support/PosixOnly.h"
 #include "support/RecordingHost.h"
@@ -281,7 +283,7 @@ class FlaggingSource : public MemoryByteSource {
 // one thread); without it the text converts whole.
 TEST(StreamConversionTest, APlainStopFlagStopsTheConversion) {
     std::string input;
-    while (input.size() < kPipedStatementsFrom * 3)
+    while (input.size() < kParallelStatementsFrom + kPipedStatementsFrom)
         input += "<p>\"quoted\"</p>\n\n<!-- note -->\n";
     ScriptTemplate t;
     t.StringBefore = "w(\"";
@@ -307,6 +309,121 @@ TEST(StreamConversionTest, APlainStopFlagStopsTheConversion) {
             KeptBytes all;
             EXPECT_EQ(ConvertStream(whole, all, ConversionMode::File, t, options, quiet).Outcome,
                       StreamOutcome::Converted);
+        }
+    }
+}
+
+// Texts whose statements two threads write (a host with a plain stop flag, no clean-up): the
+// bytes a single writer makes, wherever the pieces cut the lines, the breaks and the finds.
+TEST(StreamConversionTest, TwoWritersGiveTheBytesOfOne) {
+    std::mt19937 rng(31);
+    struct Case {
+        const char* Name;
+        std::function<std::string()> Part;  // repeated up to the size
+    };
+    const Case cases[] = {
+        {"short lines", [] { return std::string("<p>\"a\" </p>\r\n"); }},
+        {"random pieces", [&] { return RandomInput(rng); }},
+        {"lone LF and lone CR", [] { return std::string("ab\\</c\nd<!--\re\r\n\n\r"); }},
+        {"lines longer than a piece",
+         [] { return std::string(ParallelStatements::kPiece + 777, 'a') + "\"<\r\n"; }},
+        {"one break a piece",
+         [] { return std::string(ParallelStatements::kPiece - 3, 'b') + "\n"; }},
+        {"a break at every byte", [] { return std::string("\n"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (int round = 0; round < 2; ++round) {
+            std::string input;
+            while (input.size() < kParallelStatementsFrom + 3 * ParallelStatements::kPiece / 2)
+                input += c.Part();
+            if (round == 1)
+                input += "<!-- no break at the end";
+            const ScriptTemplate t = round == 0 ? RandomTemplate(rng) : [] {
+                ScriptTemplate js;
+                js.StringBefore = "document.write(\"";
+                js.StringAfter = "\\n\");";
+                js.Find = {"\\", "\"", "</", "<!--", ""};
+                js.Repl = {"\\\\", "\\\"", "<\\/", "<\\!--", ""};
+                return js;
+            }();
+            RecordingHost one;
+            MemoryByteSource oneSource(input);
+            KeptBytes oneOut;
+            const StreamResult oneResult =
+                ConvertStream(oneSource, oneOut, ConversionMode::File, t, {}, one);
+            FlagHost two;
+            MemoryByteSource twoSource(input);
+            KeptBytes twoOut;
+            const StreamResult twoResult =
+                ConvertStream(twoSource, twoOut, ConversionMode::File, t, {}, two);
+            EXPECT_EQ(twoResult.Outcome, oneResult.Outcome);
+            EXPECT_EQ(twoResult.TextEnd, oneResult.TextEnd);
+            ASSERT_EQ(twoOut.View().size(), oneOut.View().size()) << "round " << round;
+            ASSERT_TRUE(twoOut.View() == oneOut.View()) << "round " << round;
+        }
+    }
+}
+
+// With both clean-up passes a host with a plain flag has the comments removed while another
+// thread asks whether the text is all CR LF lines: the same bytes as one thread makes, whether
+// it is (the removal is used) or a lone break near the end says it is not (it is dropped).
+TEST(StreamConversionTest, CleanUpWhileTheLinesAreAskedGivesTheSameBytes) {
+    std::string lines;
+    while (lines.size() < kParallelStatementsFrom + 1000)
+        lines += "<p>a  \"b\"</p> <!-- note --> \r\n\r\n\r\n<script>x<!--y</script>\r\n";
+    ScriptTemplate t;
+    t.StringBefore = "w(\"";
+    t.StringAfter = "\");";
+    t.Find = {"\\", "\"", "</", "<!--", ""};
+    t.Repl = {"\\\\", "\\\"", "<\\/", "<\\!--", ""};
+    const std::string texts[] = {lines, lines + "a lone LF\n<!-- x -->\r\n",
+                                 lines.substr(0, lines.size() - 1)};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size());
+        RecordingHost one;
+        MemoryByteSource oneSource(text);
+        KeptBytes oneOut;
+        ConvertStream(oneSource, oneOut, ConversionMode::File, t, {true, true}, one);
+        FlagHost two;
+        MemoryByteSource twoSource(text);
+        KeptBytes twoOut;
+        EXPECT_EQ(
+            ConvertStream(twoSource, twoOut, ConversionMode::File, t, {true, true}, two).Outcome,
+            StreamOutcome::Converted);
+        ASSERT_EQ(twoOut.View().size(), oneOut.View().size());
+        EXPECT_TRUE(twoOut.View() == oneOut.View());
+    }
+}
+
+// A line that grows past the limit fails the file alike whichever of the two writers has it.
+TEST(StreamConversionTest, TwoWritersFailALineThatGrowsPastTheLimit) {
+    ScriptTemplate t;
+    t.Find[0] = "\"";
+    t.Repl[0] = "\\\"";
+    t.Find[1] = "ab";  // no single-byte map: the pairs are applied to whole lines
+    t.Repl[1] = "ba";
+    const std::size_t limit = 10000;
+    // In pieces, in the first part of a piece, or in the second, which the helper writes.
+    for (const double at : {1.2, 1.8, 3.3, 3.9}) {
+        SCOPED_TRACE(at);
+        std::string input;
+        while (input.size() < kParallelStatementsFrom + ParallelStatements::kPiece)
+            input += "a short line\r\n";
+        const std::size_t place = input.find(
+            '\n', static_cast<std::size_t>(at * static_cast<double>(ParallelStatements::kPiece)));
+        input.insert(place + 1, std::string(limit / 2 + 1, '"') + "\r\n");
+        for (const bool parallel : {false, true}) {
+            RecordingHost one;
+            FlagHost two;
+            ConversionHost& host = parallel ? static_cast<ConversionHost&>(two) : one;
+            MemoryByteSource source(input);
+            KeptBytes out;
+            EXPECT_EQ(ConvertStream(source, out, ConversionMode::File, t, {}, host,
+                                    kStreamChunkSize, limit)
+                          .Outcome,
+                      StreamOutcome::TooLarge)
+                << parallel;
         }
     }
 }

@@ -69,6 +69,28 @@ TEST(PipedOutputTest, TheConsumerGetsEveryByteInOrder) {
     }
 }
 
+// Bytes gathered in another output are handed on in their place among this one's, without
+// a copy: the other goes on with a buffer of this output's and can be filled again.
+TEST(PipedOutputTest, HandedOnBytesArriveInTheirPlace) {
+    for (const bool threaded : {true, false}) {
+        SCOPED_TRACE(threaded);
+        std::mt19937 rng(43);
+        std::string received;
+        PipedOutput out([&](std::string_view bytes) { received.append(bytes); }, 256, 3, threaded);
+        ByteOutput side(OutputBuffer::Kept);
+        std::string written;
+        for (int round = 0; round < 200; ++round) {
+            written += WriteRandomly(out, rng, 5);
+            written += WriteRandomly(side, rng, round % 3 == 0 ? 0 : 20);
+            out.HandOn(side);
+            EXPECT_EQ(side.Size(), 0u);
+        }
+        out.Flush();
+        out.Close();
+        EXPECT_EQ(received, written);
+    }
+}
+
 TEST(PipedOutputTest, WhatIsNotFlushedBeforeCloseIsNotHandedOn) {
     std::string received;
     PipedOutput out([&](std::string_view bytes) { received.append(bytes); }, 64, 2);

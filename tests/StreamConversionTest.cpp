@@ -80,6 +80,17 @@ std::string RandomInput(std::mt19937& rng) {
     return text;
 }
 
+// A double quote doubles in length, and a two-byte find keeps the pairs off the byte map, so
+// whole lines are checked against the line limit.
+ScriptTemplate DoublingTemplate() {
+    ScriptTemplate t;
+    t.Find[0] = "\"";
+    t.Repl[0] = "\\\"";
+    t.Find[1] = "ab";
+    t.Repl[1] = "ba";
+    return t;
+}
+
 struct ConversionRun {
     std::string Bytes;
     std::vector<std::string> Events;
@@ -398,11 +409,7 @@ TEST(StreamConversionTest, CleanUpWhileTheLinesAreAskedGivesTheSameBytes) {
 
 // A line that grows past the limit fails the file alike whichever of the two writers has it.
 TEST(StreamConversionTest, TwoWritersFailALineThatGrowsPastTheLimit) {
-    ScriptTemplate t;
-    t.Find[0] = "\"";
-    t.Repl[0] = "\\\"";
-    t.Find[1] = "ab";  // no single-byte map: the pairs are applied to whole lines
-    t.Repl[1] = "ba";
+    const ScriptTemplate t = DoublingTemplate();
     const std::size_t limit = 10000;
     // In pieces, in the first part of a piece, or in the second, which the helper writes.
     for (const double at : {1.2, 1.8, 3.3, 3.9}) {
@@ -754,11 +761,7 @@ ScriptTemplate MultiplyingTemplate() {
 // A line the pairs would make larger than the line limit fails the conversion with TooLarge,
 // before the memory for it is taken; a line that stays within it converts as before.
 TEST(StreamConversion, ALineThatWouldGrowPastTheLimitFails) {
-    ScriptTemplate doubling;
-    doubling.Find[0] = "\"";
-    doubling.Repl[0] = "\\\"";
-    doubling.Find[1] = "ab";  // no single-byte map: the pairs are applied to whole lines
-    doubling.Repl[1] = "ba";
+    const ScriptTemplate doubling = DoublingTemplate();
     struct Case {
         const char* Name;
         ScriptTemplate Script;

@@ -119,7 +119,8 @@ class ByteOutput {
     std::size_t Size() const { return used_; }
     void Clear() { used_ = 0; }
     // Gives the buffer away with what it holds (data, its capacity and used bytes), without a
-    // copy, and goes on with the empty one given in its place.
+    // copy, and goes on with the empty one given in its place: a Drain that hands its full
+    // buffer on, or another output taking this one's bytes.
     void TradeBuffer(std::unique_ptr<char[]>& data, std::size_t& capacity, std::size_t& used) {
         std::swap(buffer_, data);
         std::swap(capacity_, capacity);
@@ -129,12 +130,6 @@ class ByteOutput {
 
   protected:
     virtual void Drain(std::string_view) {}
-    // For a Drain that hands its full buffer away instead of copying it: puts data (of the
-    // given capacity) in the buffer's place and gives back the buffer and its capacity.
-    void ExchangeBuffer(std::unique_ptr<char[]>& data, std::size_t& capacity) {
-        std::swap(buffer_, data);
-        std::swap(capacity_, capacity);
-    }
 
   private:
     static constexpr std::size_t kLargePiece = std::size_t{64} << 10;

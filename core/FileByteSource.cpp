@@ -20,6 +20,11 @@ constexpr std::int64_t kWorthMapping = std::int64_t{1} << 20;
 
 }  // namespace
 
+bool FileByteSource::WorthMapping() const {
+    return fd_ >= 0 && regular_ && size_ >= kWorthMapping &&
+           static_cast<std::uint64_t>(size_) <= std::numeric_limits<std::size_t>::max();
+}
+
 void FileByteSource::DropWindow() {
     if (!window_)
         return;
@@ -55,8 +60,7 @@ int FileByteSource::Open(const std::string& path) {
 
 std::string_view FileByteSource::WholeBytes() {
     // A file already read from (or handed out in place) is read on.
-    if (!mapped_ && !window_ && fd_ >= 0 && regular_ && read_ == 0 && size_ >= kWorthMapping &&
-        static_cast<std::uint64_t>(size_) <= std::numeric_limits<std::size_t>::max())
+    if (!mapped_ && !window_ && read_ == 0 && WorthMapping())
         mapped_ = MapGuarded(fd_, static_cast<std::size_t>(size_));
     if (mapped_)
         return {mapped_, static_cast<std::size_t>(size_)};
@@ -74,9 +78,7 @@ bool FileByteSource::WholeBytesIntact() {
 bool FileByteSource::NextInPlace(std::size_t most, std::string_view& piece) {
     if (!inPlace_)
         return false;
-    if (read_ == 0 && !window_ &&
-        (fd_ < 0 || ended_ || !regular_ || mapped_ || size_ < kWorthMapping ||
-         static_cast<std::uint64_t>(size_) > std::numeric_limits<std::size_t>::max())) {
+    if (read_ == 0 && !window_ && (ended_ || mapped_ || !WorthMapping())) {
         inPlace_ = false;
         return false;
     }

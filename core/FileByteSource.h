@@ -44,6 +44,8 @@ class FileByteSource : public ByteSource {
     int Error() const { return error_; }
 
   private:
+    // A regular file large enough that mapping it is cheaper than reading it.
+    bool WorthMapping() const;
     void DropWindow();
 
     int fd_ = -1;

@@ -85,8 +85,8 @@ void PipedOutput::Drain(std::string_view bytes) {
         if (failure_ || closing_ || !TakeFree(lock, next))
             return;
     }
-    ExchangeBuffer(next.Data, next.Capacity);
-    next.Used = bytes.size();
+    // The bytes are this output's own buffer (Flush drains it): it goes on whole.
+    TradeBuffer(next.Data, next.Capacity, next.Used);
     Queue(std::move(next));
 }
 
